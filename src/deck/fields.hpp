@@ -1,0 +1,49 @@
+// The card field reader: fixed-width fields read character by character from
+// the working deck, so that a converter notices where a card ends early and
+// leaves the stream exactly at the next line or keyword.
+//
+// Card protocol, as every converter uses it:
+//   int c = card_start(r, flag);          // first character of the card line
+//   double a = fblanks(r, 10, flag);      // fields, in order, with their widths
+//   ...
+//   c = next_card(r, flag);               // rest of the line dropped, next card
+// A card that should begin where the next keyword line (or the end of the
+// deck) stands makes card_start return '*' and sets r.at_keyword: that card and
+// every later card of the keyword read as blank fields, and nothing more is
+// consumed, so the keyword line stays for the keyword scanner.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dekcon {
+
+struct Run;
+
+// Skips lines that begin with "$", starting with the character c just read;
+// returns the first character of the first other line and steps back onto it.
+int comments(Run& r, int c);
+
+// One numeric field of `width` characters (see fields.cpp for the rules).
+double fblanks(Run& r, int width, int& flag);
+// One text field of `width` characters; a blank or cut field is " 0".
+void readstring(Run& r, std::string& dest, int width, int& flag);
+// One title line after any "$" lines: at most 80 characters.
+void readtitle(Run& r, std::string& dest);
+
+// Card start: skips comment lines, sets flag to 1 and returns the first
+// character of the card line, which stays unread. Returns '*' (flag 0) at a
+// keyword line or at the end of the deck.
+int card_start(Run& r, int& flag);
+// Next card: drops the rest of the current line, then card start.
+int next_card(Run& r, int& flag);
+
+// The value of a field's text: decimal only (sign, digits, point, exponent),
+// the longest leading part that converts; 0 when no digit converts.
+double field_value(std::string_view text);
+// An integer field: the value truncated toward zero; 0 when it is not finite
+// or does not fit the type.
+int to_int(double v);
+long to_long(double v);
+
+} // namespace dekcon

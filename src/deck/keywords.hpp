@@ -1,0 +1,37 @@
+// The keyword scanner, keyword matching and the filtered keyword file
+// keywords.k (the source deck without the data lines of node, element and set
+// blocks, which most passes scan instead of the whole deck).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace dekcon {
+
+struct Run;
+class Stream;
+class Out;
+
+// The longest keyword line cbuffer holds; the rest of a longer line is read
+// and dropped (the prefix tests need 54 characters at most).
+constexpr std::size_t cbuffer_max = 65536;
+
+// Reads up to and including the next keyword line (first character "*") and
+// leaves it in r.cbuffer, upper-cased, without its line end. False at the end
+// of the deck, which ends a pass as "*END" does.
+bool keyword(Run& r);
+
+// Skips lines up to the next line that begins with "*", leaving it unread.
+void keyword_filter(Stream& in);
+// Copies the source deck into keywords.k line by line, dropping the data
+// lines of node, element and set blocks and every line of *SET_SOLID blocks.
+void keyword_writer(Stream& infile_geom, Out& keyword_of);
+
+// True when `line` begins with `name`, compared over n characters (the whole
+// name when n is 0).
+bool begins(std::string_view line, std::string_view name, std::size_t n = 0);
+// True when `line`, trailing blanks aside, ends in `suffix`.
+bool ends_in(std::string_view line, std::string_view suffix);
+
+} // namespace dekcon

@@ -1,0 +1,38 @@
+// A conversion pass: rewind the working deck, read keyword lines up to "*END"
+// (or the end of the deck) and act on the first row of the pass's table whose
+// name the line begins with. Tables list longer names before the shorter names
+// they begin with, exactly in the order the rows must be tried.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace dekcon {
+
+struct Run;
+
+enum class Act {
+    convert, // call the row's converter
+    skip,    // write a skipped entry
+    accept,  // pass over silently (another pass handles the keyword)
+    end,     // end the pass
+};
+
+using Converter = void (*)(Run&);
+
+struct Rule {
+    std::string_view name;        // keyword prefix, upper case
+    Act act;
+    Converter convert = nullptr;  // for Act::convert
+    std::size_t compared = 0;     // characters compared; 0 = the whole name
+    char next_not = 0;            // the row applies only when the character after
+                                  // the name is not this one (0: no such test)
+};
+
+// The first row that the keyword line matches, or nullptr.
+const Rule* find_rule(std::string_view line, std::span<const Rule> rules);
+// Runs one pass of the given table over r.infile from its beginning.
+void run_pass(Run& r, std::span<const Rule> rules);
+
+} // namespace dekcon

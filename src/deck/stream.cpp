@@ -1,0 +1,135 @@
+#include "deck/stream.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "driver/out.hpp"
+
+namespace dekcon {
+
+namespace {
+constexpr std::size_t buffer_size = std::size_t{1} << 20;
+}
+
+Stream::~Stream() { close(); }
+
+bool Stream::open(const std::string& path) {
+    close();
+    std::FILE* fp = std::fopen(path.c_str(), "rb");
+    if (!fp) return false;
+    struct stat st {};
+    if (fstat(fileno(fp), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(fp);
+        errno = EISDIR;
+        return false;
+    }
+    fp_ = fp;
+    name_ = path;
+    buf_.resize(buffer_size);
+    pos_ = end_ = last_ = 0;
+    base_ = 0;
+    file_end_ = false;
+    return true;
+}
+
+void Stream::open_memory(std::string data) {
+    close();
+    memory_ = true;
+    name_ = "(memory)";
+    buf_.assign(data.begin(), data.end());
+    pos_ = last_ = 0;
+    end_ = buf_.size();
+    base_ = 0;
+    file_end_ = true;
+}
+
+void Stream::close() {
+    if (fp_) std::fclose(fp_);
+    fp_ = nullptr;
+    memory_ = false;
+    pos_ = end_ = last_ = 0;
+    base_ = 0;
+}
+
+bool Stream::fill(std::size_t want) {
+    if (memory_ || !fp_) return pos_ < end_;
+    while (end_ - pos_ < want && !file_end_) {
+        // Keep the bytes from the start of the last character on, so that a
+        // step back never leaves the buffer.
+        std::size_t keep = last_ < pos_ ? last_ : pos_;
+        if (keep > 0) {
+            std::memmove(buf_.data(), buf_.data() + keep, end_ - keep);
+            base_ += static_cast<long long>(keep);
+            end_ -= keep;
+            pos_ -= keep;
+            last_ -= keep;
+        }
+        std::size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - end_, fp_);
+        if (got == 0) {
+            if (std::ferror(fp_)) throw IoError("read", name_, std::strerror(errno));
+            file_end_ = true;
+        }
+        end_ += got;
+    }
+    return pos_ < end_;
+}
+
+void Stream::seek(long long pos) {
+    if (pos < 0) pos = 0;
+    if (memory_ || !fp_) {
+        std::size_t p = static_cast<std::size_t>(pos);
+        pos_ = p < end_ ? p : end_;
+    } else if (pos >= base_ && pos <= base_ + static_cast<long long>(end_)) {
+        pos_ = static_cast<std::size_t>(pos - base_);
+    } else {
+        if (fseeko(fp_, static_cast<off_t>(pos), SEEK_SET) != 0)
+            throw IoError("seek in", name_, std::strerror(errno));
+        base_ = pos;
+        pos_ = end_ = 0;
+        file_end_ = false;
+    }
+    last_ = pos_;
+}
+
+std::string_view Stream::peek(std::size_t n) {
+    if (n > buffer_size / 2) n = buffer_size / 2;
+    fill(n);
+    std::size_t have = end_ - pos_;
+    return {buf_.data() + pos_, have < n ? have : n};
+}
+
+void Stream::skip_line() {
+    for (;;) {
+        const char* start = buf_.data() + pos_;
+        const void* nl = std::memchr(start, '\n', end_ - pos_);
+        if (nl) {
+            pos_ += static_cast<std::size_t>(static_cast<const char*>(nl) - start) + 1;
+            last_ = pos_;
+            return;
+        }
+        pos_ = end_;
+        last_ = pos_;
+        if (!fill(1)) return;
+    }
+}
+
+void Stream::copy_line(Out& out) {
+    for (;;) {
+        const char* start = buf_.data() + pos_;
+        const void* nl = std::memchr(start, '\n', end_ - pos_);
+        if (nl) {
+            std::size_t n = static_cast<std::size_t>(static_cast<const char*>(nl) - start) + 1;
+            out.put(std::string_view(start, n));
+            pos_ += n;
+            last_ = pos_;
+            return;
+        }
+        out.put(std::string_view(start, end_ - pos_));
+        pos_ = end_;
+        last_ = pos_;
+        if (!fill(1)) return;
+    }
+}
+
+} // namespace dekcon

@@ -1,0 +1,88 @@
+// The working deck as a byte stream: read a character, step back one, remember
+// a position and return to it, rewind. The deck is never held whole: a file is
+// read through one fixed buffer, so memory does not grow with the deck.
+//
+// A carriage return directly before a newline is part of the line end: get()
+// returns the pair as one '\n', so every reader sees Windows decks exactly like
+// Unix ones. peek() and the raw line copy see the bytes as they stand.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dekcon {
+
+class Out;
+
+class Stream {
+public:
+    static constexpr int eof = -1;
+
+    Stream() = default;
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+    ~Stream();
+
+    // Opens a file for reading; false (errno set) when it cannot be opened or
+    // is a directory.
+    bool open(const std::string& path);
+    // Reads from a copy of the given bytes (tests, fuzzing).
+    void open_memory(std::string data);
+    void close();
+    bool is_open() const { return fp_ != nullptr || memory_; }
+    const std::string& name() const { return name_; }
+
+    int get() {
+        last_ = pos_;
+        if (pos_ == end_ && !fill(1)) return eof;
+        unsigned char c = static_cast<unsigned char>(buf_[pos_++]);
+        if (c == '\r') {
+            if (pos_ == end_) fill(1);
+            if (pos_ < end_ && buf_[pos_] == '\n') {
+                ++pos_;
+                return '\n';
+            }
+        }
+        return c;
+    }
+
+    // Steps back over the character of the last get(): only one at a time.
+    void unget() { pos_ = last_; }
+
+    long long tell() const { return base_ + static_cast<long long>(pos_); }
+    void seek(long long pos);
+    void rewind() { seek(0); }
+
+    // Up to n raw bytes from the current position, without consuming them;
+    // shorter only at the end of the file.
+    std::string_view peek(std::size_t n);
+    // Consumes n bytes (at most what peek() returned).
+    void skip(std::size_t n) { pos_ += n; last_ = pos_; }
+
+    // Consumes the rest of the current line, its newline included.
+    void skip_line();
+    // Copies the rest of the current line, its newline included, byte for byte.
+    void copy_line(Out& out);
+    // True when the position is at the end of the data.
+    bool at_end() { return pos_ == end_ && !fill(1); }
+
+private:
+    // Makes at least `want` bytes available from pos_ (fewer at the end of the
+    // file); false when none is left.
+    bool fill(std::size_t want);
+
+    std::FILE* fp_ = nullptr;
+    bool memory_ = false;
+    std::string name_;
+    std::vector<char> buf_;
+    std::size_t pos_ = 0;  // next byte in buf_
+    std::size_t end_ = 0;  // bytes valid in buf_
+    std::size_t last_ = 0; // where the last get() started
+    long long base_ = 0;   // file offset of buf_[0]
+    bool file_end_ = false;
+};
+
+} // namespace dekcon

@@ -1,0 +1,257 @@
+#include "driver/driver.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "conditions/conditions.hpp"
+#include "contact/contact.hpp"
+#include "deck/keywords.hpp"
+#include "definitions/definitions.hpp"
+#include "driver/log.hpp"
+#include "driver/run.hpp"
+#include "geometry/geometry.hpp"
+#include "parts/parts.hpp"
+#include "sections/sections.hpp"
+
+namespace dekcon {
+
+namespace {
+
+const char* const keywords_name = "keywords.k";
+const char* const debug_name = "debug.dekcon";
+const char* const accel_name = "accel_def.zeph";
+
+void open_deck(Run& r, const std::string& name) {
+    if (!r.infile.open(name)) throw IoError("reopen", name, std::strerror(errno));
+}
+
+// Sections that read the source deck itself switch the working deck to it and
+// back; the rest read keywords.k, which stays open between them.
+void set_rows(Run& r) {
+    r.infile.close();
+    if (r.setflag == 1) {
+        open_deck(r, r.sourcefile);
+        set_section(r);
+        r.infile.close();
+    }
+    open_deck(r, keywords_name);
+}
+
+void accel_rows(Run& r) {
+    if (r.accelflag == 1) {
+        accel_section(r);
+        r.accelfile.close();
+    }
+    r.infile.close();
+}
+
+void geometry_rows(Run& r) {
+    if (r.geomflag == 1) {
+        open_deck(r, r.sourcefile);
+        geometry_section(r);
+        r.infile.close();
+    }
+    open_deck(r, keywords_name);
+}
+
+void included_files(Run& r) {
+    Out& o = r.inpfile;
+    o.w("!------------------------------------------------\n");
+    o.w("! Included Files\n");
+    o.w("!------------------------------------------------\n\n");
+    o.w("#Include: \"%s\"\n", r.geomname.c_str());
+    o.w("#Include: \"%s\"\n", r.setname.c_str());
+    if (r.accelflag == 1) o.w("#Include: \"accel_def.zeph\"\n");
+    o.w("#Include: \"/opt/Software/Tessarin/getting_started/include/tessarin.mat_latest\"\n");
+    if (r.stndflag == 1) o.w("#Include: \"/opt/Software/Tessarin/getting_started/include/krn_standards.zeph_latest\"\n");
+    if (r.stndflag == 2) o.w("#Include: \"/opt/Software/Tessarin/includes/zul_general/zul_standards.zeph\"\n");
+    o.w("\n\n");
+}
+
+void summary(Run& r) {
+    Out& o = r.console;
+    o.w("\nThe following output files were generated:\n");
+    if (r.cardflag == 1) o.w("Tessarin main input file : %s\n", r.cardname.c_str());
+    if (r.geomflag == 1) o.w("Tessarin geometry file   : %s\n", r.geomname.c_str());
+    if (r.setflag == 1) o.w("Tessarin set file        : %s\n", r.setname.c_str());
+    if (r.accelflag == 1) o.w("Tessarin accelerometer file :%s\n", "  accel_def.zeph");
+    if (r.debflag == 1) o.w("Debug file               : %s\n", debug_name);
+    o.w("\n **************** FINISHED **************** \n\n");
+}
+
+// The SPH particle count is known only after the geometry passes; it is
+// written over the count reserved in the SPH control section. The field is
+// ten characters wide, so the rest of the line stays intact.
+void sph_backpatch(Run& r) {
+    if (r.sphpos < 0) return;
+    long long end = r.inpfile.tell();
+    r.inpfile.seek(r.sphpos);
+    r.inpfile.w(" Initial number of SPH per processor  : %10i", r.nsph);
+    r.inpfile.seek(end);
+}
+
+// The sections of the run, in their fixed order. A row is written only when
+// its condition holds.
+struct Section {
+    const char* what;
+    bool (*when)(const Run&);
+    void (*write)(Run&);
+};
+
+bool card(const Run& r) { return r.cardflag == 1; }
+bool always(const Run&) { return true; }
+
+constexpr Section sections[] = {
+    {"pass 1", card, pass1},
+    {"header, title, timing and data control", card, header_and_timing},
+    {"status file control", [](const Run& r) { return r.cardflag == 1 && r.stndflag == 0; }, status_section},
+    {"history pass", card, history_pass},
+    {"global contact, hourglass and viscosity control", card, global_controls},
+    {"contact", card, contact_section},
+    {"boundary and initial conditions", [](const Run& r) { return r.cardflag == 1 && r.icflag == 1; },
+     conditions_section},
+    {"discrete elements", [](const Run& r) { return r.cardflag == 1 && r.defflag == 1; }, discrete_section},
+    {"load curves", [](const Run& r) { return r.cardflag == 1 && r.lcflag == 1; }, loadcurve_section},
+    {"transformations", [](const Run& r) { return r.cardflag == 1 && r.tranflag == 1; }, transformation_section},
+    {"part descriptions", card, part_descriptions},
+    {"AMR", card, amr_section},
+    {"SPH control", card, sph_section},
+    {"sets (source deck)", always, set_rows},
+    {"accelerometers", always, accel_rows},
+    {"plot options", [](const Run& r) { return r.cardflag == 1 && r.plotflag == 1; }, plot_section},
+    {"restart control", card, restart_section},
+    {"partition", card, partition_section},
+    {"geometry (source deck)", always, geometry_rows},
+    {"final pass", card, final_pass},
+    {"included files", card, included_files},
+    {"SPH count back-patch",
+     [](const Run& r) { return r.cardflag == 1 && r.defflag == 1 && r.sphflag == 1 && r.stndflag == 0; },
+     sph_backpatch},
+};
+
+} // namespace
+
+std::string base_name(const std::string& source) {
+    std::size_t n = source.size();
+    for (std::size_t back = 2; back <= 4; ++back)
+        if (n >= back && source[n - back] == '.') return source.substr(0, n - back + 1);
+    return source + ".";
+}
+
+bool read_answer(std::FILE* in) {
+    int c;
+    do c = std::fgetc(in);
+    while (c != EOF && (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'));
+    char word[5] = {0, 0, 0, 0, 0};
+    for (int k = 0; k < 4 && c != EOF && !(c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f');
+         ++k) {
+        word[k] = static_cast<char>(c);
+        if (k < 3) c = std::fgetc(in);
+    }
+    return std::strncmp(word, "yes", 3) == 0;
+}
+
+int run(Run& r, const std::string& settings_name) {
+    Out& con = r.console;
+    con.w("\nReading input file\n");
+
+    std::FILE* test = std::fopen(settings_name.c_str(), "rb");
+    if (!test) {
+        if (errno != ENOENT) throw IoError("read", settings_name, std::strerror(errno));
+        con.w("\nError: %s file does not exit . . . creating new %s . . .\n", settings_name.c_str(),
+              settings_name.c_str());
+        writeinputs(settings_name);
+        con.w("Please modify %s file as needed and rerun dekcon\n", settings_name.c_str());
+        con.flush();
+        return 1;
+    }
+    std::fclose(test);
+
+    r.in = readinputs(settings_name);
+    echo_settings(r.in, con);
+    r.sourcefile = r.in.sourcefile;
+    r.cardflag = r.in.cardflag;
+    r.setflag = r.in.setflag;
+    r.geomflag = r.in.geomflag;
+    r.defflag = r.in.defflag;
+    r.stndflag = r.in.stndflag;
+    r.contflag = r.in.contflag;
+    r.icflag = r.in.icflag;
+    r.lcflag = r.in.lcflag;
+    r.tranflag = r.in.tranflag;
+    r.amrflag = r.in.amrflag;
+    r.sphflag = r.in.sphflag;
+    r.plotflag = r.in.plotflag;
+    r.accelflag = r.in.accelflag;
+    r.debflag = 1;
+
+    r.outfile.open(debug_name);
+
+    Stream infile_geom;
+    if (r.sourcefile.empty() || !infile_geom.open(r.sourcefile)) {
+        int e = errno;
+        con.w("There is no %s file\n", r.sourcefile.c_str());
+        con.flush();
+        std::fprintf(stderr, "dekcon: cannot read the source deck \"%s\": %s\n", r.sourcefile.c_str(),
+                     r.sourcefile.empty() ? "no name in the settings file" : std::strerror(e));
+        r.outfile.close();
+        return 2;
+    }
+    con.w("Opening %s file\n", r.sourcefile.c_str());
+    log_opening(r, r.sourcefile);
+
+    std::string base = base_name(r.sourcefile);
+    r.cardname = base + "card";
+    r.geomname = base + "geom";
+    r.setname = base + "sets";
+
+    if (r.accelflag == 1) r.accelfile.open(accel_name);
+
+    if (r.cardflag == 1) {
+        if (std::FILE* old = std::fopen(r.cardname.c_str(), "rb")) {
+            std::fclose(old);
+            con.w("%s already exists, but will be overwritten with the current settings (cardflag=1). Do you wish "
+                  "to continue? (yes/no)\n",
+                  r.cardname.c_str());
+            con.flush();
+            if (!read_answer(r.answer)) {
+                con.w("exiting\n");
+                con.flush();
+                r.outfile.close();
+                if (r.accelfile.is_open()) r.accelfile.close();
+                return 0;
+            }
+        }
+        r.inpfile.open(r.cardname);
+    }
+    if (r.geomflag == 1) r.geomfile.open(r.geomname);
+    if (r.setflag == 1) r.setfile.open(r.setname);
+
+    {
+        Out keyword_of;
+        keyword_of.open(keywords_name);
+        keyword_writer(infile_geom, keyword_of);
+        infile_geom.close();
+        keyword_of.close();
+    }
+    open_deck(r, keywords_name);
+
+    for (const Section& s : sections)
+        if (s.when(r)) s.write(r);
+
+    log_closing(r);
+    r.infile.close();
+    if (r.cardflag == 1) r.inpfile.close();
+    if (r.geomflag == 1) r.geomfile.close();
+    if (r.setflag == 1) r.setfile.close();
+    r.outfile.close();
+
+    // Printed only once every output is safely closed: a run that lost output
+    // ends with an error instead.
+    summary(r);
+    con.flush();
+    return 0;
+}
+
+} // namespace dekcon

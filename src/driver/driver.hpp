@@ -1,0 +1,25 @@
+// The run driver: start-up, the fixed sequence of sections, the Included Files
+// section, the SPH count back-patch, the closing and the summary.
+#pragma once
+
+#include <string>
+
+namespace dekcon {
+
+struct Run;
+
+// Runs one conversion in the current directory, steered by the settings file.
+// Returns the exit status: 0 done (or the user declined to overwrite), 1 the
+// settings file had to be created, 2 the source deck cannot be read. A file
+// that cannot be written raises IoError.
+int run(Run& r, const std::string& settings_name = "input.dekcon");
+
+// The base name of the outputs: the source deck name cut after the dot of a
+// one- to three-character extension, or the whole name and a dot.
+std::string base_name(const std::string& source);
+
+// True when the answer to the overwrite question lets the run go on: the
+// first word of the input, at most four characters, begins with "yes".
+bool read_answer(std::FILE* in);
+
+} // namespace dekcon

@@ -1,0 +1,123 @@
+#include "driver/log.hpp"
+
+#include "deck/pass.hpp"
+#include "driver/run.hpp"
+
+namespace dekcon {
+
+void log_opening(Run& r, const std::string& source) { r.outfile.w("Opening %s file\n", source.c_str()); }
+
+void log_recognized(Run& r) { r.outfile.w("\n%s . . . recognized keyword\n", r.cbuffer.c_str()); }
+
+void log_recognized_accel(Run& r) {
+    r.outfile.w("\n%s . . . recognized keyword using accelerometer functionality\n", r.cbuffer.c_str());
+}
+
+void log_skipped(Run& r) { r.outfile.w("\n%s . . . skipped\n", r.cbuffer.c_str()); }
+
+void log_noloss(Run& r) { r.outfile.w("no unused variables\n"); }
+
+void log_unused(Run& r) { r.outfile.w("unused variables:\n"); }
+
+void log_real(Run& r, const char* name, double v) { r.outfile.w("%10s:%10.3e\n", name, v); }
+
+void log_int(Run& r, const char* name, int v) { r.outfile.w("%10s:%10i\n", name, v); }
+
+void log_text(Run& r, const char* name, const std::string& text) {
+    r.outfile.w("%10s:%10s\n", name, text.c_str());
+}
+
+void log_changed(Run& r, const char* name, int v, Changed how) {
+    switch (how) {
+    case Changed::changing_to_1: r.outfile.w("%10s:%10i . . . Changing to 1 in Tessarin input\n", name, v); break;
+    case Changed::changed_to_1: r.outfile.w("%10s:%10i . . . Changed to 1 for Tessarin input\n", name, v); break;
+    case Changed::changed_to_100: r.outfile.w("%10s:%10i . . . Changed to 100 for Tessarin input\n", name, v); break;
+    case Changed::changed_to_0: r.outfile.w("%10s:%10i . . . Changed to 0 for Tessarin input\n", name, v); break;
+    case Changed::changed_ioopt: r.outfile.w("%10s:%10i . . . Changed to ioopt=1 for Tessarin input\n", name, v); break;
+    }
+}
+
+void log_changed_ilopt(Run& r, const char* name, double v) {
+    r.outfile.w("%10s:%10.3e . . . Changed ilopt to 0.0 in Tessarin input\n", name, v);
+}
+
+void log_applied(Run& r, const char* name, double v) {
+    r.outfile.w("%10s:%10.3e . . . Applied to data points\n", name, v);
+}
+
+void log_truncated(Run& r, const char* name, int v) {
+    r.outfile.w("%10s:%10i . . . Not all values printed\n", name, v);
+}
+
+void log_truncated_long(Run& r, const char* name, long v) {
+    r.outfile.w("%10s:%10li . . . Not all values printed\n", name, v);
+}
+
+void log_truncated_real(Run& r, const char* name, double v) {
+    r.outfile.w("%10s:%10.3e . . . Not all values printed\n", name, v);
+}
+
+void log_note(Run& r, Note note) {
+    const char* text = "";
+    switch (note) {
+    case Note::ignored_title: text = "ignored title line\n"; break;
+    case Note::ignored_card2: text = "additional options ignored on card 2\n"; break;
+    case Note::ignored_cards2up: text = "additional options ignored on cards 2 and up\n"; break;
+    case Note::ignored_cards3up: text = "additional options ignored on cards 3 and up\n"; break;
+    case Note::ignored_cards_b_c: text = "ignored optional cards b and c\n"; break;
+    case Note::ignore_card2: text = "ignore optional card 2\n"; break;
+    case Note::conwep_not_needed: text = "not needed for CONWEP in Tessarin\n"; break;
+    case Note::conwep_segment_sets: text = "CONWEP only available for segment sets in Tessarin\n"; break;
+    case Note::printed_definitions: text = "printed definitions\n"; break;
+    case Note::accel_history: text = "Accelerometer history:\n"; break;
+    case Note::node_history: text = "Node history:\n"; break;
+    }
+    r.outfile.put(text);
+}
+
+void log_closing(Run& r) { r.outfile.w("\n **************** FINISHED **************** \n"); }
+
+namespace {
+// Families handled and reported by other passes are passed over; the rest
+// gets a skipped entry. "*DEFINE_BOX" is compared over 10 characters and
+// "*DEFINE_CURVE" over 12, so "*DEFINE_BO..." and "*DEFINE_CURV..." match too.
+constexpr Rule final_rules[] = {
+    {"*BOUNDARY", Act::accept},
+    {"*CONTACT", Act::accept},
+    {"*CONTROL", Act::accept},
+    {"*DATABASE", Act::accept},
+    {"*DEFINE_BOX", Act::accept, nullptr, 10},
+    {"*DEFINE_COORDINATE", Act::accept},
+    {"*DEFINE_CURVE", Act::accept, nullptr, 12},
+    {"*ELEMENT_SHELL_BETA", Act::accept},
+    {"*ELEMENT_SHELL_DOF", Act::accept},
+    {"*ELEMENT_SHELL_MCID", Act::accept},
+    {"*ELEMENT_SHELL_OFFSET", Act::accept},
+    {"*ELEMENT_SHELL_THICKNESS", Act::accept},
+    {"*ELEMENT_SHELL", Act::accept},
+    {"*ELEMENT_SOLID_ORTHO", Act::accept},
+    {"*ELEMENT_SOLID_DOF", Act::accept},
+    {"*ELEMENT_SOLID_TET", Act::accept},
+    {"*ELEMENT_SOLID", Act::accept},
+    {"*ELEMENT_SPH", Act::accept},
+    {"*ELEMENT", Act::skip},
+    {"*END", Act::end},
+    {"*EOS", Act::accept},
+    {"*HOURGLASS", Act::accept},
+    {"*INITIAL", Act::accept},
+    {"*LOAD", Act::accept},
+    {"*MAT", Act::accept},
+    {"*NODE", Act::accept},
+    {"*PART", Act::accept},
+    {"*SECTION", Act::accept},
+    {"*SET", Act::accept},
+    {"*TITLE", Act::accept},
+    {"*", Act::skip}, // any other keyword
+};
+} // namespace
+
+std::span<const Rule> final_pass_rules() { return final_rules; }
+
+void final_pass(Run& r) { run_pass(r, final_rules); }
+
+} // namespace dekcon

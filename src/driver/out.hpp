@@ -1,0 +1,60 @@
+// One output file of the run, written with printf formats. Every write is
+// checked: a file that cannot be created or written raises IoError, which ends
+// the run with a message naming the file, so no run reports success after
+// losing output.
+#pragma once
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace dekcon {
+
+// A file that cannot be opened, read or written.
+class IoError : public std::runtime_error {
+public:
+    // "cannot <action> <file>: <reason>"
+    IoError(const std::string& action, const std::string& file, const std::string& reason)
+        : std::runtime_error("cannot " + action + " " + file + (reason.empty() ? "" : ": " + reason)) {}
+};
+
+class Out {
+public:
+    Out() = default;
+    Out(const Out&) = delete;
+    Out& operator=(const Out&) = delete;
+    ~Out();
+
+    // Creates (truncates) the file; IoError when that fails.
+    void open(const std::string& path);
+    // Writes into memory; text() returns what was written (tests, fuzzing).
+    void open_memory();
+    // Writes to an already open stream that the caller owns (standard output).
+    void attach(std::FILE* fp, const std::string& name);
+    bool is_open() const { return fp_ != nullptr; }
+    const std::string& name() const { return name_; }
+
+    void w(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    void put(std::string_view s);
+    void put(char c);
+
+    long long tell();
+    void seek(long long pos);
+    void flush();
+    // Closes the file; IoError when a write or the close failed.
+    void close();
+    // What a memory stream holds so far.
+    std::string text();
+
+private:
+    [[noreturn]] void fail(const char* what);
+
+    std::FILE* fp_ = nullptr;
+    bool owned_ = false;
+    std::string name_;
+    char* mem_ = nullptr;
+    std::size_t mem_size_ = 0;
+};
+
+} // namespace dekcon

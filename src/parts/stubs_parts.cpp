@@ -1,0 +1,6 @@
+// Placeholder until the section is written.
+#include "parts/parts.hpp"
+
+namespace dekcon {
+void part_descriptions(Run&) {}
+} // namespace dekcon

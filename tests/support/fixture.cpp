@@ -1,0 +1,102 @@
+#include "support/fixture.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace dekcon::test {
+
+std::string Fixture::rest() {
+    std::string s;
+    for (int c = r.infile.get(); c != Stream::eof; c = r.infile.get()) s.push_back(static_cast<char>(c));
+    return s;
+}
+
+namespace {
+std::string line_of(const std::string& s, std::size_t n) {
+    std::istringstream in(s);
+    std::string line;
+    for (std::size_t i = 0; i <= n; ++i)
+        if (!std::getline(in, line)) return "<end of text>";
+    return line + "$";
+}
+std::string shown(const std::string& s) {
+    std::string o;
+    for (char c : s) {
+        if (c == '\n') o += "$\n";
+        else o.push_back(c);
+    }
+    return o;
+}
+} // namespace
+
+::testing::AssertionResult same_text(const std::string& expected, const std::string& actual) {
+    if (expected == actual) return ::testing::AssertionSuccess();
+    std::size_t i = 0;
+    while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) ++i;
+    std::size_t line = 0, col = 0;
+    for (std::size_t k = 0; k < i; ++k) {
+        if (expected[k] == '\n') ++line, col = 0;
+        else ++col;
+    }
+    return ::testing::AssertionFailure() << "texts differ at line " << line + 1 << ", column " << col + 1
+                                         << "\n expected: " << line_of(expected, line)
+                                         << "\n   actual: " << line_of(actual, line)
+                                         << "\n~~~ expected ~~~\n" << shown(expected)
+                                         << "~~~ actual ~~~\n" << shown(actual) << "~~~";
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+}
+
+TempDir::TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "dekcon-test-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot create a temporary directory");
+    path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(path_, ec);
+}
+
+bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
+
+Result run_dekcon(const std::string& dir, const std::string& input, const std::string& args) {
+    Result res;
+    TempDir io;
+    io.write("stdin", input);
+    std::string cmd = "cd '" + dir + "' && SOURCE_DATE_EPOCH=1797033600 '" + DEKCON_BINARY + "' " + args + " <'" +
+                      io.file("stdin") + "' >'" + io.file("stdout") + "' 2>'" + io.file("stderr") + "'";
+    int st = std::system(cmd.c_str());
+    res.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    res.out = io.read("stdout");
+    res.err = io.read("stderr");
+    return res;
+}
+
+std::string settings(const std::string& source, int cardflag, int setflag, int geomflag, int defflag,
+                     int stndflag, int contflag, int icflag, int lcflag, int tranflag, int amrflag, int sphflag,
+                     int plotflag, int accelflag) {
+    std::ostringstream s;
+    s << " sourcefile : " << source << "\n cardflag : " << cardflag << "\n setflag : " << setflag
+      << "\n geomflag : " << geomflag << "\n defflag : " << defflag << "\n stndflag : " << stndflag
+      << "\n contflag : " << contflag << "\n icflag : " << icflag << "\n lcflag : " << lcflag
+      << "\n tranflag : " << tranflag << "\n amrflag : " << amrflag << "\n sphflag : " << sphflag
+      << "\n plotflag : " << plotflag << "\n accelflag : " << accelflag << "\n";
+    return s.str();
+}
+
+} // namespace dekcon::test

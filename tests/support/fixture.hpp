@@ -1,0 +1,80 @@
+// Test support: a run context on an in-memory deck with every output captured
+// in memory, a comparison of texts that names the first differing line, and a
+// temporary directory for end-to-end runs of the dekcon binary.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "deck/keywords.hpp"
+#include "driver/run.hpp"
+
+namespace dekcon::test {
+
+// A run on an in-memory deck. Every output stream writes into memory.
+struct Fixture {
+    Run r;
+
+    explicit Fixture(const std::string& deck = "") {
+        r.infile.open_memory(deck);
+        r.outfile.open_memory();
+        r.inpfile.open_memory();
+        r.geomfile.open_memory();
+        r.setfile.open_memory();
+        r.accelfile.open_memory();
+        r.console.open_memory();
+    }
+    // Reads the next keyword line into cbuffer, as a pass does before it
+    // calls a converter.
+    bool scan() { return keyword(r); }
+    std::string inp() { return r.inpfile.text(); }
+    std::string debug() { return r.outfile.text(); }
+    std::string geom() { return r.geomfile.text(); }
+    std::string sets() { return r.setfile.text(); }
+    std::string accel() { return r.accelfile.text(); }
+    std::string console() { return r.console.text(); }
+    // What is left of the deck from the current position on.
+    std::string rest();
+};
+
+// Compares two texts; on a difference reports the first differing line of
+// each, with its number and column, and both texts with visible line ends.
+::testing::AssertionResult same_text(const std::string& expected, const std::string& actual);
+#define EXPECT_TEXT(expected, actual) EXPECT_TRUE(::dekcon::test::same_text((expected), (actual)))
+
+// The whole content of a file ("" when it cannot be read).
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& text);
+
+// A fresh directory below the system's temporary directory, removed on exit.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void write(const std::string& name, const std::string& text) const { write_file(file(name), text); }
+    std::string read(const std::string& name) const { return read_file(file(name)); }
+    bool exists(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+// Runs the dekcon binary in `dir` with the given standard input and
+// SOURCE_DATE_EPOCH fixed; returns its exit status and captures standard
+// output and standard error.
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+Result run_dekcon(const std::string& dir, const std::string& input = "", const std::string& args = "");
+
+// Settings text with the given switches, in the order of the settings file.
+std::string settings(const std::string& source, int cardflag, int setflag, int geomflag, int defflag,
+                     int stndflag, int contflag, int icflag, int lcflag, int tranflag, int amrflag, int sphflag,
+                     int plotflag, int accelflag);
+
+} // namespace dekcon::test
