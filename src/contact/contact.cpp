@@ -175,9 +175,11 @@ constexpr Rule contact_table[] = {
 
 std::span<const Rule> contact_rules() { return contact_table; }
 
+bool has_id_card(const std::string& line) { return ends_in(line, "ID") || ends_in(line, "TITLE"); }
+
 int contact(Run& r, int count) {
     const int n = count + 1;
-    const bool has_id = ends_in(r.cbuffer, "ID");
+    const bool has_id = has_id_card(r.cbuffer);
     const bool eroding = begins(r.cbuffer, "*CONTACT_ERODING");
     int flag = 0;
 

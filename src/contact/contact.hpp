@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 namespace dekcon {
 
@@ -13,6 +14,12 @@ void contact_section(Run& r);  // banner, contact pass, templates
 
 // The contact pass's dispatch table, in the order its rows are tried.
 std::span<const Rule> contact_rules();
+
+// True when a contact keyword line announces an ID card (contact id and
+// heading) before card 1: it ends in "ID" or in "TITLE", trailing blanks
+// aside. The "_TITLE" form carries the same card as the "_ID" form; reading
+// that card as card 1 would shift every value of the keyword by one card.
+bool has_id_card(const std::string& line);
 
 // A converted "*CONTACT_..." keyword: the global contact options block (first
 // keyword of the run only), a commented set pair line and the log entry.

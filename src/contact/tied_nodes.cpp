@@ -8,7 +8,6 @@
 #include <string>
 
 #include "deck/fields.hpp"
-#include "deck/keywords.hpp"
 #include "driver/run.hpp"
 
 namespace dekcon {
@@ -46,7 +45,7 @@ int surfcon2tnodes(Run& r, int count) {
     // The ID card: the contact id, then the heading from column 11. A keyword
     // without one (or whose ID card is missing) has an empty heading.
     std::string heading;
-    if (ends_in(r.cbuffer, "ID") && card_start(r, flag) != '*') {
+    if (has_id_card(r.cbuffer) && card_start(r, flag) != '*') {
         fblanks(r, 10, flag); // the contact id: the Tessarin line has no place for it
         heading = rest_of_line(r);
     }

@@ -227,10 +227,10 @@ TEST(Contact, CardsAndDerivedValues) {
          nn_line("         10") + soft_line("          0") + psf_line("        1.5"),
          recognized(kw + "_ID   ") + note_title + note_bc + unused_1_2 + unused_3,
          "*END\n"},
-        {"TITLE suffix: no line is dropped before card 1",
-         kw + "_TITLE\n" + card1 + card2 + card3 + "*END\n",
+        {"TITLE suffix: its ID card is dropped as well",
+         kw + "_TITLE\n" + "        99heading\n" + card1 + card2 + card3 + "*END\n",
          nn_line("         10") + soft_line("          0") + psf_line("        1.5"),
-         recognized(kw + "_TITLE") + note_bc + unused_1_2 + unused_3,
+         recognized(kw + "_TITLE") + note_title + note_bc + unused_1_2 + unused_3,
          "*END\n"},
         {"eroding card read before card A",
          ero + "\n" + card1 + card2 + card3 + "         1         2         3\n" +
