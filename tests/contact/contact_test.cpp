@@ -618,6 +618,33 @@ TEST(ContactSection, AutomaticContactsAsTiedNodes) {
     EXPECT_TEXT(no_contact_warning, f.console());
 }
 
+TEST(ContactSection, ContflagRoutesAutomaticContacts) {
+    struct Case {
+        int contflag;
+        int ncontact, ntied;
+        bool logged;  // a debug entry for the keyword
+    };
+    const Case cases[] = {
+        {0, 0, 0, false},
+        {1, 1, 0, true},
+        {2, 0, 1, false},
+        {3, 0, 0, false},
+    };
+    for (const char* kw : {"*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE", "*CONTACT_AUTOMATIC_NODES_TO_SURFACE_ID"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kw) + " contflag " + std::to_string(c.contflag));
+            const std::string id_card = has_id_card(kw) ? "         1\n" : "";
+            Fixture f(std::string(kw) + "\n" + id_card + card1 + card2 + card3 + "*END\n");
+            f.r.stndflag = 1;
+            f.r.contflag = c.contflag;
+            contact_section(f.r);
+            EXPECT_EQ(f.r.ncontact, c.ncontact);
+            EXPECT_EQ(f.r.ntied, c.ntied);
+            EXPECT_EQ(f.debug().find(kw) != std::string::npos, c.logged);
+        }
+    }
+}
+
 TEST(ContactSection, DeckWithoutEndLine) {
     Fixture f("*CONTACT_SINGLE_SURFACE\n         0\n\n       1.0");
     f.r.stndflag = 1;
