@@ -43,7 +43,10 @@ void part(Run& r) {
     while (c != '*') {
         std::string title;
         readtitle(r, title);
-        card_start(r, flag);
+        // A title card without its data card (a blank line before the next
+        // keyword, or a block cut short) is no part: an all-zero part line
+        // would define a part 0 that the deck never had.
+        if (card_start(r, flag) == '*') return;
         int pid = to_int(fblanks(r, 10, flag));
         std::string secid, mid, eosid, hgid, tmid;
         readstring(r, secid, 10, flag);

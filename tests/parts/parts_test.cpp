@@ -77,6 +77,17 @@ TEST(Part, WritesOnePartLineAndEntryPerPart) {
          "unused variables:\n"
          "    adpopt:         0\n"},
         {"a block without parts writes nothing", "*PART\n*END\n", "", ""},
+        {"a blank line after the last part is no part",
+         "*PART\n"
+         "only\n"
+         "         3\n"
+         "\n"
+         "*END\n",
+         " Part definition:       3          0          0          0          0          0          0          0   only                                                                             \n",
+         "\n"
+         "*PART . . . recognized keyword\n"
+         "unused variables:\n"
+         "    adpopt:         0\n"},
     };
     for (const PartCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,8 +101,8 @@ TEST(Part, WritesOnePartLineAndEntryPerPart) {
 }
 
 // The option cards of a variant are left to the keyword scanner, so they never
-// become further parts, and a title card cut off by the next keyword does not
-// swallow that keyword.
+// become further parts; a title card cut off by the next keyword gives no part
+// and does not swallow that keyword.
 TEST(Part, PassLeavesVariantOptionsAndNextKeywordAlone) {
     Fixture f("*PART_CONTACT\n"
               "contact part\n"
@@ -108,16 +119,11 @@ TEST(Part, PassLeavesVariantOptionsAndNextKeywordAlone) {
               "after the end\n"
               "         8\n");
     run_pass(f.r, part_pass_rules());
-    EXPECT_TEXT(" Part definition:       4          1          1          0          1          0          0          0   contact part                                                                     \n"
-                " Part definition:       0          0          0          0          0          0          0          0   last                                                                             \n",
+    EXPECT_TEXT(" Part definition:       4          1          1          0          1          0          0          0   contact part                                                                     \n",
                 f.inp());
     EXPECT_TEXT("\n"
                 "*PART_CONTACT . . . recognized keyword\n"
                 "additional options ignored on cards 3 and up\n"
-                "unused variables:\n"
-                "    adpopt:         0\n"
-                "\n"
-                "*PART . . . recognized keyword\n"
                 "unused variables:\n"
                 "    adpopt:         0\n"
                 "\n"
