@@ -42,9 +42,9 @@ constexpr Rule failure_pass[] = {
     {"*END",                           Act::end},
 };
 
-// Reads and drops the fields of the current card up to field n - 1 (field 1
-// already read), then returns field n.
-float field(Run& r, int& flag, int& at, int n) {
+// Reads on along the current card, where `at` fields have been read, up to
+// field n and returns its value; the fields between are dropped.
+float field_at(Run& r, int& flag, int& at, int n) {
     double v = 0.0;
     while (at < n) {
         v = fblanks(r, 10, flag);
@@ -81,11 +81,11 @@ void failure(Run& r, int selector) {
     case 3: // *MAT_PLASTIC_KINEMATIC: the failure strain
         next_card(r, flag);
         at = 0;
-        fstrain = field(r, flag, at, 3);
+        fstrain = field_at(r, flag, at, 3);
         break;
     case 9: // *MAT_NULL: relative volumes for erosion in tension, compression
-        maxrvol = field(r, flag, at, 5);
-        minrvol = field(r, flag, at, 6);
+        maxrvol = field_at(r, flag, at, 5);
+        minrvol = field_at(r, flag, at, 6);
         break;
     case 10: // *MAT_ELASTIC_PLASTIC_HYDRO
     case 13: // *MAT_ISOTROPIC_ELASTIC_FAILURE
@@ -94,7 +94,7 @@ void failure(Run& r, int selector) {
     case 98: // *MAT_SIMPLIFIED_JOHNSON_COOK: the plastic strain at failure
         next_card(r, flag);
         at = 0;
-        fstrain = field(r, flag, at, 5);
+        fstrain = field_at(r, flag, at, 5);
         break;
     default: break;
     }
