@@ -1,0 +1,105 @@
+// The Part Descriptions section of the main input deck and its PART pass:
+// every part of a *PART block becomes one "Part definition:" line naming its
+// formulation, material, EOS, failure, hourglass and thermal identifiers by the
+// 10-character text of their fields; each part gets a debug-file entry.
+#include "parts/parts.hpp"
+
+#include <string>
+
+#include "deck/fields.hpp"
+#include "deck/keywords.hpp"
+#include "deck/pass.hpp"
+#include "driver/log.hpp"
+#include "driver/run.hpp"
+#include "materials/materials.hpp"
+
+namespace dekcon {
+
+namespace {
+
+constexpr Rule part_pass[] = {
+    {"*PART_ADAPTIVE",  Act::skip},
+    {"*PART_COMPOSITE", Act::skip},
+    {"*PART_MODES",     Act::skip},
+    {"*PART_SENSOR",    Act::skip},
+    {"*PART_MOVE",      Act::skip},
+    {"*PART",           Act::convert, part},
+    {"*END",            Act::end},
+};
+
+} // namespace
+
+std::span<const Rule> part_pass_rules() { return part_pass; }
+
+// A plain *PART block holds any number of parts, read as pairs of cards up to
+// the next keyword line. A *PART_ variant (*PART_INERTIA, *PART_CONTACT, ...)
+// converts its first part only: its further cards are its options, which the
+// log entry names as ignored and the keyword scanner passes over.
+void part(Run& r) {
+    Out& o = r.inpfile;
+    const bool variant = begins(r.cbuffer, "*PART_");
+    int flag = 0;
+    int c = card_start(r, flag);
+    while (c != '*') {
+        std::string title;
+        readtitle(r, title);
+        // A title card without its data card (a blank line before the next
+        // keyword, or a block cut short) is no part: an all-zero part line
+        // would define a part 0 that the deck never had.
+        if (card_start(r, flag) == '*') return;
+        int pid = to_int(fblanks(r, 10, flag));
+        std::string secid, mid, eosid, hgid, tmid;
+        readstring(r, secid, 10, flag);
+        readstring(r, mid, 10, flag);
+        readstring(r, eosid, 10, flag);
+        readstring(r, hgid, 10, flag);
+        int grav = to_int(fblanks(r, 10, flag));
+        int adpopt = to_int(fblanks(r, 10, flag));
+        readstring(r, tmid, 10, flag);
+
+        // The FAILID column repeats the material: every material has a
+        // failure definition of its own, keyed by its identifier.
+        o.w(" Part definition: %7i%11s%11s%11s%11s%11s%11s%11i   %-81s\n", pid, secid.c_str(), mid.c_str(),
+            eosid.c_str(), mid.c_str(), hgid.c_str(), tmid.c_str(), grav, title.c_str());
+
+        log_recognized(r);
+        if (variant) log_note(r, Note::ignored_cards3up);
+        log_unused(r);
+        log_int(r, "adpopt", adpopt);
+
+        if (variant) return;
+        c = next_card(r, flag);
+    }
+}
+
+void part_descriptions(Run& r) {
+    Out& o = r.inpfile;
+    o.w("!------------------------------------------------\n");
+    o.w("! Part Descriptions\n");
+    o.w("!------------------------------------------------\n");
+    o.w("\n");
+    o.w("!---------------- %7s%11s%11s%11s%11s%11s%11s%11s%8s -------------\n", "PID", "FORMID", "MID", "EOSID",
+        "FAILID", "HGID", "TMID", "GRAV", "Title");
+    run_pass(r, part_pass);
+    o.w("\n\n");
+
+    run_pass(r, section_pass_rules());
+    o.w("\n");
+
+    // The EOS and materials passes write their own closing blank lines.
+    eos_pass(r);
+
+    o.w("!---------------------- FAILID%11s%11s%11s%11s%11s%11s%11s%11s\n", "FSTRAIN", "DTMIN", "MINRVOL",
+        "MAXRVOL", "SKEW", "ASPECT", "PMAX", "SCALEJ");
+    run_pass(r, failure_pass_rules());
+    o.w("\n\n");
+
+    o.w("!--------------------------------------- HGID%8s%8s%8s%8s%8s\n", "IHQ", "QH", "IBQ", "Q1", "Q2");
+    o.w("!Hourglass formulation definition:          2%8i%8.2f%8i%8.2f%8.2f\n", 1, 0.10, 1, 1.50, 0.06);
+    run_pass(r, hourglass_pass_rules());
+    o.w("\n");
+
+    materials_pass(r);
+}
+
+} // namespace dekcon

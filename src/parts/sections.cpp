@@ -1,0 +1,152 @@
+// Element formulations: *SECTION_SOLID, *SECTION_SHELL and *SECTION_SPH become
+// "Element formulation definition:" lines of the main input deck, keyed by the
+// section identifier text, with the LS-DYNA formulation mapped to a Tessarin
+// EFORM; shells add their integration and thickness lines. An unsupported
+// formulation falls back to the default, with a warning on standard output.
+#include <string>
+
+#include "deck/fields.hpp"
+#include "deck/keywords.hpp"
+#include "deck/pass.hpp"
+#include "driver/log.hpp"
+#include "driver/run.hpp"
+#include "parts/parts.hpp"
+
+namespace dekcon {
+
+namespace {
+
+constexpr Rule section_pass[] = {
+    {"*SECTION_SOLID", Act::convert, sectionsolid},
+    {"*SECTION_SHELL", Act::convert, sectionshell},
+    {"*SECTION_SPH",   Act::convert, sectionsph},
+    {"*SECTION",       Act::skip},
+    {"*END",           Act::end},
+};
+
+// Reads and drops the title card of a titled keyword; true when it did.
+bool drop_title(Run& r, const char* titled) {
+    if (!begins(r.cbuffer, titled)) return false;
+    std::string title;
+    readtitle(r, title);
+    return true;
+}
+
+void formulation_line(Run& r, const std::string& secid, int eform) {
+    Out& o = r.inpfile;
+    o.w("\n");
+    o.w("!---------------------------------- FORMID     EFORM\n");
+    o.w(" Element formulation definition:%10s%10i\n", secid.c_str(), eform);
+}
+
+} // namespace
+
+std::span<const Rule> section_pass_rules() { return section_pass; }
+
+void sectionsolid(Run& r) {
+    const bool titled = drop_title(r, "*SECTION_SOLID_TITLE");
+    int flag = 0;
+    card_start(r, flag);
+    std::string secid;
+    readstring(r, secid, 10, flag);
+    int elform = to_int(fblanks(r, 10, flag));
+    int aet = to_int(fblanks(r, 10, flag));
+
+    const bool mapped = elform == 1 || elform == 2;
+    log_recognized(r);
+    if (titled)
+        log_note(r, Note::ignored_title);
+    else if (begins(r.cbuffer, "*SECTION_SOLID_"))
+        log_note(r, Note::ignored_cards2up);
+    log_unused(r);
+    log_int(r, "aet", aet);
+    if (!mapped) log_changed(r, "elform", elform, Changed::changed_to_1);
+
+    int eform = mapped ? elform : 1;
+    if (!mapped) {
+        r.console.w("\nWarning: Element formulation %i not available\n", elform);
+        r.console.w("Assuming default element form for section solid %s\n", secid.c_str());
+    }
+    formulation_line(r, secid, eform);
+}
+
+void sectionshell(Run& r) {
+    const bool titled = drop_title(r, "*SECTION_SHELL_TITLE");
+    int flag = 0;
+    card_start(r, flag);
+    std::string secid;
+    readstring(r, secid, 10, flag);
+    int elform = to_int(fblanks(r, 10, flag));
+    float shf = static_cast<float>(fblanks(r, 10, flag));
+    int nip = to_int(fblanks(r, 10, flag));
+    int output = to_int(fblanks(r, 10, flag));
+    int irid = to_int(fblanks(r, 10, flag));
+    int icomp = to_int(fblanks(r, 10, flag));
+    int settyp = to_int(fblanks(r, 10, flag));
+    next_card(r, flag);
+    float t1 = static_cast<float>(fblanks(r, 10, flag));
+    float t2 = static_cast<float>(fblanks(r, 10, flag));
+    float t3 = static_cast<float>(fblanks(r, 10, flag));
+    float t4 = static_cast<float>(fblanks(r, 10, flag));
+    int refloc = to_int(fblanks(r, 10, flag));
+    float marea = static_cast<float>(fblanks(r, 10, flag));
+    float idof = static_cast<float>(fblanks(r, 10, flag));
+    int edgset = to_int(fblanks(r, 10, flag));
+
+    // LS-DYNA shell formulations 0 to 5 are Tessarin's 100 to 105.
+    const bool mapped = elform >= 0 && elform <= 5;
+    log_recognized(r);
+    if (titled)
+        log_note(r, Note::ignored_title);
+    else if (begins(r.cbuffer, "*SECTION_SHELL_"))
+        log_note(r, Note::ignored_cards3up);
+    log_unused(r);
+    log_int(r, "icomp", icomp);
+    log_int(r, "settyp", settyp);
+    log_real(r, "marea", marea);
+    log_real(r, "idof", idof);
+    log_int(r, "edgset", edgset);
+    if (!mapped) log_changed(r, "elform", elform, Changed::changed_to_100);
+
+    int eform = mapped ? 100 + elform : 100;
+    if (!mapped) {
+        r.console.w("\nWarning: Element formulation %i not available\n", elform);
+        r.console.w("Assuming default element form for section shell %s\n", secid.c_str());
+    }
+    formulation_line(r, secid, eform);
+    Out& o = r.inpfile;
+    o.w("!%11s%10s%10s%10s%10s\n", "shf", "nip", "output", "irid", "refloc");
+    o.w("%12.1f%10i%10i%10i%10i\n", shf, nip, output, irid, refloc);
+    o.w("!%11s%10s%10s%10s\n", "t1", "t2", "t3", "t4");
+    o.w("%12.3e%10.3e%10.3e%10.3e\n", t1, t2, t3, t4);
+}
+
+// Tessarin has one SPH formulation, 200, whatever the section says.
+void sectionsph(Run& r) {
+    const bool titled = drop_title(r, "*SECTION_SPH_TITLE");
+    int flag = 0;
+    card_start(r, flag);
+    std::string secid;
+    readstring(r, secid, 10, flag);
+    float cslh = static_cast<float>(fblanks(r, 10, flag));
+    float hmin = static_cast<float>(fblanks(r, 10, flag));
+    float hmax = static_cast<float>(fblanks(r, 10, flag));
+    float sphini = static_cast<float>(fblanks(r, 10, flag));
+    float death = static_cast<float>(fblanks(r, 10, flag));
+    float start = static_cast<float>(fblanks(r, 10, flag));
+
+    log_recognized(r);
+    if (titled) log_note(r, Note::ignored_title);
+    if (begins(r.cbuffer, "*SECTION_SPH_TENSOR")) log_note(r, Note::ignored_cards2up);
+    log_unused(r);
+    log_real(r, "cslh", cslh);
+    log_real(r, "hmin", hmin);
+    log_real(r, "hmax", hmax);
+    log_real(r, "sphini", sphini);
+    log_real(r, "death", death);
+    log_real(r, "start", start);
+
+    formulation_line(r, secid, 200);
+}
+
+} // namespace dekcon
