@@ -1,0 +1,283 @@
+// Pass 1: reads *TITLE, the *CONTROL_* and the *DATABASE_* output keywords
+// into the values that the header, timing and global control sections print
+// later (the title, solution type, output intervals, contact penalty,
+// hourglass and bulk viscosity). Writes only the debug file and warnings.
+#include "deck/fields.hpp"
+#include "deck/pass.hpp"
+#include "driver/log.hpp"
+#include "driver/run.hpp"
+#include "sections/controls.hpp"
+#include "sections/sections.hpp"
+
+namespace dekcon {
+
+namespace {
+
+// An integer field: the value truncated toward zero.
+int int_field(Run& r, int& flag) { return to_int(fblanks(r, 10, flag)); }
+// A real field, held as a 32-bit float.
+float real_field(Run& r, int& flag) { return static_cast<float>(fblanks(r, 10, flag)); }
+
+constexpr Rule pass1_rules[] = {
+    {"*TITLE",                      Act::convert, titlecard},
+    {"*CONTROL_BULK_VISCOSITY",     Act::convert, cviscosity},
+    {"*CONTROL_CONTACT",            Act::convert, ccontact},
+    {"*CONTROL_HOURGLASS",          Act::convert, chourglass},
+    {"*CONTROL_SOLUTION",           Act::convert, csolution},
+    {"*CONTROL_SPH",                Act::accept},
+    {"*CONTROL_TERMINATION",        Act::convert, term},
+    {"*CONTROL_TIMESTEP",           Act::convert, tstep},
+    {"*CONTROL",                    Act::skip},
+    {"*DATABASE_BINARY_D3DUMP",     Act::convert, database_dump},
+    {"*DATABASE_BINARY_D3PLOT",     Act::convert, database_plot},
+    {"*DATABASE_BINARY_RUNRSF",     Act::convert, database_runrsf},
+    {"*DATABASE_HISTORY_NODE_SET",  Act::accept},
+    {"*DATABASE_HISTORY_SOLID_SET", Act::accept},
+    {"*DATABASE_HISTORY_SHELL_SET", Act::accept},
+    {"*DATABASE_HISTORY_NODE",      Act::accept, nullptr, 0, '_'},
+    {"*DATABASE_HISTORY_SOLID",     Act::accept, nullptr, 0, '_'},
+    {"*DATABASE_HISTORY_SHELL",     Act::accept, nullptr, 0, '_'},
+    {"*DATABASE_NODOUT",            Act::convert, database},
+    {"*DATABASE_ELOUT",             Act::convert, database},
+    {"*DATABASE",                   Act::skip},
+    {"*END",                        Act::end},
+};
+
+} // namespace
+
+void pass1(Run& r) { run_pass(r, pass1_rules); }
+
+// The line after the keyword line is the title, cut to 46 characters. A
+// keyword line there is not taken: the title is then empty and the keyword
+// stays for the pass.
+void titlecard(Run& r) {
+    std::string line;
+    readtitle(r, line);
+    if (line.size() > 46) line.resize(46);
+    if (line.compare(0, 7, "LS-DYNA") == 0) line = "Tessarin Input Deck";
+    r.title = line;
+    log_recognized(r);
+    log_noloss(r);
+}
+
+void term(Run& r) {
+    int flag = 0;
+    card_start(r, flag);
+    real_field(r, flag); // ENDTIM: read only
+    int endcyc = int_field(r, flag);
+    float dtmin = real_field(r, flag);
+    float endeng = real_field(r, flag);
+    float endmas = real_field(r, flag);
+    log_recognized(r);
+    log_unused(r);
+    log_int(r, "endcyc", endcyc);
+    log_real(r, "dtmin", dtmin);
+    log_real(r, "endeng", endeng);
+    log_real(r, "endmas", endmas);
+}
+
+// Card 1 only; the keyword scanner passes over card 2.
+void tstep(Run& r) {
+    int flag = 0;
+    card_start(r, flag);
+    real_field(r, flag); // DTINIT: read only
+    real_field(r, flag); // TSSFAC: read only
+    int isdo = int_field(r, flag);
+    float tslimt = real_field(r, flag);
+    float dt2ms = real_field(r, flag);
+    float lctm = real_field(r, flag);
+    int erode = int_field(r, flag);
+    int ms1st = int_field(r, flag);
+    r.lctm = to_int(lctm);
+    log_recognized(r);
+    log_note(r, Note::ignored_card2);
+    log_unused(r);
+    log_int(r, "isdo", isdo);
+    log_real(r, "tslimit", tslimt);
+    log_real(r, "dt2ms", dt2ms);
+    log_int(r, "erode", erode);
+    log_int(r, "msist", ms1st);
+}
+
+void csolution(Run& r) {
+    int flag = 0;
+    card_start(r, flag);
+    int soln = int_field(r, flag);
+    int nlq = int_field(r, flag);
+    int isnan = int_field(r, flag);
+    int lcint = int_field(r, flag);
+    r.soln = soln;
+    log_recognized(r);
+    log_unused(r);
+    log_int(r, "nlq", nlq);
+    log_int(r, "isnan", isnan);
+    log_int(r, "lcint", lcint);
+}
+
+// *DATABASE_NODOUT and *DATABASE_ELOUT feed the same history interval.
+void database(Run& r) {
+    int flag = 0;
+    card_start(r, flag);
+    float dt = real_field(r, flag);
+    int binary = int_field(r, flag);
+    int lcur = int_field(r, flag);
+    int ioopt = int_field(r, flag);
+    float dthff = real_field(r, flag);
+    int binhf = int_field(r, flag);
+    r.dthist = dt;
+    log_recognized(r);
+    log_unused(r);
+    log_int(r, "binary", binary);
+    log_int(r, "lcur", lcur);
+    log_int(r, "ioopt", ioopt);
+    log_real(r, "dthff", dthff);
+    log_int(r, "binhf", binhf);
+}
+
+void database_dump(Run& r) {
+    int flag = 0;
+    card_start(r, flag);
+    int cycl = int_field(r, flag);
+    int lcdt = int_field(r, flag);
+    int beam = int_field(r, flag);
+    int npltc = int_field(r, flag);
+    int psetid = int_field(r, flag);
+    r.dumpcycle = cycl;
+    log_recognized(r);
+    log_unused(r);
+    log_int(r, "lcdt", lcdt);
+    log_int(r, "beam", beam);
+    log_int(r, "npltc", npltc);
+    log_int(r, "psetid", psetid);
+}
+
+void database_runrsf(Run& r) {
+    int flag = 0;
+    card_start(r, flag);
+    int cycl = int_field(r, flag);
+    int_field(r, flag); // NR: read only
+    int beam = int_field(r, flag);
+    int npltc = int_field(r, flag);
+    int psetid = int_field(r, flag);
+    r.rsfcycle = cycl;
+    log_recognized(r);
+    log_unused(r);
+    log_int(r, "beam", beam);
+    log_int(r, "npltc", npltc);
+    log_int(r, "psetid", psetid);
+}
+
+// Card 2 is optional: a keyword line where it would stand leaves IOOPT 0.
+void database_plot(Run& r) {
+    int flag = 0;
+    card_start(r, flag);
+    float dt = real_field(r, flag);
+    int lcdt = int_field(r, flag);
+    int beam = int_field(r, flag);
+    int npltc = int_field(r, flag);
+    int psetid = int_field(r, flag);
+    int ioopt = 0;
+    if (next_card(r, flag) != '*') ioopt = int_field(r, flag);
+    log_recognized(r);
+    log_unused(r);
+    if (lcdt != 0)
+        log_real(r, "dt", dt);
+    else
+        log_int(r, "lcdt", lcdt);
+    log_int(r, "beam", beam);
+    log_int(r, "npltc", npltc);
+    log_int(r, "psetid", psetid);
+    if (lcdt != 0 && ioopt == 2) {
+        log_changed(r, "ioopt", ioopt, Changed::changed_ioopt);
+        r.console.w("\nWarning: Assuming ioopt=1 for *DATABASE_BINARY_D3PLOT\n");
+    }
+}
+
+// Tessarin has bulk viscosity type 1 only; any other type is replaced by it.
+void cviscosity(Run& r) {
+    int flag = 0;
+    card_start(r, flag);
+    float q1 = real_field(r, flag);
+    float q2 = real_field(r, flag);
+    int type = int_field(r, flag);
+    r.q1 = q1;
+    r.q2 = q2;
+    r.qtype = type;
+    log_recognized(r);
+    if (type == 1) {
+        log_noloss(r);
+        return;
+    }
+    log_unused(r);
+    log_changed(r, "qtype", type, Changed::changing_to_1);
+    r.console.w("\nWarning: type %i is not available for bulk viscosity\n", type);
+    r.console.w("Changing bulk viscosity type to 1\n");
+    r.qtype = 1;
+}
+
+// Cards 1 and 2; the keyword scanner passes over cards 3 and up. A card 2
+// that is missing reads as blank.
+void ccontact(Run& r) {
+    int flag = 0;
+    card_start(r, flag);
+    float slsfac = real_field(r, flag);
+    float rwpnal = real_field(r, flag);
+    int islchk = int_field(r, flag);
+    int shlthk = int_field(r, flag);
+    int penopt = int_field(r, flag);
+    int thkchg = int_field(r, flag);
+    int orien = int_field(r, flag);
+    int enmass = int_field(r, flag);
+    next_card(r, flag);
+    int usrstr = int_field(r, flag);
+    int usrfrc = int_field(r, flag);
+    int nsbcs = int_field(r, flag);
+    int interm = int_field(r, flag);
+    float xpene = real_field(r, flag);
+    int ssthk = int_field(r, flag);
+    int ecdt = int_field(r, flag);
+    int tiedprj = int_field(r, flag);
+    r.slsfac = slsfac;
+    log_recognized(r);
+    log_note(r, Note::ignored_cards3up);
+    log_unused(r);
+    log_real(r, "rwpnal", rwpnal);
+    log_int(r, "shlthk", shlthk);
+    log_int(r, "islchk", islchk);
+    log_int(r, "penopt", penopt);
+    log_int(r, "thkchg", thkchg);
+    log_int(r, "orien", orien);
+    log_int(r, "enmass", enmass);
+    log_int(r, "usrstr", usrstr);
+    log_int(r, "usrfrc", usrfrc);
+    log_int(r, "nsbcs", nsbcs);
+    log_int(r, "interm", interm);
+    log_real(r, "xpene", xpene);
+    log_int(r, "ssthk", ssthk);
+    log_int(r, "ecdt", ecdt);
+    log_int(r, "tiedprj", tiedprj);
+}
+
+// Tessarin has hourglass types 1 to 5; a blank type is 1, types 6 and up are
+// replaced by 1.
+void chourglass(Run& r) {
+    int flag = 0;
+    card_start(r, flag);
+    int ihq = int_field(r, flag);
+    float qh = real_field(r, flag);
+    if (ihq == 0) ihq = 1;
+    r.ihq = ihq;
+    r.qh = qh;
+    log_recognized(r);
+    if (ihq < 6) {
+        log_noloss(r);
+        return;
+    }
+    log_unused(r);
+    log_changed(r, "ihq", ihq, Changed::changing_to_1);
+    r.console.w("\nWarning: type %i is not available for hourglass\n", ihq);
+    r.console.w("Changing hourlgass type to 1\n");
+    r.ihq = 1;
+}
+
+} // namespace dekcon
