@@ -48,4 +48,23 @@ inline const char* const eos_section =
     "\n"
     "!------------------------- EOSID     EOSTYP      Title --------------------------------\n";
 
+// One material converter case: the deck, and what it writes after the
+// section line, to the debug file and on standard output.
+struct MatCase {
+    const char* name;
+    void (*converter)(Run&);
+    std::string deck;
+    std::string inp;
+    std::string debug;
+    std::string console;
+};
+
+inline void check(const MatCase& c) {
+    SCOPED_TRACE(c.name);
+    Converted out = convert(c.converter, c.deck);
+    EXPECT_TEXT(mat_section + c.inp, out.inp);
+    EXPECT_TEXT(c.debug, out.debug);
+    EXPECT_TEXT(c.console, out.console);
+}
+
 } // namespace dekcon::test
