@@ -95,7 +95,9 @@ void matelasticplastichydro(Run& r) {
     float A1 = 0.0f, A2 = 0.0f, SPALL = 0.0f;
     if (spall) {
         in.next();
-        A1 = in.real(), A2 = in.real(), SPALL = in.real();
+        A1 = in.real();
+        A2 = in.real();
+        SPALL = in.real();
     }
     std::array<float, 16> EPS = table_cards(in);
     std::array<float, 16> ES = table_cards(in);

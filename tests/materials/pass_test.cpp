@@ -103,25 +103,63 @@ TEST(Dispatch, PassWritesNothingWithoutItsKeywords) {
     }
 }
 
-// Two materials give two definitions in deck order; keywords after *END are
-// not read; a pass run twice rewinds and gives the same again.
+// Two materials give two definitions in deck order, each opened by its empty
+// line and section line; keywords after *END are not read; a second run of
+// the pass rewinds and gives the same again.
 TEST(Dispatch, DefinitionsFollowDeckOrderUpToEnd) {
     Fixture f("*MAT_NULL\n" + card({"1", "1000.0"}) +
               "*MAT_003\n" + card({"3"}) +
-              "*MAT_RIGID\n" + card({"2", "7800.0"}) + "\n\n" +
+              "*CONTROL_TERMINATION\n" + card({"1.0"}) +
+              "*MAT_ELASTIC\n" + card({"2", "7800.0", "2.0e11", "0.3"}) +
               "*END\n"
               "*MAT_NULL\n" + card({"9"}));
     materials_pass(f.r);
-    std::string inp = f.inp();
-    std::size_t first = inp.find(" Material Definition:          1          9");
-    std::size_t second = inp.find(" Material Definition:          2         20");
-    ASSERT_NE(first, std::string::npos);
-    ASSERT_NE(second, std::string::npos);
-    EXPECT_LT(first, second);
-    EXPECT_EQ(inp.find("         9", second), std::string::npos);
-    EXPECT_NE(f.debug().find("\n*MAT_003 . . . skipped\n"), std::string::npos);
+    const std::string expected = std::string(mat_section) +
+                                 " Material Definition:          1          9  1.000e+03   Fluid               \n"
+                                 "!       pc         mu\n"
+                                 " 0.000e+00  0.000e+00\n"
+                                 "!    blank\n"
+                                 "         0\n"
+                                 "!    blank\n"
+                                 "         0\n"
+                                 "!    blank\n"
+                                 "         0\n"
+                                 "!    blank\n"
+                                 "         0\n"
+                                 "!    blank\n"
+                                 "         0\n" +
+                                 mat_section +
+                                 " Material Definition:          2          1  7.800e+03   Elastic             \n"
+                                 "!        e\n"
+                                 " 2.000e+11\n"
+                                 "!       pr\n"
+                                 " 3.000e-01\n"
+                                 "!    blank\n"
+                                 "         0\n"
+                                 "!    blank\n"
+                                 "         0\n"
+                                 "!    blank\n"
+                                 "         0\n"
+                                 "!    blank\n"
+                                 "         0\n";
+    EXPECT_TEXT(expected, f.inp());
+    const std::string log =
+        "\n"
+        "*MAT_NULL . . . recognized keyword\n"
+        "unused variables:\n"
+        "        ym: 0.000e+00\n"
+        "        pr: 0.000e+00\n"
+        "\n"
+        "*MAT_003 . . . skipped\n"
+        "\n"
+        "*MAT_ELASTIC . . . recognized keyword\n"
+        "unused variables:\n"
+        "        da: 0.000e+00\n"
+        "        db: 0.000e+00\n"
+        "         k: 0.000e+00\n";
+    EXPECT_TEXT(log, f.debug());
     materials_pass(f.r);
-    EXPECT_EQ(f.inp(), inp + inp);
+    EXPECT_TEXT(expected + expected, f.inp());
 }
 
 // A material whose last card is missing stops at the next keyword line: the
