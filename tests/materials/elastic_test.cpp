@@ -85,7 +85,7 @@ TEST(Elastic, ConvertersWriteTheirDefinitions) {
          "        db: 0.000e+00\n"
          "         k: 0.000e+00\n",
          ""},
-        {"plastic kinematic as in the acceptance deck",
+        {"plastic kinematic: a number across two fields of card 2 reads 0",
          matplastickinematic,
          "*MAT_PLASTIC_KINEMATIC\n"
          "         1   7.85e-9    2.1e+5      0.30     250.0    1000.0       1.0\n"
