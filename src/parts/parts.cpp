@@ -86,8 +86,8 @@ void part_descriptions(Run& r) {
     run_pass(r, section_pass_rules());
     o.w("\n");
 
-    // The EOS and materials passes write their own closing blank lines.
     eos_pass(r);
+    o.w("\n\n");
 
     o.w("!---------------------- FAILID%11s%11s%11s%11s%11s%11s%11s%11s\n", "FSTRAIN", "DTMIN", "MINRVOL",
         "MAXRVOL", "SKEW", "ASPECT", "PMAX", "SCALEJ");
@@ -100,6 +100,7 @@ void part_descriptions(Run& r) {
     o.w("\n");
 
     materials_pass(r);
+    o.w("\n\n");
 }
 
 } // namespace dekcon

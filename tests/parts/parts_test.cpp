@@ -133,7 +133,8 @@ TEST(Part, PassLeavesVariantOptionsAndNextKeywordAlone) {
 
 // The section as a whole: banner, column header, the six passes in order and
 // the blank lines between them. The EOS and materials passes belong to the
-// materials family: whatever they write stands at their place.
+// materials family: whatever they write stands at their place, each followed
+// by its two newlines.
 TEST(PartDescriptions, WritesPassesInOrder) {
     const char* deck = "*KEYWORD\n"
                        "*HOURGLASS\n"
@@ -163,7 +164,7 @@ TEST(PartDescriptions, WritesPassesInOrder) {
                            "!---------------------------------- FORMID     EFORM\n"
                            " Element formulation definition:         1         2\n"
                            "\n";
-    expected += eos.inp();
+    expected += eos.inp() + "\n\n";
     expected += "!---------------------- FAILID    FSTRAIN      DTMIN    MINRVOL    MAXRVOL       SKEW     ASPECT       PMAX     SCALEJ\n"
                 "\n"
                 "\n"
@@ -171,7 +172,7 @@ TEST(PartDescriptions, WritesPassesInOrder) {
                 "!Hourglass formulation definition:          2       1    0.10       1    1.50    0.06\n"
                 " Hourglass formulation definition:          2       4    0.05       1    0.00    0.00\n"
                 "\n";
-    expected += mat.inp();
+    expected += mat.inp() + "\n\n";
     EXPECT_TEXT(expected, f.inp());
     EXPECT_TEXT("\n"
                 "*PART . . . recognized keyword\n"
