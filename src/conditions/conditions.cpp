@@ -19,6 +19,10 @@ void coordnodes_here(Run& r) {
     if (r.accelflag == 0) definecoordnodes(r);
 }
 
+// "*LOAD_BLAST" takes the plain blast keyword only: *LOAD_BLAST_ENHANCED and
+// *LOAD_BLAST_SEGMENT_SET have other cards, and read as a CONWEP blast they
+// would put a charge of made-up weight into the deck; they are skipped by the
+// "*LOAD" row instead.
 constexpr Rule rules[] = {
     {"*BOUNDARY_NON_REFLECTING_2D",       Act::skip},
     {"*BOUNDARY_NON_REFLECTING",          Act::convert, bnonreflect},
@@ -40,7 +44,7 @@ constexpr Rule rules[] = {
     {"*INITIAL_VELOCITY",                 Act::convert, ivelocity},
     {"*INITIAL_DETONATION",               Act::convert, idetonat},
     {"*INITIAL",                          Act::skip},
-    {"*LOAD_BLAST",                       Act::convert, loadblast},
+    {"*LOAD_BLAST",                       Act::convert, loadblast, 0, '_'},
     {"*LOAD_NODE",                        Act::convert, loadnode},
     {"*LOAD_SEGMENT_SET_NONUNIFORM",      Act::skip},
     {"*LOAD_SEGMENT_SET",                 Act::convert, loadsegset},

@@ -58,6 +58,9 @@ TEST(ConditionsPass, DispatchOrder) {
         {"*INITIAL_DETONATION", Act::convert, idetonat, true},
         {"*INITIAL_STRESS_SHELL", Act::skip, nullptr, true},
         {"*LOAD_BLAST", Act::convert, loadblast, true},
+        {"*LOAD_BLAST   ", Act::convert, loadblast, true},
+        {"*LOAD_BLAST_ENHANCED", Act::skip, nullptr, true},
+        {"*LOAD_BLAST_SEGMENT_SET", Act::skip, nullptr, true},
         {"*LOAD_NODE_POINT", Act::convert, loadnode, true},
         {"*LOAD_SEGMENT_SET_NONUNIFORM", Act::skip, nullptr, true},
         {"*LOAD_SEGMENT_SET_ID", Act::convert, loadsegset, true},
@@ -300,6 +303,45 @@ TEST(ConditionsSection, PassGoesOnAfterTheBlastBlock) {
                 "*LOAD_SEGMENT_SET . . . recognized keyword\n"
                 "not needed for CONWEP in Tessarin\n",
                 f.debug());
+}
+
+} // namespace
+} // namespace dekcon::test
+
+namespace dekcon::test {
+namespace {
+
+// The run writes the section (and the load curve section) only when its
+// switch and cardflag are 1.
+TEST(ConditionsRun, SwitchesDecideTheSections) {
+    const char* deck = "*KEYWORD\n"
+                       "*BOUNDARY_SPC_SET\n"
+                       "         1         0         1\n"
+                       "*DEFINE_CURVE\n"
+                       "         1\n"
+                       "                 0.0                 1.0\n"
+                       "*END\n";
+    struct Case {
+        int icflag, lcflag;
+        bool conditions, curves;
+    };
+    const Case cases[] = {{1, 1, true, true}, {0, 1, false, true}, {1, 0, true, false}, {0, 0, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "icflag " << c.icflag << ", lcflag " << c.lcflag);
+        TempDir dir;
+        dir.write("model.k", deck);
+        dir.write("input.dekcon", settings("model.k", 1, 0, 0, 0, 0, 1, c.icflag, c.lcflag, 0, 0, 0, 0, 0));
+        ASSERT_EQ(run_dekcon(dir.path()).status, 0);
+        const std::string card = dir.read("model.card");
+        const std::string debug = dir.read("debug.dekcon");
+        EXPECT_EQ(card.find("! Boundary and Initial Conditions Definition\n") != std::string::npos, c.conditions);
+        EXPECT_EQ(card.find(" Nodal SPC set:\n") != std::string::npos, c.conditions);
+        EXPECT_EQ(debug.find("*BOUNDARY_SPC_SET . . . recognized keyword\n") != std::string::npos, c.conditions);
+        EXPECT_EQ(card.find("! Load Curve Definitions\n") != std::string::npos, c.curves);
+        EXPECT_EQ(card.find(" Load curve definition:                1    Plot Curve\n") != std::string::npos,
+                  c.curves);
+        EXPECT_EQ(debug.find("*DEFINE_CURVE . . . recognized keyword\n") != std::string::npos, c.curves);
+    }
 }
 
 } // namespace
