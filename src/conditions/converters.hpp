@@ -1,6 +1,8 @@
 // The converters of the boundary and initial conditions pass. Each is entered
 // with the keyword line in cbuffer and the working deck at the line after it,
 // converts every record of the block and leaves the deck at the next keyword.
+// A record loop ends where card start finds a keyword line or the end of the
+// deck, so a deck that ends inside a block converts the records it holds.
 #pragma once
 
 #include <span>

@@ -33,7 +33,8 @@ std::span<const Rule> loadcurve_rules() { return rules; }
 
 // The points are written as (abscissa + offa) * sfa and (ordinate + offo) *
 // sfo, the sum and the product each rounded to a 32-bit float; a scale factor
-// of 0 means 1.
+// of 0 means 1. The points end at the next keyword line or at the end of the
+// deck.
 void definecurve(Run& r) {
     Out& o = r.inpfile;
     std::string title = "load curve";
