@@ -88,6 +88,11 @@ struct Run {
     // Node-set count of the set pass, handed to the accelerometer pass.
     int nnodeset = 0;
 
+    // The segment set loaded by the blasts of the deck (the *LOAD_SEGMENT_SET
+    // load marked with curve -2), looked up once per run by the first blast.
+    bool blastsearched = false;
+    int blastssid = 0;
+
     // Position in the main input deck of the line that the SPH count is
     // written back into at the end of the run (-1: none taken).
     long long sphpos = -1;
