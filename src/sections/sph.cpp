@@ -141,8 +141,7 @@ void solver_lines(Run& r) {
         o.w("!SPH particle thickness factor        : %10.1f", 1.0);
         o.w("        !--- scale factor for SPH particle thickness to calculate solid contact\n");
         o.w("!SPH exclude partition direction      : %10.1f", 1.0);
-        o.w("        !--- 0=no exclusion; 1=exclude x-dir, 2=exclude y-dir, 3=exclude z-dir, <0=random "
-            "selection\n");
+        o.w("        !--- 0=no exclusion; 1=exclude x-dir, 2=exclude y-dir, 3=exclude z-dir, <0=random selection\n");
         o.w("!Repartition frequency                : %10i\n", 500);
         o.w("!Repartition overlap threshold        : %10.1f\n", 1.0);
         o.w("!SPH repartition for memory           : %10i\n", 1);

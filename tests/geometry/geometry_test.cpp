@@ -313,7 +313,8 @@ TEST(GeometrySection, KeywordVariantsGoWhereTheirPrefixSays) {
                   "             1.0\n"
                   "*END\n");
         geometry_section(f.r);
-        EXPECT_EQ(f.debug().substr(0, 1 + std::string(c.entry).size() + 1), "\n" + std::string(c.entry) + "\n");
+        std::string entry = std::string("\n") + c.entry + "\n";
+        EXPECT_EQ(f.debug().substr(0, entry.size()), entry);
         EXPECT_EQ(f.r.nshell, c.nshell);
         EXPECT_EQ(f.r.nsolid, c.nsolid);
         EXPECT_EQ(f.r.nnode, 0);
