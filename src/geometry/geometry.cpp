@@ -10,6 +10,7 @@
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
+#include "geometry/columns.hpp"
 
 namespace dekcon {
 
@@ -23,6 +24,34 @@ void node(Run& r) {
     }
     while (c != '*') {
         ++r.nnode;
+        std::string_view line;
+        std::size_t used = 0;
+        if (fast_columns && whole_line(r.infile, line, used)) {
+            LineFields f(line);
+            long nid = f.integer64(8);
+            float x = static_cast<float>(f.real(16));
+            float y = static_cast<float>(f.real(16));
+            float z = static_cast<float>(f.real(16));
+            int tc = f.integer32(8);
+            int rc = f.integer32(8);
+            LineOut o; // "%8li %20.13e %20.13e %20.13e %5i %5i\n"
+            o.integer(nid, 8);
+            o.ch(' ');
+            o.sci(x, 20, 13);
+            o.ch(' ');
+            o.sci(y, 20, 13);
+            o.ch(' ');
+            o.sci(z, 20, 13);
+            o.ch(' ');
+            o.integer(tc, 5);
+            o.ch(' ');
+            o.integer(rc, 5);
+            o.ch('\n');
+            g.put(o.view());
+            r.infile.skip(used);
+            c = card_start(r, flag);
+            continue;
+        }
         long nid = to_long(fblanks(r, 8, flag));
         float x = static_cast<float>(fblanks(r, 16, flag));
         float y = static_cast<float>(fblanks(r, 16, flag));
@@ -50,6 +79,36 @@ void eshell(Run& r) {
     long n5 = 0, n6 = 0, n7 = 0, n8 = 0;
     while (c != '*') {
         ++r.nshell;
+        std::string_view line;
+        std::size_t used = 0;
+        if (fast_columns && whole_line(r.infile, line, used)) {
+            LineFields f(line);
+            long id[6];
+            for (long& v : id) v = f.integer64(8);
+            n5 = f.integer64(8);
+            n6 = f.integer64(8);
+            n7 = f.integer64(8);
+            n8 = f.integer64(8);
+            LineOut o; // "%8li %8li %10li %10li %10li %10li\n", then the zero thickness line
+            o.integer(id[0], 8);
+            o.ch(' ');
+            o.integer(id[1], 8);
+            for (int k = 2; k < 6; ++k) {
+                o.ch(' ');
+                o.integer(id[k], 10);
+            }
+            o.ch('\n');
+            o.text("      ");
+            for (int k = 0; k < 5; ++k) {
+                o.ch(' ');
+                o.sci(0.0, 10, 3);
+            }
+            o.ch('\n');
+            g.put(o.view());
+            r.infile.skip(used);
+            c = card_start(r, flag);
+            continue;
+        }
         long eid = to_long(fblanks(r, 8, flag));
         long pid = to_long(fblanks(r, 8, flag));
         long n1 = to_long(fblanks(r, 8, flag));
@@ -125,6 +184,22 @@ void esolid(Run& r) {
     }
     while (c != '*') {
         ++r.nsolid;
+        std::string_view line;
+        std::size_t used = 0;
+        if (fast_columns && whole_line(r.infile, line, used)) {
+            LineFields f(line);
+            LineOut o; // "%8li" ten times, blank-separated
+            for (int k = 0; k < 10; ++k) {
+                long v = f.integer64(8);
+                if (k > 0) o.ch(' ');
+                o.integer(v, 8);
+            }
+            o.ch('\n');
+            g.put(o.view());
+            r.infile.skip(used);
+            c = card_start(r, flag);
+            continue;
+        }
         long eid = to_long(fblanks(r, 8, flag));
         long pid = to_long(fblanks(r, 8, flag));
         long n1 = to_long(fblanks(r, 8, flag));
@@ -152,6 +227,25 @@ void esph(Run& r) {
     }
     while (c != '*') {
         ++r.nsph;
+        std::string_view line;
+        std::size_t used = 0;
+        if (fast_columns && whole_line(r.infile, line, used)) {
+            LineFields f(line);
+            int nid = f.integer32(8);
+            int pid = f.integer32(8);
+            float mass = static_cast<float>(f.real(16));
+            LineOut o; // "%8i %8i %16.8e\n"
+            o.integer(nid, 8);
+            o.ch(' ');
+            o.integer(pid, 8);
+            o.ch(' ');
+            o.sci(mass, 16, 8);
+            o.ch('\n');
+            g.put(o.view());
+            r.infile.skip(used);
+            c = card_start(r, flag);
+            continue;
+        }
         int nid = to_int(fblanks(r, 8, flag));
         int pid = to_int(fblanks(r, 8, flag));
         float mass = static_cast<float>(fblanks(r, 16, flag));
