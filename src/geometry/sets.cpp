@@ -8,6 +8,7 @@
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
+#include "geometry/columns.hpp"
 #include "geometry/geometry.hpp"
 
 namespace dekcon {
@@ -24,17 +25,21 @@ bool set_title_variant(const std::string& line) {
     return false;
 }
 
-// After the eight fields of a data line: the line's newline and the first
-// character of the next line, "$" lines skipped. A line running past column 80
-// costs one more reading of eight fields there. The end of the deck ends the
-// block as a keyword line does.
-int next_set_line(Run& r) {
-    Stream& in = r.infile;
-    if (in.get() == Stream::eof) return '*';
-    int c = in.get();
+// The first character of the next line, "$" lines skipped; the end of the
+// deck ends the block as a keyword line does.
+int next_line_start(Run& r) {
+    int c = r.infile.get();
     if (c == Stream::eof) return '*';
     c = comments(r, c);
     return c == Stream::eof ? '*' : c;
+}
+
+// After the eight fields of a data line: the line's newline and the first
+// character of the next line. A line running past column 80 costs one more
+// reading of eight fields there.
+int next_set_line(Run& r) {
+    if (r.infile.get() == Stream::eof) return '*';
+    return next_line_start(r);
 }
 
 } // namespace
@@ -68,6 +73,25 @@ void setcard(Run& r, int kind) {
     int c = next_card(r, flag);
     int entries = 0;
     while (c != '*') {
+        // A line of at most 80 columns, whole in the read buffer: the same
+        // fields and entries, formatted into one buffer.
+        std::string_view line;
+        std::size_t used = 0;
+        if (fast_columns && whole_line(r.infile, line, used) && line.size() <= 80) {
+            LineFields f(line);
+            LineOut o;
+            for (int k = 0; k < 8; ++k) {
+                int id = f.integer32(10);
+                if (id == 0) continue;
+                ++entries;
+                o.integer(id, 10); // "%10i"
+                if (entries % 8 == 0) o.ch('\n');
+            }
+            s.put(o.view());
+            r.infile.skip(used);
+            c = next_line_start(r);
+            continue;
+        }
         flag = 1;
         for (int k = 0; k < 8; ++k) {
             int id = to_int(fblanks(r, 10, flag));

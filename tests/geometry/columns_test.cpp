@@ -1,4 +1,4 @@
-// The fast data line path of the geometry converters writes the same bytes as
+// The fast data line path of the geometry and set converters writes the same bytes as
 // the card field reader path with the printf formats, on a generated deck full
 // of odd fields and lines, read from a file larger than the read buffer.
 #include <cstdint>
@@ -40,7 +40,7 @@ std::string field(Lcg& g, std::size_t width) {
 std::string data_line(Lcg& g, const std::size_t* widths, std::size_t n) {
     std::string line;
     for (std::size_t k = 0; k < n; ++k) line += field(g, widths[k]);
-    switch (g.next(13)) {
+    switch (g.next(14)) {
     case 0: line.resize(g.next(static_cast<unsigned>(line.size()) + 1)); break;  // cut anywhere
     case 6: line.resize(g.next(static_cast<unsigned>(line.size()) + 1)); line += "\r"; break;
     case 1: line += "  trailing junk"; break;
@@ -48,6 +48,7 @@ std::string data_line(Lcg& g, const std::size_t* widths, std::size_t n) {
     case 3: line = ""; break;                                                    // blank line
     case 4: line += std::string(5000, 'x'); break;                               // longer than the fast path looks
     case 5: line += "\r\r"; break;
+    case 7: line += "x        42"; break;  // a set line reads on from column 82
     default: break;
     }
     return line + "\n";
@@ -58,12 +59,15 @@ std::string generated_deck() {
     static const std::size_t elem_w[] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
     static const std::size_t thick_w[] = {16, 16, 16, 16, 16};
     static const std::size_t sph_w[] = {8, 8, 16};
+    static const std::size_t set_w[] = {10, 10, 10, 10, 10, 10, 10, 10};
     Lcg g{42};
     std::string deck = "*KEYWORD\n";
     for (int block = 0; block < 40; ++block) {
-        unsigned kind = g.next(5);
-        static const char* const keywords[] = {"*NODE", "*ELEMENT_SHELL", "*ELEMENT_SOLID", "*ELEMENT_SPH",
-                                               "*ELEMENT_SHELL_THICKNESS"};
+        unsigned kind = g.next(7);
+        static const char* const keywords[] = {"*NODE",         "*ELEMENT_SHELL",
+                                               "*ELEMENT_SOLID", "*ELEMENT_SPH",
+                                               "*ELEMENT_SHELL_THICKNESS", "*SET_NODE_LIST\n         1",
+                                               "*SET_SHELL_LIST_TITLE\nshells\n         2       1.0"};
         deck += std::string(keywords[kind]) + "\n";
         unsigned lines = g.next(1500);
         for (unsigned k = 0; k < lines; ++k) {
@@ -77,6 +81,8 @@ std::string generated_deck() {
                 deck += data_line(g, elem_w, 10);
                 deck += data_line(g, thick_w, 5);
                 break;
+            case 5:
+            case 6: deck += data_line(g, set_w, 8); break;
             }
         }
     }
@@ -86,7 +92,7 @@ std::string generated_deck() {
 }
 
 struct Output {
-    std::string geom, debug;
+    std::string geom, debug, sets, toc, set_debug;
     int nnode, nshell, nsolid, nsph;
 };
 
@@ -95,8 +101,12 @@ Output convert(const std::string& path, bool fast) {
     EXPECT_TRUE(f.r.infile.open(path));
     fast_columns = fast;
     geometry_section(f.r);
+    Fixture s;
+    EXPECT_TRUE(s.r.infile.open(path));
+    s.r.cardflag = 1;
+    set_section(s.r);
     fast_columns = true;
-    return {f.geom(), f.debug(), f.r.nnode, f.r.nshell, f.r.nsolid, f.r.nsph};
+    return {f.geom(), f.debug(), s.sets(), s.inp(), s.debug(), f.r.nnode, f.r.nshell, f.r.nsolid, f.r.nsph};
 }
 
 TEST(FastColumns, SameBytesAsTheFieldReader) {
@@ -109,6 +119,10 @@ TEST(FastColumns, SameBytesAsTheFieldReader) {
     EXPECT_GT(slow.nnode + slow.nshell + slow.nsolid + slow.nsph, 10000);
     EXPECT_TEXT(slow.geom, fast.geom);
     EXPECT_EQ(slow.debug, fast.debug);
+    EXPECT_TEXT(slow.sets, fast.sets);
+    EXPECT_EQ(slow.toc, fast.toc);
+    EXPECT_EQ(slow.set_debug, fast.set_debug);
+    EXPECT_GT(slow.sets.size(), std::size_t{100000});
     EXPECT_EQ(slow.nnode, fast.nnode);
     EXPECT_EQ(slow.nshell, fast.nshell);
     EXPECT_EQ(slow.nsolid, fast.nsolid);

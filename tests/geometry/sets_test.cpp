@@ -56,6 +56,10 @@ TEST(Setcard, RepacksEntriesEightToALine) {
          "         9\n",
          "         1         2         3         4         5         6         7         8\n"
          "         9\n"},
+        {"text past column 80 is read again from column 82",
+         "         1         2         3         4         5         6         7         8x        42\n",
+         "         1         2         3         4         5         6         7         8\n"
+         "        42\n"},
         {"values truncated to integers; those that truncate to 0 are no entries",
          "       2.7       0.5      -3.9\n",
          "         2        -3\n"},
