@@ -296,5 +296,36 @@ TEST(SetSection, WithoutTheMainDeckOnlyTheSetFile) {
                 f.sets());
 }
 
+TEST(SetSection, SetflagDecidesTheSetFileAndItsTable) {
+    for (int setflag : {0, 1}) {
+        SCOPED_TRACE(setflag);
+        TempDir dir;
+        dir.write("model.k",
+                  "*KEYWORD\n"
+                  "*SET_NODE_LIST\n"
+                  "         4\n"
+                  "         1         2\n"
+                  "*END\n");
+        dir.write("input.dekcon", settings("model.k", 1, setflag, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0));
+        Result res = run_dekcon(dir.path());
+        ASSERT_EQ(res.status, 0) << res.err;
+        std::string card = dir.read("model.card");
+        std::string toc = "! Set Definitions in " + right("model.sets", 80) + "                  |\n" +
+                          "!-----------------------------------------------------------\n"
+                          "!    SID    TYPE   TITLE                                   |\n"
+                          "!      4    node   " + left(" ", 80) + "|\n"
+                          "!-----------------------------------------------------------\n";
+        EXPECT_EQ(card.find(toc) != std::string::npos, setflag == 1);
+        EXPECT_EQ(dir.exists("model.sets"), setflag == 1);
+        if (setflag == 1) {
+            EXPECT_TEXT("!------------------------------------------------\n"
+                        "! Set Definitions\n"
+                        "!------------------------------------------------\n" +
+                            untitled(" Node set definition    :    4") + "         1         2\n" + "\n\n",
+                        dir.read("model.sets"));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dekcon::test
