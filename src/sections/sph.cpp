@@ -70,7 +70,8 @@ void partsph(Run& r, const std::vector<std::string>& sph_ids) {
     while (c != '*') {
         std::string title;
         readtitle(r, title);
-        card_start(r, flag);
+        // A block that ends after a title line holds no further part.
+        if (card_start(r, flag) == '*') break;
         int pid = to_int(fblanks(r, 10, flag));
         std::string secid;
         readstring(r, secid, 10, flag);

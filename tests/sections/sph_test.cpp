@@ -277,6 +277,8 @@ TEST(Partsph, BlankSectionFieldsMatch) {
     Fixture f("*PART\n"
               "part\n"
               "         4\n"
+              "*PART\n"
+              "a title and no data card\n"
               "*SECTION_SPH\n"
               "\n"
               "*END\n");
@@ -284,8 +286,12 @@ TEST(Partsph, BlankSectionFieldsMatch) {
     f.r.sphflag = 1;
     f.r.stndflag = 1;
     sph_section(f.r);
-    EXPECT_NE(f.inp().find(" Smoothing length                     :     4  1.5    0   !--- pid; factor; neighbors\n"),
-              std::string::npos);
+    std::string inp = f.inp();
+    std::string line = " Smoothing length                     :     4  1.5    0   !--- pid; factor; neighbors\n";
+    std::string::size_type at = inp.find(line);
+    EXPECT_NE(at, std::string::npos);
+    // The part block without a data card gets no line (for a part 0).
+    EXPECT_EQ(inp.find(" Smoothing length", at + 1), std::string::npos);
 }
 
 // The count of SPH particles reaches the reserved line at the end of the run.
