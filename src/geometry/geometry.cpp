@@ -143,6 +143,47 @@ void eshellt(Run& r) {
     int n5 = 0, n6 = 0, n7 = 0, n8 = 0;
     while (c != '*') {
         ++r.nshell;
+        std::string_view line;
+        std::size_t used = 0;
+        if (fast_columns && whole_line(r.infile, line, used)) {
+            LineFields f(line);
+            int id[6];
+            for (int& v : id) v = f.integer32(8);
+            n5 = f.integer32(8);
+            n6 = f.integer32(8);
+            n7 = f.integer32(8);
+            n8 = f.integer32(8);
+            LineOut o; // "%8i %8i %10i %10i %10i %10i\n", then the thickness line
+            o.integer(id[0], 8);
+            o.ch(' ');
+            o.integer(id[1], 8);
+            for (int k = 2; k < 6; ++k) {
+                o.ch(' ');
+                o.integer(id[k], 10);
+            }
+            o.ch('\n');
+            r.infile.skip(used);
+            // The thickness card: "$" lines before it are skipped; the next
+            // keyword standing there leaves the thicknesses at 0.
+            float t[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+            if (card_start(r, flag) != '*' && whole_line(r.infile, line, used)) {
+                LineFields ft(line);
+                for (float& v : t) v = static_cast<float>(ft.real(16));
+                r.infile.skip(used);
+                c = card_start(r, flag);
+            } else {
+                for (float& v : t) v = static_cast<float>(fblanks(r, 16, flag));
+                c = next_card(r, flag);
+            }
+            o.text("      "); // "%6s %10.3e %10.3e %10.3e %10.3e %10.3e\n" with " "
+            for (float v : t) {
+                o.ch(' ');
+                o.sci(v, 10, 3);
+            }
+            o.ch('\n');
+            g.put(o.view());
+            continue;
+        }
         int eid = to_int(fblanks(r, 8, flag));
         int pid = to_int(fblanks(r, 8, flag));
         int n1 = to_int(fblanks(r, 8, flag));

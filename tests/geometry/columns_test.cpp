@@ -79,6 +79,7 @@ std::string generated_deck() {
             case 3: deck += data_line(g, sph_w, 3); break;
             case 4:
                 deck += data_line(g, elem_w, 10);
+                if (g.next(10) == 0) deck += "$ between the two cards\n";
                 deck += data_line(g, thick_w, 5);
                 break;
             case 5:
