@@ -52,7 +52,7 @@ std::vector<std::string> sph_section_ids(Run& r) {
         card_start(r, flag);
         std::string secid;
         readstring(r, secid, 10, flag);
-        ids.push_back(secid.substr(0, 10));
+        ids.push_back(secid);
     }
     r.infile.seek(pos);
     r.cbuffer = saved;
@@ -75,7 +75,6 @@ void partsph(Run& r, const std::vector<std::string>& sph_ids) {
         int pid = to_int(fblanks(r, 10, flag));
         std::string secid;
         readstring(r, secid, 10, flag);
-        secid.resize(secid.size() < 10 ? secid.size() : 10);
         for (const std::string& id : sph_ids)
             if (id == secid) {
                 r.inpfile.w(" Smoothing length                     : %5i%5.1f%5i", pid, 1.5, r.sphnbr);
