@@ -10,4 +10,17 @@ struct Run;
 void set_section(Run& r);       // set pass into the set file
 void geometry_section(Run& r);  // geometry passes into the geometry file
 
+// Converters of the geometry passes: each reads one block after its keyword
+// line, writes its lines to geomfile (the block header while the count of its
+// kind is 0), adds its lines to the count and logs the block.
+void node(Run& r);     // *NODE                      -> r.nnode
+void eshell(Run& r);   // *ELEMENT_SHELL             -> r.nshell
+void eshellt(Run& r);  // *ELEMENT_SHELL_THICKNESS/_BETA -> r.nshell
+void esolid(Run& r);   // *ELEMENT_SOLID             -> r.nsolid
+void esph(Run& r);     // *ELEMENT_SPH               -> r.nsph
+
+// Converters of the set pass. setcard's kind: 1 node, 2 solid, 3 shell, 4 part.
+void setcard(Run& r, int kind);
+void setsegment(Run& r);
+
 } // namespace dekcon

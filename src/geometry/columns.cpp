@@ -1,0 +1,115 @@
+#include "geometry/columns.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "deck/fields.hpp"
+#include "deck/stream.hpp"
+
+namespace dekcon {
+
+bool fast_columns = true;
+
+namespace {
+// Longest line the fast path looks at; longer ones take the field reader.
+constexpr std::size_t max_line = 4096;
+} // namespace
+
+bool whole_line(Stream& in, std::string_view& line, std::size_t& consumed) {
+    std::string_view v = in.peek(max_line);
+    const void* nl = std::memchr(v.data(), '\n', v.size());
+    if (!nl) return false;
+    std::size_t n = static_cast<std::size_t>(static_cast<const char*>(nl) - v.data());
+    consumed = n + 1;
+    if (n > 0 && v[n - 1] == '\r') --n;
+    line = v.substr(0, n);
+    return true;
+}
+
+bool LineFields::take(std::size_t width, std::string_view& text) {
+    if (!live_) return false;
+    if (off_ + width > line_.size()) {
+        // The line ends inside the field: it reads 0, and so does every
+        // later field of the line.
+        live_ = false;
+        return false;
+    }
+    text = line_.substr(off_, width);
+    off_ += width;
+    return text.back() != ' ';
+}
+
+double LineFields::real(std::size_t width) {
+    std::string_view t;
+    return take(width, t) ? field_value(t) : 0.0;
+}
+
+namespace {
+// A field of blanks, an optional sign and digits only: its integer value
+// directly; otherwise false and the field's value goes through field_value.
+bool plain_integer(std::string_view t, long& v) {
+    std::size_t i = 0, n = t.size();
+    while (i < n && t[i] == ' ') ++i;
+    bool neg = false;
+    if (i < n && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
+    if (i == n || n - i > 15) return false;
+    long x = 0;
+    for (; i < n; ++i) {
+        char c = t[i];
+        if (c < '0' || c > '9') return false;
+        x = x * 10 + (c - '0');
+    }
+    v = neg ? -x : x;
+    return true;
+}
+} // namespace
+
+long LineFields::integer64(std::size_t width) {
+    std::string_view t;
+    if (!take(width, t)) return 0;
+    long v = 0;
+    if (plain_integer(t, v)) return v;
+    return to_long(field_value(t));
+}
+
+int LineFields::integer32(std::size_t width) {
+    std::string_view t;
+    if (!take(width, t)) return 0;
+    long v = 0;
+    if (plain_integer(t, v) && v >= -2147483647L - 1 && v <= 2147483647L) return static_cast<int>(v);
+    return to_int(field_value(t));
+}
+
+void LineOut::integer(long v, int width) {
+    char tmp[32];
+    auto res = std::to_chars(tmp, tmp + sizeof tmp, v);
+    std::size_t len = static_cast<std::size_t>(res.ptr - tmp);
+    for (std::size_t k = len; k < static_cast<std::size_t>(width); ++k) buf_[n_++] = ' ';
+    std::memcpy(buf_ + n_, tmp, len);
+    n_ += len;
+}
+
+void LineOut::sci(double v, int width, int prec) {
+    char tmp[64];
+    std::size_t len;
+    if (std::isfinite(v)) {
+        auto res = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::scientific, prec);
+        len = static_cast<std::size_t>(res.ptr - tmp);
+    } else {
+        // inf and -inf as printf spells them.
+        int k = std::snprintf(tmp, sizeof tmp, "%.*e", prec, v);
+        len = k > 0 ? static_cast<std::size_t>(k) : 0;
+    }
+    for (std::size_t k = len; k < static_cast<std::size_t>(width); ++k) buf_[n_++] = ' ';
+    std::memcpy(buf_ + n_, tmp, len);
+    n_ += len;
+}
+
+void LineOut::text(std::string_view s) {
+    std::memcpy(buf_ + n_, s.data(), s.size());
+    n_ += s.size();
+}
+
+} // namespace dekcon

@@ -1,0 +1,61 @@
+// Fast reading and writing of geometry data lines: a data line that stands
+// whole in the deck's read buffer is taken apart with the same field rules as
+// the card field reader (fblanks), and its output line is formatted into a
+// local buffer byte for byte as the printf formats would write it. Lines that
+// do not fit (overlong, or the last line of a deck without a line end) take the
+// card field reader's path.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace dekcon {
+
+class Stream;
+
+// Whether the geometry converters take the fast path (tests compare both).
+extern bool fast_columns;
+
+// The fields of one whole data line, read as fblanks reads them with the
+// continuation flag starting at 1.
+class LineFields {
+public:
+    explicit LineFields(std::string_view line) : line_(line) {}
+    // The next field of `width` columns as a double (fblanks).
+    double real(std::size_t width);
+    // The next field truncated toward zero (to_long / to_int of fblanks).
+    long integer64(std::size_t width);
+    int integer32(std::size_t width);
+
+private:
+    // The next field's text; false when it yields 0 (line ended inside the
+    // field, or last column blank).
+    bool take(std::size_t width, std::string_view& text);
+
+    std::string_view line_;
+    std::size_t off_ = 0;
+    bool live_ = true;
+};
+
+// The current line of `in` without its line end (a carriage return before
+// the newline belongs to the line end), and the bytes to consume with it.
+// False when the line is not whole in the buffer.
+bool whole_line(Stream& in, std::string_view& line, std::size_t& consumed);
+
+// An output line under construction.
+class LineOut {
+public:
+    // "%<width>li" / "%<width>i"
+    void integer(long v, int width);
+    // "%<width>.<prec>e" of a double
+    void sci(double v, int width, int prec);
+    void text(std::string_view s);
+    void ch(char c) { buf_[n_++] = c; }
+    std::string_view view() const { return {buf_, n_}; }
+
+private:
+    char buf_[512];
+    std::size_t n_ = 0;
+};
+
+} // namespace dekcon

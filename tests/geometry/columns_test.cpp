@@ -1,0 +1,165 @@
+// The fast data line path of the geometry and set converters writes the same bytes as
+// the card field reader path with the printf formats, on a generated deck full
+// of odd fields and lines, read from a file larger than the read buffer.
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "geometry/columns.hpp"
+#include "geometry/geometry.hpp"
+#include "support/fixture.hpp"
+
+namespace dekcon::test {
+namespace {
+
+// A small deterministic generator (the deck must be the same every run).
+struct Lcg {
+    std::uint64_t s;
+    unsigned next(unsigned n) {
+        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<unsigned>((s >> 33) % n);
+    }
+};
+
+// One field of `width` columns, of the kinds decks hold.
+std::string field(Lcg& g, std::size_t width) {
+    static const char* const texts[] = {
+        "1",     "-17",     "12345678", "0.1",     "-2.5",   "1.5e+3", "1.9",    "-0",    "+5",   "1e400",
+        "-1e400", "abc",    "3.4e38",   "1e-45",   "7.25E-2", ".5",    "5.",     "1e",    "\t9",  "-9999999",
+        "0",     "99999999", "1.0e10",  "-1.0e-5", "2,5",    "1e-320", "0x10",   "1.5d3", "+",    "  4 4",
+    };
+    std::string t = texts[g.next(sizeof texts / sizeof *texts)];
+    if (t.size() > width) t.resize(width);
+    switch (g.next(6)) {
+    case 0: return std::string(width, ' ');                                     // blank
+    case 1: return t + std::string(width - t.size(), ' ');                      // left-justified
+    default: return std::string(width - t.size(), ' ') + t;                     // right-justified
+    }
+}
+
+std::string data_line(Lcg& g, const std::size_t* widths, std::size_t n) {
+    std::string line;
+    for (std::size_t k = 0; k < n; ++k) line += field(g, widths[k]);
+    switch (g.next(14)) {
+    case 0: line.resize(g.next(static_cast<unsigned>(line.size()) + 1)); break;  // cut anywhere
+    case 6: line.resize(g.next(static_cast<unsigned>(line.size()) + 1)); line += "\r"; break;
+    case 1: line += "  trailing junk"; break;
+    case 2: line += "\r"; break;                                                 // CRLF line end
+    case 3: line = ""; break;                                                    // blank line
+    case 4: line += std::string(5000, 'x'); break;                               // longer than the fast path looks
+    case 5: line += "\r\r"; break;
+    case 7: line += "x        42"; break;  // a set line reads on from column 82
+    default: break;
+    }
+    return line + "\n";
+}
+
+std::string generated_deck() {
+    static const std::size_t node_w[] = {8, 16, 16, 16, 8, 8};
+    static const std::size_t elem_w[] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
+    static const std::size_t thick_w[] = {16, 16, 16, 16, 16};
+    static const std::size_t sph_w[] = {8, 8, 16};
+    static const std::size_t set_w[] = {10, 10, 10, 10, 10, 10, 10, 10};
+    Lcg g{42};
+    std::string deck = "*KEYWORD\n";
+    for (int block = 0; block < 40; ++block) {
+        unsigned kind = g.next(7);
+        static const char* const keywords[] = {"*NODE",         "*ELEMENT_SHELL",
+                                               "*ELEMENT_SOLID", "*ELEMENT_SPH",
+                                               "*ELEMENT_SHELL_THICKNESS", "*SET_NODE_LIST\n         1",
+                                               "*SET_SHELL_LIST_TITLE\nshells\n         2       1.0"};
+        deck += std::string(keywords[kind]) + "\n";
+        unsigned lines = g.next(1500);
+        for (unsigned k = 0; k < lines; ++k) {
+            if (g.next(20) == 0) deck += "$ comment inside the block\n";
+            switch (kind) {
+            case 0: deck += data_line(g, node_w, 6); break;
+            case 1:
+            case 2: deck += data_line(g, elem_w, 10); break;
+            case 3: deck += data_line(g, sph_w, 3); break;
+            case 4:
+                deck += data_line(g, elem_w, 10);
+                if (g.next(10) == 0) deck += "$ between the two cards\n";
+                deck += data_line(g, thick_w, 5);
+                break;
+            case 5:
+            case 6: deck += data_line(g, set_w, 8); break;
+            }
+        }
+    }
+    // The last block runs into the end of the file, without a line end.
+    deck += "*NODE\n       1             1.0             2.0             3.0";
+    return deck;
+}
+
+struct Output {
+    std::string geom, debug, sets, toc, set_debug;
+    int nnode, nshell, nsolid, nsph;
+};
+
+Output convert(const std::string& path, bool fast) {
+    Fixture f;
+    EXPECT_TRUE(f.r.infile.open(path));
+    fast_columns = fast;
+    geometry_section(f.r);
+    Fixture s;
+    EXPECT_TRUE(s.r.infile.open(path));
+    s.r.cardflag = 1;
+    set_section(s.r);
+    fast_columns = true;
+    return {f.geom(), f.debug(), s.sets(), s.inp(), s.debug(), f.r.nnode, f.r.nshell, f.r.nsolid, f.r.nsph};
+}
+
+TEST(FastColumns, SameBytesAsTheFieldReader) {
+    TempDir dir;
+    std::string deck = generated_deck();
+    ASSERT_GT(deck.size(), std::size_t{3} << 20);  // several read buffers
+    dir.write("deck.k", deck);
+    Output slow = convert(dir.file("deck.k"), false);
+    Output fast = convert(dir.file("deck.k"), true);
+    EXPECT_GT(slow.nnode + slow.nshell + slow.nsolid + slow.nsph, 10000);
+    EXPECT_TEXT(slow.geom, fast.geom);
+    EXPECT_EQ(slow.debug, fast.debug);
+    EXPECT_TEXT(slow.sets, fast.sets);
+    EXPECT_EQ(slow.toc, fast.toc);
+    EXPECT_EQ(slow.set_debug, fast.set_debug);
+    EXPECT_GT(slow.sets.size(), std::size_t{100000});
+    EXPECT_EQ(slow.nnode, fast.nnode);
+    EXPECT_EQ(slow.nshell, fast.nshell);
+    EXPECT_EQ(slow.nsolid, fast.nsolid);
+    EXPECT_EQ(slow.nsph, fast.nsph);
+}
+
+TEST(LineOut, FormatsAsPrintf) {
+    struct Case {
+        double v;
+        int width, prec;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.1f, 20, 13, " 1.0000000149012e-01"},
+        {-2.5, 20, 13, "-2.5000000000000e+00"},
+        {0.0, 20, 13, " 0.0000000000000e+00"},
+        {-0.0, 20, 13, "-0.0000000000000e+00"},
+        {3.4028234663852886e38, 20, 13, " 3.4028234663853e+38"},
+        {1e-45f, 20, 13, " 1.4012984643248e-45"},
+        {std::numeric_limits<double>::infinity(), 20, 13, "                 inf"},
+        {-std::numeric_limits<double>::infinity(), 16, 8, "            -inf"},
+        {0.25, 16, 8, "  2.50000000e-01"},
+        {1e100, 10, 3, "1.000e+100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LineOut o;
+        o.sci(c.v, c.width, c.prec);
+        EXPECT_EQ(o.view(), c.text);
+    }
+    LineOut o;
+    o.integer(-5, 8);
+    o.integer(10000000000L, 8);
+    o.integer(0, 5);
+    EXPECT_EQ(o.view(), "      -510000000000    0");
+}
+
+}  // namespace
+}  // namespace dekcon::test
