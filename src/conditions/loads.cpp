@@ -13,13 +13,11 @@
 
 namespace dekcon {
 
-// The search reads the data cards of every *LOAD_SEGMENT_SET block as
-// loadsegset reads them: every card of the block, or the one card of the _ID
-// form. So a blast finds its set in any record, and every record that
-// loadsegset logs as not needed for CONWEP is the blast's. Other forms of the
-// family (_NONUNIFORM, which the pass skips) are looked at in their first card
-// only. The result depends on nothing but the deck, so it is found once and
-// kept in the run.
+// The blast's segment set: the first card of every *LOAD_SEGMENT_SET block
+// (after the ID card of the _ID form) names a set and its load curve; the
+// search stops at the first one loaded with curve -2, else the last one read
+// counts. A block holding only comment lines names no set. The result depends
+// on nothing but the deck, so it is found once and kept in the run.
 int blast_segment_set(Run& r) {
     if (r.blastsearched) return r.blastssid;
 
@@ -28,24 +26,17 @@ int blast_segment_set(Run& r) {
     const bool at_keyword = r.at_keyword;
 
     int ssid = 0;
-    bool found = false;
     r.infile.rewind();
-    while (!found && keyword(r) && !begins(r.cbuffer, "*END")) {
+    while (keyword(r) && !begins(r.cbuffer, "*END")) {
         if (!begins(r.cbuffer, "*LOAD_SEGMENT_SET")) continue;
-        const bool titled = begins(r.cbuffer, "*LOAD_SEGMENT_SET_ID");
-        const bool single = titled || begins(r.cbuffer, "*LOAD_SEGMENT_SET_NONUNIFORM");
-        std::string idcard;
-        if (titled) readtitle(r, idcard);
-        int flag = 0;
-        for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-            ssid = ifield(r, flag);
-            const int lcid = ifield(r, flag);
-            if (lcid == -2) {
-                found = true;
-                break;
-            }
-            if (single) break;
+        if (begins(r.cbuffer, "*LOAD_SEGMENT_SET_ID")) {
+            std::string idcard;
+            readtitle(r, idcard);
         }
+        int flag = 0;
+        if (card_start(r, flag) == '*') continue;
+        ssid = ifield(r, flag);
+        if (ifield(r, flag) == -2) break;
     }
 
     r.infile.seek(pos);

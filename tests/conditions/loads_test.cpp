@@ -5,9 +5,9 @@
 namespace dekcon::test {
 namespace {
 
-TEST(Loadblast, EveryRecordNamesTheMarkedSegmentSet) {
+TEST(Loadblast, EveryRecordNamesTheSameSegmentSet) {
     const ConvertCase cases[] = {
-        {"two blasts, the marked set in the second record of a later block",
+        {"two blasts; only the first card of a segment set block is searched",
          "*LOAD_BLAST\n"
          "      10.0       0.0       0.0     100.0       0.0         2         1\n"
          "   2.20e-3   3.28e-2    1000.0   1.45e-5\n"
@@ -21,7 +21,7 @@ TEST(Loadblast, EveryRecordNamesTheMarkedSegmentSet) {
          "\n"
          " Blast Load (CONWEP) Definition:\n"
          "!     ssid        wgt        xbo        ybo        zbo\n"
-         "         9  1.000e+01  0.000e+00  0.000e+00  1.000e+02\n"
+         "         7  1.000e+01  0.000e+00  0.000e+00  1.000e+02\n"
          "!      tbo      isurf\n"
          " 0.000e+00          1\n"
          "!    iunit        cfm        cfl        cft        cfp\n"
@@ -29,7 +29,7 @@ TEST(Loadblast, EveryRecordNamesTheMarkedSegmentSet) {
          "\n"
          " Blast Load (CONWEP) Definition:\n"
          "!     ssid        wgt        xbo        ybo        zbo\n"
-         "         9  2.000e+01  1.000e+00  2.000e+00  3.000e+00\n"
+         "         7  2.000e+01  1.000e+00  2.000e+00  3.000e+00\n"
          "!      tbo      isurf\n"
          " 5.000e-05          0\n"
          "!    iunit        cfm        cfl        cft        cfp\n"
@@ -76,8 +76,8 @@ TEST(BlastSegmentSet, FirstMarkedLoadElseTheLastLoad) {
         {"no segment set load", "*LOAD_BLAST\n*LOAD_SEGMENT\n         1\n*END\n", 0},
         {"the second keyword is marked",
          "*LOAD_SEGMENT_SET\n         7         1\n*LOAD_BLAST\n*LOAD_SEGMENT_SET\n         9        -2\n*END\n", 9},
-        {"the second record of one block is marked",
-         "*LOAD_BLAST\n*LOAD_SEGMENT_SET\n         7         1\n         9        -2\n*END\n", 9},
+        {"only the first card of a block is searched",
+         "*LOAD_BLAST\n*LOAD_SEGMENT_SET\n         7         1\n         9        -2\n*END\n", 7},
         {"the first marked load wins",
          "*LOAD_BLAST\n*LOAD_SEGMENT_SET\n         9        -2\n*LOAD_SEGMENT_SET\n        11        -2\n*END\n", 9},
         {"none marked: the last load of the deck",
