@@ -2,6 +2,7 @@
 // banner, the pass that sends each boundary, initial-condition, load, box and
 // coordinate keyword to its converter (or logs it as skipped), and the
 // commented template block that shows every kind of line of the section.
+#include "deck/passes.hpp"
 #include "conditions/conditions.hpp"
 
 #include "conditions/converters.hpp"
@@ -175,5 +176,7 @@ void conditions_section(Run& r) {
     run_pass(r, rules);
     templates(r);
 }
+
+std::span<const Rule> conditions_table() { return rules; }
 
 } // namespace dekcon

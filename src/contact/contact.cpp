@@ -3,6 +3,7 @@
 // `contact` converts the supported contact types: the first writes the global
 // contact options block, every one a commented set pair line and its debug
 // entry. Automatic contacts go to the tied-node converter when contflag is 2.
+#include "deck/passes.hpp"
 #include "contact/contact.hpp"
 
 #include "deck/fields.hpp"
@@ -316,5 +317,7 @@ void contact_section(Run& r) {
     if (r.defflag == 1 && r.contflag != 2) tied_node_options(r);
     o.w("\n\n");
 }
+
+std::span<const Rule> contact_pass_table() { return contact_table; }
 
 } // namespace dekcon

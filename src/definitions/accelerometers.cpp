@@ -2,6 +2,7 @@
 // *DEFINE_COORDINATE_NODES (plain or _TITLE) becomes an accelerometer history
 // and a node history definition instead of a local coordinate system. Lines go
 // to accelfile, log entries to the debug file.
+#include "deck/passes.hpp"
 #include "definitions/accelerometers.hpp"
 
 #include <string>
@@ -69,5 +70,7 @@ void accel_section(Run& r) {
     a.w("!------------------------------------------------\n\n");
     run_pass(r, accel_pass);
 }
+
+std::span<const Rule> accel_table() { return accel_pass; }
 
 } // namespace dekcon

@@ -1,6 +1,7 @@
 // The load curve section of the main input deck: every *DEFINE_CURVE of the
 // deck with its scale factors and offsets applied to the points, then the
 // fixed "Plot Curve". Other curve forms are logged as skipped.
+#include "deck/passes.hpp"
 #include <string>
 
 #include "conditions/cards.hpp"
@@ -92,5 +93,7 @@ void loadcurve_section(Run& r) {
     for (int k = 0; k < 6; ++k) o.w("%20.4e%20.4e\n", 0.0, 0.0);
     o.w("\n\n");
 }
+
+std::span<const Rule> loadcurve_table() { return rules; }
 
 } // namespace dekcon

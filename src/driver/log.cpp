@@ -1,3 +1,4 @@
+#include "deck/passes.hpp"
 #include "driver/log.hpp"
 
 #include "deck/pass.hpp"
@@ -119,5 +120,7 @@ constexpr Rule final_rules[] = {
 std::span<const Rule> final_pass_rules() { return final_rules; }
 
 void final_pass(Run& r) { run_pass(r, final_rules); }
+
+std::span<const Rule> final_table() { return final_rules; }
 
 } // namespace dekcon

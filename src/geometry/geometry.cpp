@@ -4,6 +4,7 @@
 // fixed-column data lines. Each block's log entry goes to the debug file; the
 // counts stay in the run (the SPH particle count is written back into the SPH
 // control section at the end of the run).
+#include "deck/passes.hpp"
 #include "geometry/geometry.hpp"
 
 #include "deck/fields.hpp"
@@ -343,5 +344,10 @@ void geometry_section(Run& r) {
     run_pass(r, sph_pass);
     g.w("\n\n");
 }
+
+std::span<const Rule> node_table() { return node_pass; }
+std::span<const Rule> shell_table() { return shell_pass; }
+std::span<const Rule> solid_table() { return solid_pass; }
+std::span<const Rule> sph_table() { return sph_pass; }
 
 } // namespace dekcon

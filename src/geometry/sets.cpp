@@ -3,6 +3,7 @@
 // setfile; node, solid, shell and part sets are repacked eight identifiers a
 // line. With cardflag 1 the main input deck gets a commented table of contents
 // of the sets. Log entries go to the debug file.
+#include "deck/passes.hpp"
 #include "deck/fields.hpp"
 #include "deck/keywords.hpp"
 #include "deck/pass.hpp"
@@ -216,5 +217,7 @@ void set_section(Run& r) {
     }
     s.w("\n\n");
 }
+
+std::span<const Rule> set_table() { return set_pass; }
 
 } // namespace dekcon

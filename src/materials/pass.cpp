@@ -1,6 +1,7 @@
 // The EOS pass and the materials pass of the Part Descriptions section: which
 // *EOS and *MAT keywords reach which converter, in the order they are tried,
 // and which are logged as skipped.
+#include "deck/passes.hpp"
 #include "materials/materials.hpp"
 
 #include "deck/keywords.hpp"
@@ -58,5 +59,8 @@ constexpr Rule material_rules[] = {
 void eos_pass(Run& r) { run_pass(r, eos_rules); }
 
 void materials_pass(Run& r) { run_pass(r, material_rules); }
+
+std::span<const Rule> eos_table() { return eos_rules; }
+std::span<const Rule> materials_table() { return material_rules; }
 
 } // namespace dekcon

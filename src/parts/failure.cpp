@@ -3,6 +3,7 @@
 // material identifier text. The values are fixed defaults except for the few
 // material kinds whose cards carry an erosion criterion. Nothing is logged:
 // the materials pass writes the entries of these keywords.
+#include "deck/passes.hpp"
 #include <string>
 
 #include "deck/fields.hpp"
@@ -102,5 +103,7 @@ void failure(Run& r, int selector) {
     r.inpfile.w(" Failure definition:%10s %10.3e %10.3e %10.3e %10.3e %10.3e %10.3e %10.3e %10.3e\n", mid.c_str(),
                 fstrain, dtmin, minrvol, maxrvol, skew, aspect, pmax, scalej);
 }
+
+std::span<const Rule> failure_table() { return failure_pass; }
 
 } // namespace dekcon

@@ -2,6 +2,7 @@
 // formulation definition:" line of the main input deck, keyed by the HGID
 // text. Hourglass and bulk viscosity types that Tessarin lacks become type 1,
 // announced in the debug file and on standard output.
+#include "deck/passes.hpp"
 #include <string>
 
 #include "deck/fields.hpp"
@@ -67,5 +68,7 @@ void hourglass(Run& r) {
     r.inpfile.w(" Hourglass formulation definition: %10s %7i %7.2f %7i %7.2f %7.2f\n", hgid.c_str(), ihq, qh, qtype,
                 q1, q2);
 }
+
+std::span<const Rule> hourglass_table() { return hourglass_pass; }
 
 } // namespace dekcon

@@ -2,6 +2,7 @@
 // every part of a *PART block becomes one "Part definition:" line naming its
 // formulation, material, EOS, failure, hourglass and thermal identifiers by the
 // 10-character text of their fields; each part gets a debug-file entry.
+#include "deck/passes.hpp"
 #include "parts/parts.hpp"
 
 #include <string>
@@ -102,5 +103,7 @@ void part_descriptions(Run& r) {
     materials_pass(r);
     o.w("\n\n");
 }
+
+std::span<const Rule> part_table() { return part_pass; }
 
 } // namespace dekcon

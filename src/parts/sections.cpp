@@ -3,6 +3,7 @@
 // section identifier text, with the LS-DYNA formulation mapped to a Tessarin
 // EFORM; shells add their integration and thickness lines. An unsupported
 // formulation falls back to the default, with a warning on standard output.
+#include "deck/passes.hpp"
 #include <string>
 
 #include "deck/fields.hpp"
@@ -148,5 +149,7 @@ void sectionsph(Run& r) {
 
     formulation_line(r, secid, 200);
 }
+
+std::span<const Rule> section_table() { return section_pass; }
 
 } // namespace dekcon

@@ -2,6 +2,7 @@
 // into the values that the header, timing and global control sections print
 // later (the title, solution type, output intervals, contact penalty,
 // hourglass and bulk viscosity). Writes only the debug file and warnings.
+#include "deck/passes.hpp"
 #include "deck/fields.hpp"
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
@@ -279,5 +280,7 @@ void chourglass(Run& r) {
     r.console.w("Changing hourlgass type to 1\n");
     r.ihq = 1;
 }
+
+std::span<const Rule> pass1_table() { return pass1_rules; }
 
 } // namespace dekcon

@@ -1,6 +1,7 @@
 // The history pass: *DATABASE_HISTORY_NODE, _SOLID, _SHELL (lists of IDs,
 // eight to a line under a heading) and their _SET forms (one history set line
 // per set ID) become the history lines of the main input deck.
+#include "deck/passes.hpp"
 #include "deck/fields.hpp"
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
@@ -76,5 +77,7 @@ void histset(Run& r, History kind, int setform) {
     log_recognized(r);
     log_noloss(r);
 }
+
+std::span<const Rule> history_table() { return history_rules; }
 
 } // namespace dekcon

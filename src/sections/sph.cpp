@@ -3,6 +3,7 @@
 // (partsph), the solver template, the reserved line for the SPH particle count
 // (written back at the end of the run) and the particle deactivation criteria.
 // Lines go to inpfile; csph logs to the debug file.
+#include "deck/passes.hpp"
 #include "sections/sph.hpp"
 
 #include "deck/fields.hpp"
@@ -259,5 +260,8 @@ void sph_section(Run& r) {
     reserved_lines(r);
     deactivation_lines(r);
 }
+
+std::span<const Rule> control_sph_table() { return control_sph_pass; }
+std::span<const Rule> sph_part_table() { return part_pass; }
 
 } // namespace dekcon
