@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -19,6 +20,12 @@ bool is_space(char c) {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 } // namespace
 
+namespace {
+// Exact powers of ten: every one up to 1e22 is a double without rounding.
+constexpr double exact_pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+} // namespace
+
 double field_value(std::string_view s) {
     std::size_t i = 0, n = s.size();
     while (i < n && is_space(s[i])) ++i;
@@ -29,22 +36,53 @@ double field_value(std::string_view s) {
     }
     std::size_t start = i;
     std::size_t digits = 0;
-    while (i < n && is_digit(s[i])) ++i, ++digits;
+    // The digits as one integer and the power of ten that scales it, while
+    // they fit: most fields are short integers or short decimals.
+    std::uint64_t mant = 0;
+    int scale = 0;
+    bool fits = true;
+    while (i < n && is_digit(s[i])) {
+        if (mant < (std::uint64_t{1} << 53) / 10) mant = mant * 10 + static_cast<unsigned>(s[i] - '0');
+        else fits = false;
+        ++i, ++digits;
+    }
     if (i < n && s[i] == '.') {
         ++i;
-        while (i < n && is_digit(s[i])) ++i, ++digits;
+        while (i < n && is_digit(s[i])) {
+            if (mant < (std::uint64_t{1} << 53) / 10) {
+                mant = mant * 10 + static_cast<unsigned>(s[i] - '0');
+                --scale;
+            } else {
+                fits = false;
+            }
+            ++i, ++digits;
+        }
     }
     if (digits == 0) return 0.0;
     // An exponent counts only when a digit follows "e", its sign included.
     if (i < n && (s[i] == 'e' || s[i] == 'E')) {
         std::size_t j = i + 1;
-        if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
+        bool eneg = false;
+        if (j < n && (s[j] == '+' || s[j] == '-')) eneg = s[j++] == '-';
         if (j < n && is_digit(s[j])) {
-            while (j < n && is_digit(s[j])) ++j;
+            int e = 0;
+            while (j < n && is_digit(s[j])) {
+                if (e < 10000) e = e * 10 + (s[j] - '0');
+                ++j;
+            }
+            scale += eneg ? -e : e;
             i = j;
         }
     }
     double v = 0.0;
+    if (fits && scale >= -22 && scale <= 22) {
+        // The integer and the power of ten are both exact, so one
+        // multiplication or division rounds once: the correctly rounded
+        // value, the same as the full conversion below gives.
+        v = static_cast<double>(mant);
+        v = scale < 0 ? v / exact_pow10[-scale] : v * exact_pow10[scale];
+        return neg ? -v : v;
+    }
     auto res = std::from_chars(s.data() + start, s.data() + i, v, std::chars_format::general);
     if (res.ec == std::errc::result_out_of_range) {
         // Overflow gives infinity and underflow zero or a subnormal, as the
@@ -89,7 +127,7 @@ namespace {
 // blank.
 bool read_field(Run& r, int width, int& flag, char* buf, int& len) {
     len = 0;
-    if (flag != 1) return false;
+    if (flag != 1 || width <= 0) return false;
     if (width > max_width) width = max_width;
     Stream& in = r.infile;
     for (int k = 0; k < width; ++k) {
@@ -109,9 +147,20 @@ bool read_field(Run& r, int width, int& flag, char* buf, int& len) {
     }
     return buf[len - 1] != ' ';
 }
+
+// The common case, a whole field on its line with the stream's buffer holding
+// it: read in one step, with the same result as read_field. Empty when the
+// field must be read character by character (it meets a line end or the end
+// of the deck, or its width is out of the usual range).
+std::string_view plain_field(Run& r, int width, int flag) {
+    if (flag != 1 || width > max_width) return {};
+    return r.infile.take_plain(static_cast<std::size_t>(width > 0 ? width : 0));
+}
 } // namespace
 
 double fblanks(Run& r, int width, int& flag) {
+    std::string_view f = plain_field(r, width, flag);
+    if (!f.empty()) return f.back() == ' ' ? 0.0 : field_value(f);
     char buf[max_width];
     int len = 0;
     if (!read_field(r, width, flag, buf, len)) return 0.0;
@@ -119,6 +168,14 @@ double fblanks(Run& r, int width, int& flag) {
 }
 
 void readstring(Run& r, std::string& dest, int width, int& flag) {
+    std::string_view f = plain_field(r, width, flag);
+    if (!f.empty()) {
+        if (f.back() == ' ')
+            dest = " 0";
+        else
+            dest.assign(f);
+        return;
+    }
     char buf[max_width];
     int len = 0;
     if (!read_field(r, width, flag, buf, len))

@@ -16,28 +16,18 @@ bool keyword(Run& r) {
     // The start position counts as the start of a line. A line that does not
     // begin with "*" is passed over whole; a newline met first ends the line
     // the scanner started in (a converter may stop just before it).
-    int c = in.get();
-    while (c != '*') {
-        if (c == Stream::eof) return false;
-        if (c != '\n') in.skip_line();
-        c = in.get();
-    }
+    if (!in.skip_to_line_starting('*')) return false;
+    in.get();
     r.cbuffer.assign(1, '*');
     for (;;) {
-        c = in.get();
+        int c = in.get();
         if (c == '\n' || c == Stream::eof) break;
         if (r.cbuffer.size() < cbuffer_max) r.cbuffer.push_back(upper(c));
     }
     return true;
 }
 
-void keyword_filter(Stream& in) {
-    for (;;) {
-        std::string_view head = in.peek(1);
-        if (head.empty() || head[0] == '*') return;
-        in.skip_line();
-    }
-}
+void keyword_filter(Stream& in) { in.skip_to_line_starting('*'); }
 
 void keyword_writer(Stream& infile_geom, Out& keyword_of) {
     // Blocks whose keyword line is kept and whose data lines are dropped, in

@@ -114,6 +114,41 @@ void Stream::skip_line() {
     }
 }
 
+bool Stream::skip_to_line_starting(char c) {
+    // A line starts at the current position and after every newline, so the
+    // byte sought counts where it stands first in the window or right after a
+    // newline; every other occurrence is inside a line and passed over.
+    bool line_start = true;
+    for (;;) {
+        if (pos_ == end_) {
+            last_ = pos_;
+            if (!fill(1)) return false;
+        }
+        const char* base = buf_.data();
+        const char* p = base + pos_;
+        const char* end = base + end_;
+        if (line_start && *p == c) {
+            pos_ = static_cast<std::size_t>(p - base);
+            last_ = pos_;
+            return true;
+        }
+        while (p < end) {
+            const char* hit = static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
+            if (!hit) break;
+            if (hit > base + pos_ && hit[-1] == '\n') {
+                pos_ = static_cast<std::size_t>(hit - base);
+                last_ = pos_;
+                return true;
+            }
+            p = hit + 1;
+        }
+        // None in the window: whether the next window starts a line depends
+        // on the last byte of this one.
+        line_start = end[-1] == '\n';
+        pos_ = end_;
+    }
+}
+
 void Stream::copy_line(Out& out) {
     for (;;) {
         const char* start = buf_.data() + pos_;

@@ -62,6 +62,27 @@ public:
     // Consumes n bytes (at most what peek() returned).
     void skip(std::size_t n) { pos_ += n; last_ = pos_; }
 
+    // The fast way to read a fixed-width field: when the next n bytes hold no
+    // line end ('\n' or '\r'), consumes them exactly as n get() calls would and
+    // returns them (valid until the next read); otherwise, and when fewer than
+    // n bytes are left, consumes nothing and returns an empty view, and the
+    // caller reads character by character.
+    std::string_view take_plain(std::size_t n) {
+        if (n == 0 || (end_ - pos_ < n && !fill_at_least(n))) return {};
+        const char* p = buf_.data() + pos_;
+        for (std::size_t k = 0; k < n; ++k)
+            if (p[k] == '\n' || p[k] == '\r') return {};
+        pos_ += n;
+        last_ = pos_ - 1;
+        return {p, n};
+    }
+
+    // Passes over lines up to the first one whose first byte is `c`, and
+    // stops on that byte; the current position counts as the start of a line.
+    // False, at the end of the data, when there is none. This is what
+    // skip_line() line after line with a test of the first byte does.
+    bool skip_to_line_starting(char c);
+
     // Consumes the rest of the current line, its newline included.
     void skip_line();
     // Copies the rest of the current line, its newline included, byte for byte.
@@ -73,6 +94,11 @@ private:
     // Makes at least `want` bytes available from pos_ (fewer at the end of the
     // file); false when none is left.
     bool fill(std::size_t want);
+    // fill(n), then true when n bytes are available.
+    bool fill_at_least(std::size_t n) {
+        fill(n);
+        return end_ - pos_ >= n;
+    }
 
     std::FILE* fp_ = nullptr;
     bool memory_ = false;
