@@ -481,7 +481,16 @@ int main(int argc, char** argv) {
         Mesh m;
         m.nodes = static_cast<long>(static_cast<double>(left) * 0.45 / 73.0);
         m.solids = static_cast<long>(static_cast<double>(left) * 0.30 / 81.0);
-        m.shells = static_cast<long>(static_cast<double>(left) * 0.10 / 49.5);
+        // The second shell block carries a thickness card per shell.
+        double shell_bytes = static_cast<double>(left) * 0.10;
+        if (shell_bytes <= 49.0 * block_lines) {
+            m.shells = static_cast<long>(shell_bytes / 49.0);
+        } else {
+            double thick = (shell_bytes - 49.0 * block_lines) / 130.0;
+            if (thick > block_lines) thick = block_lines;
+            m.shells = block_lines + static_cast<long>(thick) +
+                       static_cast<long>((shell_bytes - 49.0 * block_lines - 130.0 * thick) / 49.0);
+        }
         m.sph = static_cast<long>(static_cast<double>(left) * 0.05 / 33.0);
         long side = static_cast<long>(std::cbrt(static_cast<double>(m.nodes)));
         if (side < 2) side = 2;

@@ -7,6 +7,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "deck/fields.hpp"
@@ -83,6 +84,33 @@ void BM_NodeLines(benchmark::State& state) {
     read_lines(state, deck, widths);
 }
 BENCHMARK(BM_NodeLines);
+
+// The node lines read and written back in the geometry file's layout with
+// printf formats, to /dev/null: what a node converter costs with plain printf.
+void BM_NodeLinesPrintf(benchmark::State& state) {
+    static const std::string deck = repeat_lines(lines, node_line) + "*END\n";
+    Reader rd(deck);
+    Run& r = rd.r;
+    r.geomfile.open("/dev/null");
+    for (auto _ : state) {
+        r.infile.rewind();
+        r.at_keyword = false;
+        int flag = 0;
+        while (card_start(r, flag) != '*') {
+            long nid = to_long(fblanks(r, 8, flag));
+            float x = static_cast<float>(fblanks(r, 16, flag));
+            float y = static_cast<float>(fblanks(r, 16, flag));
+            float z = static_cast<float>(fblanks(r, 16, flag));
+            int tc = to_int(fblanks(r, 8, flag));
+            int rc = to_int(fblanks(r, 8, flag));
+            r.infile.skip_line();
+            r.geomfile.w("%8li %20.13e %20.13e %20.13e %5i %5i\n", nid, x, y, z, tc, rc);
+        }
+    }
+    state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(deck.size()));
+    state.SetItemsProcessed(static_cast<long long>(state.iterations()) * lines);
+}
+BENCHMARK(BM_NodeLinesPrintf);
 
 void BM_SolidLines(benchmark::State& state) {
     static const std::string deck = repeat_lines(lines, solid_line) + "*END\n";
@@ -169,6 +197,31 @@ void BM_KeywordScan(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(mixed_deck().size()));
 }
 BENCHMARK(BM_KeywordScan);
+
+// The same scan from a file, through the stream's buffer.
+void BM_KeywordScanFile(benchmark::State& state) {
+    char name[] = "/tmp/dekcon_bench_XXXXXX";
+    int fd = mkstemp(name);
+    if (fd < 0) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
+    std::FILE* fp = fdopen(fd, "wb");
+    for (int k = 0; k < 10; ++k) std::fwrite(mixed_deck().data(), 1, mixed_deck().size(), fp);
+    std::fclose(fp);
+    Run r;
+    r.infile.open(name);
+    int found = 0;
+    for (auto _ : state) {
+        r.infile.rewind();
+        while (keyword(r)) ++found;
+    }
+    benchmark::DoNotOptimize(found);
+    std::remove(name);
+    state.SetBytesProcessed(static_cast<long long>(state.iterations()) * 10 *
+                            static_cast<long long>(mixed_deck().size()));
+}
+BENCHMARK(BM_KeywordScanFile);
 
 void BM_KeywordWriter(benchmark::State& state) {
     Stream in;

@@ -9,7 +9,8 @@
 #   bench/run.sh quick      the 20 MB and 200 MB decks only
 #
 # Environment: REPS (runs per measurement, the fastest counts; default 3),
-# SCRATCH (where the decks go; default build/bench-decks, never committed).
+# SCRATCH (where the decks go; default build/bench-decks, never committed),
+# DEKCON_BIN (another dekcon binary to measure instead of the one built here).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,7 +24,7 @@ cmake --build --preset bench >/dev/null
 bin=$root/build/bench
 dekgen=$bin/bench/dekgen
 measure=$bin/bench/measure
-dekcon=$bin/dekcon
+dekcon=${DEKCON_BIN:-$bin/dekcon}
 mkdir -p "$scratch"
 
 # name  megabytes  parts
