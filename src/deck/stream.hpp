@@ -38,10 +38,10 @@ public:
     int get() {
         last_ = pos_;
         if (pos_ == end_ && !fill(1)) return eof;
-        unsigned char c = static_cast<unsigned char>(buf_[pos_++]);
+        unsigned char c = static_cast<unsigned char>(data_[pos_++]);
         if (c == '\r') {
             if (pos_ == end_) fill(1);
-            if (pos_ < end_ && buf_[pos_] == '\n') {
+            if (pos_ < end_ && data_[pos_] == '\n') {
                 ++pos_;
                 return '\n';
             }
@@ -69,7 +69,7 @@ public:
     // caller reads character by character.
     std::string_view take_plain(std::size_t n) {
         if (n == 0 || (end_ - pos_ < n && !fill_at_least(n))) return {};
-        const char* p = buf_.data() + pos_;
+        const char* p = data_ + pos_;
         for (std::size_t k = 0; k < n; ++k)
             if (p[k] == '\n' || p[k] == '\r') return {};
         pos_ += n;
@@ -104,10 +104,16 @@ private:
     bool memory_ = false;
     std::string name_;
     std::vector<char> buf_;
-    std::size_t pos_ = 0;  // next byte in buf_
-    std::size_t end_ = 0;  // bytes valid in buf_
+    // The window: data_ points into buf_; for a file it is page-aligned and
+    // base_ is kept a multiple of the page size, so that every read lands at
+    // the same offset within a page as the file data it copies (copies between
+    // differently aligned addresses cost several times as much).
+    char* data_ = nullptr;
+    std::size_t cap_ = 0;  // bytes data_ can hold
+    std::size_t pos_ = 0;  // next byte in data_
+    std::size_t end_ = 0;  // bytes valid in data_
     std::size_t last_ = 0; // where the last get() started
-    long long base_ = 0;   // file offset of buf_[0]
+    long long base_ = 0;   // file offset of data_[0]
     bool file_end_ = false;
 };
 

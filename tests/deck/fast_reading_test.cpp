@@ -390,8 +390,9 @@ TEST(FastReading, WalkFromMemoryMatchesPlainReading) {
     }
 }
 
-// The file buffer holds a megabyte: filler lines in front of a generated
-// deck move each of its lines across that boundary in turn.
+// The file is read in windows of a megabyte (or a power-of-two fraction of
+// one): filler lines in front of a generated deck move each of its lines
+// across the window boundary at one megabyte in turn.
 TEST(FastReading, WalkFromFilesAcrossTheBufferBoundaryMatchesPlainReading) {
     TempDir dir;
     std::string tail = generated_deck(1234, 40000);
@@ -416,6 +417,35 @@ TEST(FastReading, WalkFromFilesAcrossTheBufferBoundaryMatchesPlainReading) {
         kw.open_memory();
         keyword_writer(in, kw);
         EXPECT_TEXT(plain_keywords_k(deck), kw.text());
+    }
+}
+
+// The window is read from page boundaries: a seek anywhere, near or far,
+// still reads the bytes that stand there, and tell() reports the position.
+TEST(FastReading, SeekInAFileReadsTheBytesThatStandThere) {
+    TempDir dir;
+    std::string deck = generated_deck(77, 2600000);
+    dir.write("deck.k", deck);
+    Stream in;
+    ASSERT_TRUE(in.open(dir.file("deck.k")));
+    long long size = static_cast<long long>(deck.size());
+    std::vector<long long> where = {0, 1, 4095, 4096, 4097, (1 << 20) - 1, 1 << 20, (1 << 20) + 4097,
+                                    size - 1, size, size + 10, 7, 1500000, 300};
+    Rng g{5};
+    for (int k = 0; k < 60; ++k) where.push_back(static_cast<long long>(g.next() % static_cast<std::uint64_t>(size)));
+    for (long long pos : where) {
+        SCOPED_TRACE("position " + std::to_string(pos));
+        in.seek(pos);
+        EXPECT_EQ(in.tell(), pos);
+        Plain p;
+        p.d = deck;
+        p.pos = static_cast<std::size_t>(pos < size ? pos : size);
+        std::string fast, plain;
+        for (int n = 0; n < 3000; ++n) {
+            fast.push_back(static_cast<char>(in.get()));
+            plain.push_back(static_cast<char>(p.get()));
+        }
+        EXPECT_EQ(plain, fast);
     }
 }
 
