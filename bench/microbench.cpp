@@ -5,10 +5,12 @@
 // figures are the reader's own cost, without the file system.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "deck/fields.hpp"
 #include "deck/keywords.hpp"
@@ -18,6 +20,10 @@ namespace dekcon {
 namespace {
 
 constexpr int lines = 100000;
+
+// With --benchmark_repetitions, the fastest repetition: on a shared machine
+// the least disturbed one.
+double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
 
 std::string repeat_lines(int n, std::string (*line)(int)) {
     std::string s;
@@ -83,7 +89,7 @@ void BM_NodeLines(benchmark::State& state) {
     static const int widths[] = {8, 16, 16, 16, 8, 8};
     read_lines(state, deck, widths);
 }
-BENCHMARK(BM_NodeLines);
+BENCHMARK(BM_NodeLines)->ComputeStatistics("min", fastest);
 
 // The node lines read and written back in the geometry file's layout with
 // printf formats, to /dev/null: what a node converter costs with plain printf.
@@ -110,14 +116,14 @@ void BM_NodeLinesPrintf(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(deck.size()));
     state.SetItemsProcessed(static_cast<long long>(state.iterations()) * lines);
 }
-BENCHMARK(BM_NodeLinesPrintf);
+BENCHMARK(BM_NodeLinesPrintf)->ComputeStatistics("min", fastest);
 
 void BM_SolidLines(benchmark::State& state) {
     static const std::string deck = repeat_lines(lines, solid_line) + "*END\n";
     static const int widths[] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
     read_lines(state, deck, widths);
 }
-BENCHMARK(BM_SolidLines);
+BENCHMARK(BM_SolidLines)->ComputeStatistics("min", fastest);
 
 void BM_ShellLines(benchmark::State& state) {
     static const std::string deck = repeat_lines(lines, shell_line) + "*END\n";
@@ -125,21 +131,21 @@ void BM_ShellLines(benchmark::State& state) {
     static const int widths[] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
     read_lines(state, deck, widths);
 }
-BENCHMARK(BM_ShellLines);
+BENCHMARK(BM_ShellLines)->ComputeStatistics("min", fastest);
 
 void BM_SetLines(benchmark::State& state) {
     static const std::string deck = repeat_lines(lines, set_line) + "*END\n";
     static const int widths[] = {10, 10, 10, 10, 10, 10, 10, 10};
     read_lines(state, deck, widths);
 }
-BENCHMARK(BM_SetLines);
+BENCHMARK(BM_SetLines)->ComputeStatistics("min", fastest);
 
 void BM_FblanksRealCard(benchmark::State& state) {
     static const std::string deck = repeat_lines(lines, real_card) + "*END\n";
     static const int widths[] = {10, 10, 10, 10, 10, 10, 10, 10};
     read_lines(state, deck, widths);
 }
-BENCHMARK(BM_FblanksRealCard);
+BENCHMARK(BM_FblanksRealCard)->ComputeStatistics("min", fastest);
 
 void BM_ReadstringCard(benchmark::State& state) {
     static const std::string deck = repeat_lines(lines, set_line) + "*END\n";
@@ -161,7 +167,7 @@ void BM_ReadstringCard(benchmark::State& state) {
     benchmark::DoNotOptimize(total);
     state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(deck.size()));
 }
-BENCHMARK(BM_ReadstringCard);
+BENCHMARK(BM_ReadstringCard)->ComputeStatistics("min", fastest);
 
 void BM_FieldValue(benchmark::State& state) {
     static const char* const texts[] = {"  12345678", "    0.2500", "  7.85e-09", "      -1.5", "   1234567.123456",
@@ -172,7 +178,7 @@ void BM_FieldValue(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(static_cast<long long>(state.iterations()) * 8);
 }
-BENCHMARK(BM_FieldValue);
+BENCHMARK(BM_FieldValue)->ComputeStatistics("min", fastest);
 
 // A deck that is mostly data blocks: the keyword scanner passes over them.
 const std::string& mixed_deck() {
@@ -196,7 +202,7 @@ void BM_KeywordScan(benchmark::State& state) {
     benchmark::DoNotOptimize(found);
     state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(mixed_deck().size()));
 }
-BENCHMARK(BM_KeywordScan);
+BENCHMARK(BM_KeywordScan)->ComputeStatistics("min", fastest);
 
 // The same scan from a file, through the stream's buffer.
 void BM_KeywordScanFile(benchmark::State& state) {
@@ -221,7 +227,7 @@ void BM_KeywordScanFile(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<long long>(state.iterations()) * 10 *
                             static_cast<long long>(mixed_deck().size()));
 }
-BENCHMARK(BM_KeywordScanFile);
+BENCHMARK(BM_KeywordScanFile)->ComputeStatistics("min", fastest);
 
 void BM_KeywordWriter(benchmark::State& state) {
     Stream in;
@@ -233,7 +239,7 @@ void BM_KeywordWriter(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(mixed_deck().size()));
 }
-BENCHMARK(BM_KeywordWriter);
+BENCHMARK(BM_KeywordWriter)->ComputeStatistics("min", fastest);
 
 } // namespace
 } // namespace dekcon

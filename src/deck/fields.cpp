@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -27,55 +28,45 @@ constexpr double exact_pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 } // namespace
 
 double field_value(std::string_view s) {
-    std::size_t i = 0, n = s.size();
-    while (i < n && is_space(s[i])) ++i;
+    const char* p = s.data();
+    const char* const e = p + s.size();
+    while (p < e && is_space(*p)) ++p;
     bool neg = false;
-    if (i < n && (s[i] == '+' || s[i] == '-')) {
-        neg = s[i] == '-';
-        ++i;
+    if (p < e && (*p == '+' || *p == '-')) {
+        neg = *p == '-';
+        ++p;
     }
-    std::size_t start = i;
-    std::size_t digits = 0;
-    // The digits as one integer and the power of ten that scales it, while
-    // they fit: most fields are short integers or short decimals.
+    const char* const start = p;
+    // The digits as one integer (exact while there are at most 19 of them)
+    // and the power of ten that scales it.
     std::uint64_t mant = 0;
+    while (p < e && is_digit(*p)) mant = mant * 10 + static_cast<unsigned>(*p++ - '0');
+    std::ptrdiff_t digits = p - start;
     int scale = 0;
-    bool fits = true;
-    while (i < n && is_digit(s[i])) {
-        if (mant < (std::uint64_t{1} << 53) / 10) mant = mant * 10 + static_cast<unsigned>(s[i] - '0');
-        else fits = false;
-        ++i, ++digits;
-    }
-    if (i < n && s[i] == '.') {
-        ++i;
-        while (i < n && is_digit(s[i])) {
-            if (mant < (std::uint64_t{1} << 53) / 10) {
-                mant = mant * 10 + static_cast<unsigned>(s[i] - '0');
-                --scale;
-            } else {
-                fits = false;
-            }
-            ++i, ++digits;
-        }
+    if (p < e && *p == '.') {
+        const char* frac = ++p;
+        while (p < e && is_digit(*p)) mant = mant * 10 + static_cast<unsigned>(*p++ - '0');
+        digits += p - frac;
+        scale = -static_cast<int>(p - frac);
     }
     if (digits == 0) return 0.0;
     // An exponent counts only when a digit follows "e", its sign included.
-    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-        std::size_t j = i + 1;
+    if (p < e && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
         bool eneg = false;
-        if (j < n && (s[j] == '+' || s[j] == '-')) eneg = s[j++] == '-';
-        if (j < n && is_digit(s[j])) {
-            int e = 0;
-            while (j < n && is_digit(s[j])) {
-                if (e < 10000) e = e * 10 + (s[j] - '0');
-                ++j;
+        if (q < e && (*q == '+' || *q == '-')) eneg = *q++ == '-';
+        if (q < e && is_digit(*q)) {
+            int x = 0;
+            while (q < e && is_digit(*q)) {
+                if (x < 10000) x = x * 10 + (*q - '0');
+                ++q;
             }
-            scale += eneg ? -e : e;
-            i = j;
+            scale += eneg ? -x : x;
+            p = q;
         }
     }
     double v = 0.0;
-    if (fits && scale >= -22 && scale <= 22) {
+    if (digits <= 19 && mant <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
         // The integer and the power of ten are both exact, so one
         // multiplication or division rounds once: the correctly rounded
         // value, the same as the full conversion below gives.
@@ -83,11 +74,11 @@ double field_value(std::string_view s) {
         v = scale < 0 ? v / exact_pow10[-scale] : v * exact_pow10[scale];
         return neg ? -v : v;
     }
-    auto res = std::from_chars(s.data() + start, s.data() + i, v, std::chars_format::general);
+    auto res = std::from_chars(start, p, v, std::chars_format::general);
     if (res.ec == std::errc::result_out_of_range) {
         // Overflow gives infinity and underflow zero or a subnormal, as the
         // standard conversion does.
-        std::string copy(s.substr(start, i - start));
+        std::string copy(start, p);
         v = std::strtod(copy.c_str(), nullptr);
     }
     return neg ? -v : v;
