@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "deck/fields.hpp"
+#include "fastfmt.hpp"
 #include "deck/keywords.hpp"
 #include "driver/run.hpp"
 
@@ -117,6 +118,45 @@ void BM_NodeLinesPrintf(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<long long>(state.iterations()) * lines);
 }
 BENCHMARK(BM_NodeLinesPrintf)->ComputeStatistics("min", fastest);
+
+// The same with the fast exact formatting of fastfmt.hpp (same bytes).
+void BM_NodeLinesFastFormat(benchmark::State& state) {
+    static const std::string deck = repeat_lines(lines, node_line) + "*END\n";
+    Reader rd(deck);
+    Run& r = rd.r;
+    r.geomfile.open("/dev/null");
+    char line[160];
+    for (auto _ : state) {
+        r.infile.rewind();
+        r.at_keyword = false;
+        int flag = 0;
+        while (card_start(r, flag) != '*') {
+            long nid = to_long(fblanks(r, 8, flag));
+            float x = static_cast<float>(fblanks(r, 16, flag));
+            float y = static_cast<float>(fblanks(r, 16, flag));
+            float z = static_cast<float>(fblanks(r, 16, flag));
+            int tc = to_int(fblanks(r, 8, flag));
+            int rc = to_int(fblanks(r, 8, flag));
+            r.infile.skip_line();
+            char* p = fastfmt::integer(line, nid, 8);
+            *p++ = ' ';
+            p = fastfmt::exponent(p, x, 20, 13);
+            *p++ = ' ';
+            p = fastfmt::exponent(p, y, 20, 13);
+            *p++ = ' ';
+            p = fastfmt::exponent(p, z, 20, 13);
+            *p++ = ' ';
+            p = fastfmt::integer(p, tc, 5);
+            *p++ = ' ';
+            p = fastfmt::integer(p, rc, 5);
+            *p++ = '\n';
+            r.geomfile.put(std::string_view(line, static_cast<std::size_t>(p - line)));
+        }
+    }
+    state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(deck.size()));
+    state.SetItemsProcessed(static_cast<long long>(state.iterations()) * lines);
+}
+BENCHMARK(BM_NodeLinesFastFormat)->ComputeStatistics("min", fastest);
 
 void BM_SolidLines(benchmark::State& state) {
     static const std::string deck = repeat_lines(lines, solid_line) + "*END\n";

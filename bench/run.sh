@@ -86,8 +86,12 @@ for spec in "${decks[@]}"; do
         printf "| %-6s | %9.1f | %6d | %8.2f | %8.1f | %9.1f | %7.3f | %6.1f | %7.3f | %6.1f |",
                n, b / 1e6, p, t, b / 1e6 / t, k / 1024, c, t / c, q, t / q }')")
     echo "$name done: ${tdek}s" >&2
+    # The outputs of a large deck take gigabytes; only the deck is kept.
+    rm -f copy.k model.card model.geom model.sets keywords.k debug.dekcon accel_def.zeph .measure
 done
 
+echo
+echo "$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo); $(git -C "$root" log -1 --format='%h %cd' --date=short)"
 echo
 echo "| deck   |   size MB |  parts |   wall s |     MB/s |  peak MB |   cat s |  x cat |    cp s |   x cp |"
 echo "|--------|-----------|--------|----------|----------|-----------|---------|--------|---------|--------|"
@@ -97,5 +101,4 @@ if [ -n "${secs[d1000]:-}" ]; then
     awk -v a="${secs[d1000]}" -v b="${secs[d200]}" 'BEGIN { printf "linearity: 1 GB / 200 MB time = %.2f (target <= 5.5)\n", a / b }'
 fi
 awk -v a="${secs[p200]}" -v b="${secs[d200]}" 'BEGIN { printf "parts: 20,000-part / 20-part time (200 MB) = %.2f (target <= 2)\n", a / b }'
-rm -f "$scratch"/*/copy.k
 echo "runs per figure: $reps (fastest wall time, largest peak memory); decks in $scratch"

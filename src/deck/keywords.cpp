@@ -44,6 +44,12 @@ void keyword_writer(Stream& infile_geom, Out& keyword_of) {
     for (;;) {
         std::string_view head = infile_geom.peek(24);
         if (head.empty()) break;
+        if (head[0] != '*') {
+            // Lines that are no keyword lines outside a dropped block are
+            // copied, all of them up to the next keyword line at once.
+            infile_geom.copy_to_line_starting('*', keyword_of);
+            continue;
+        }
         bool block = false;
         for (std::string_view name : kept)
             if (begins(head, name)) {

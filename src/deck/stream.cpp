@@ -141,7 +141,9 @@ void Stream::skip_line() {
     }
 }
 
-bool Stream::skip_to_line_starting(char c) {
+bool Stream::copy_to_line_starting(char c, Out& out) { return to_line_starting(c, &out); }
+
+bool Stream::to_line_starting(char c, Out* out) {
     // A line starts at the current position and after every newline, so the
     // byte sought counts where it stands first in the window or right after a
     // newline; every other occurrence is inside a line and passed over.
@@ -163,6 +165,7 @@ bool Stream::skip_to_line_starting(char c) {
             const char* hit = static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
             if (!hit) break;
             if (hit > base + pos_ && hit[-1] == '\n') {
+                if (out) out->put(std::string_view(base + pos_, static_cast<std::size_t>(hit - (base + pos_))));
                 pos_ = static_cast<std::size_t>(hit - base);
                 last_ = pos_;
                 return true;
@@ -172,6 +175,7 @@ bool Stream::skip_to_line_starting(char c) {
         // None in the window: whether the next window starts a line depends
         // on the last byte of this one.
         line_start = end[-1] == '\n';
+        if (out) out->put(std::string_view(base + pos_, end_ - pos_));
         pos_ = end_;
     }
 }

@@ -81,7 +81,12 @@ public:
     // stops on that byte; the current position counts as the start of a line.
     // False, at the end of the data, when there is none. This is what
     // skip_line() line after line with a test of the first byte does.
-    bool skip_to_line_starting(char c);
+    bool skip_to_line_starting(char c) { return to_line_starting(c, nullptr); }
+
+    // Copies lines byte for byte up to the first one whose first byte is `c`
+    // (the current position counts as the start of a line), and stops on that
+    // byte; at the end of the data, false.
+    bool copy_to_line_starting(char c, Out& out);
 
     // Consumes the rest of the current line, its newline included.
     void skip_line();
@@ -94,6 +99,8 @@ private:
     // Makes at least `want` bytes available from pos_ (fewer at the end of the
     // file); false when none is left.
     bool fill(std::size_t want);
+    // skip_to_line_starting, copying what it passes over when out is given.
+    bool to_line_starting(char c, Out* out);
     // fill(n), then true when n bytes are available.
     bool fill_at_least(std::size_t n) {
         fill(n);
