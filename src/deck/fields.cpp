@@ -30,6 +30,7 @@ constexpr double exact_pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 double field_value(std::string_view s) {
     const char* p = s.data();
     const char* const e = p + s.size();
+    while (p < e && *p == ' ') ++p;
     while (p < e && is_space(*p)) ++p;
     bool neg = false;
     if (p < e && (*p == '+' || *p == '-')) {

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -70,7 +72,15 @@ public:
     std::string_view take_plain(std::size_t n) {
         if (n == 0 || (end_ - pos_ < n && !fill_at_least(n))) return {};
         const char* p = data_ + pos_;
-        for (std::size_t k = 0; k < n; ++k)
+        // Eight bytes at a time: a word with no byte below 14 holds no line
+        // end; a word that has one is looked at byte by byte.
+        std::size_t k = 0;
+        for (; k + 8 <= n; k += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + k, 8);
+            if ((w - 0x0E0E0E0E0E0E0E0EULL) & ~w & 0x8080808080808080ULL) break;
+        }
+        for (; k < n; ++k)
             if (p[k] == '\n' || p[k] == '\r') return {};
         pos_ += n;
         last_ = pos_ - 1;
