@@ -1,7 +1,7 @@
 // fmtcheck: holds bench/fastfmt.hpp to the bytes of snprintf on the values
 // the geometry lines print: floats widened to double (every exponent, random
-// mantissas, exact halves at the last printed digit), the decimal values decks
-// hold, and integers. Prints the first difference and exits 1, else "same".
+// mantissas, every float from 1 to 2, exact halves at the last printed
+// digit), the decimal values decks hold, and integers. Prints the first difference and exits 1, else "same".
 //
 //   fmtcheck [samples]      (default 20 million)
 #include <cmath>
@@ -58,6 +58,12 @@ int main(int argc, char** argv) {
         float f;
         std::memcpy(&f, &bits, sizeof f);
         if (!std::isnan(f)) check_float(f);
+    }
+    // Every float from 1 up to 2.
+    for (std::uint32_t bits = 0x3f800000u; bits < 0x40000000u; ++bits) {
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        check_float(f);
     }
     // Powers of two and small multiples: the values whose decimal expansion
     // ends on a 5 right after the last printed digit.
