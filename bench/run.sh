@@ -83,7 +83,7 @@ for spec in "${decks[@]}"; do
     read -r tdek kb < <(best dekcon.out "$dekcon")
     secs[$name]=$tdek
     rows+=("$(awk -v n="$name" -v b="$bytes" -v p="$parts" -v t="$tdek" -v k="$kb" -v c="$tcat" -v q="$tcp" 'BEGIN {
-        printf "| %-6s | %9.1f | %6d | %8.2f | %8.1f | %9.1f | %7.3f | %6.1f | %7.3f | %6.1f |",
+        printf "| %-6s | %9.1f | %6d | %8.3f | %8.1f | %9.1f | %7.3f | %6.1f | %7.3f | %6.1f |",
                n, b / 1e6, p, t, b / 1e6 / t, k / 1024, c, t / c, q, t / q }')")
     echo "$name done: ${tdek}s" >&2
     # The outputs of a large deck take gigabytes; only the deck is kept.
