@@ -10,12 +10,15 @@
 #
 # Environment: REPS (runs per measurement, the fastest counts; default 3),
 # SCRATCH (where the decks go; default build/bench-decks, never committed),
-# DEKCON_BIN (another dekcon binary to measure instead of the one built here).
+# DEKCON_BIN (another dekcon binary to measure instead of the one built here),
+# TIMEOUT (seconds one conversion may take before it is stopped and shown as
+# a timeout in the table; default 600).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-full}
 reps=${REPS:-3}
+timeout=${TIMEOUT:-600}
 scratch=${SCRATCH:-$root/build/bench-decks}
 
 cd "$root"
@@ -45,8 +48,12 @@ best() {
     local t=999999 m=0 line s k code
     for ((i = 0; i < reps; i++)); do
         rm -f copy.k model.card model.geom model.sets keywords.k debug.dekcon accel_def.zeph
-        "$measure" --report .measure --stdout "$out" -- "$@" || true
+        "$measure" --report .measure --stdout "$out" --timeout "$timeout" -- "$@" || true
         read -r s k code <.measure
+        if [ "$code" = 124 ]; then
+            echo "timeout $k"
+            return
+        fi
         if [ "$code" != 0 ]; then
             echo "command failed ($code): $*" >&2
             [ -f "$out" ] && tail -5 "$out" >&2
@@ -81,6 +88,12 @@ for spec in "${decks[@]}"; do
     read -r tcat _ < <(best /dev/null cat model.k)
     read -r tcp _ < <(best /dev/null cp --reflink=never model.k copy.k)
     read -r tdek kb < <(best dekcon.out "$dekcon")
+    if [ "$tdek" = timeout ]; then
+        rows+=("$(printf '| %-6s | %9.1f | %6d | > %d s (stopped) | | %9.1f | %7.3f | | %7.3f | |' "$name" "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" "$parts" "$timeout" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$tcat" "$tcp")")
+        echo "$name: stopped after $timeout s" >&2
+        rm -f copy.k model.card model.geom model.sets keywords.k debug.dekcon accel_def.zeph .measure
+        continue
+    fi
     secs[$name]=$tdek
     rows+=("$(awk -v n="$name" -v b="$bytes" -v p="$parts" -v t="$tdek" -v k="$kb" -v c="$tcat" -v q="$tcp" 'BEGIN {
         printf "| %-6s | %9.1f | %6d | %8.3f | %8.1f | %9.1f | %7.3f | %6.1f | %7.3f | %6.1f |",
@@ -97,8 +110,10 @@ echo "| deck   |   size MB |  parts |   wall s |     MB/s |  peak MB |   cat s |
 echo "|--------|-----------|--------|----------|----------|-----------|---------|--------|---------|--------|"
 for r in "${rows[@]}"; do echo "$r"; done
 echo
-if [ -n "${secs[d1000]:-}" ]; then
+if [ -n "${secs[d1000]:-}" ] && [ -n "${secs[d200]:-}" ]; then
     awk -v a="${secs[d1000]}" -v b="${secs[d200]}" 'BEGIN { printf "linearity: 1 GB / 200 MB time = %.2f (target <= 5.5)\n", a / b }'
 fi
-awk -v a="${secs[p200]}" -v b="${secs[d200]}" 'BEGIN { printf "parts: 20,000-part / 20-part time (200 MB) = %.2f (target <= 2)\n", a / b }'
+if [ -n "${secs[p200]:-}" ] && [ -n "${secs[d200]:-}" ]; then
+    awk -v a="${secs[p200]}" -v b="${secs[d200]}" 'BEGIN { printf "parts: 20,000-part / 20-part time (200 MB) = %.2f (target <= 2)\n", a / b }'
+fi
 echo "runs per figure: $reps (fastest wall time, largest peak memory); decks in $scratch"
