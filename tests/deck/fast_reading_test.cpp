@@ -420,6 +420,65 @@ TEST(FastReading, WalkFromFilesAcrossTheBufferBoundaryMatchesPlainReading) {
     }
 }
 
+// Lines placed so that the first window of a file (a megabyte, while the
+// scanner passes over comment lines) ends exactly at the spot named: between
+// a newline and a keyword line, inside a carriage return and newline pair,
+// inside a field, right after a star that starts no line.
+TEST(FastReading, WindowEndingAtAwkwardPlacesMatchesPlainReading) {
+    struct Case {
+        const char* name;
+        const char* before;  // the bytes that end the first window
+        const char* after;   // the bytes that begin the second
+    };
+    const Case cases[] = {
+        {"keyword line right after the window", "\n", "*NODE\n"},
+        {"newline of a crlf pair after the window", "\r", "\n*NODE\n"},
+        {"lone carriage return then a star", "$ x\r", "*NODE\n"},
+        {"star inside a line across the window", "$ x", "*NODE\n*NODE\n"},
+        {"field cut by the window", "\n*NODE\n       1     0.5", "00000    -2.5\r\n*END\n"},
+        {"crlf pair cut inside a node line", "\n*NODE\n       1       1.5\r", "\n       2       2.5\n*END\n"},
+        {"keyword line cut by the window", "\n*ELEMENT_SO", "LID\n       1       1\n*END\n"},
+    };
+    TempDir dir;
+    const std::size_t window = std::size_t{1} << 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string deck = "*KEYWORD\n";
+        const std::string filler = "$ comment line before the block\n";
+        std::size_t tail = std::strlen(c.before);
+        while (deck.size() + filler.size() + tail + 2 <= window) deck += filler;
+        deck += std::string(window - tail - deck.size() - 1, '$') + "\n";
+        deck += c.before;
+        ASSERT_EQ(deck.size(), window);
+        deck += c.after;
+        deck += "       3       4\n*END\n";
+        dir.write("deck.k", deck);
+        for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+            dekcon::Run r;
+            ASSERT_TRUE(r.infile.open(dir.file("deck.k")));
+            FastReader rd{r};
+            EXPECT_TEXT(plain_walk(deck, seed), walk(rd, seed));
+        }
+        // The scanner alone passes over the comment lines with whole
+        // windows, so its window does end at the spot.
+        dekcon::Run r;
+        ASSERT_TRUE(r.infile.open(dir.file("deck.k")));
+        Plain p;
+        p.d = deck;
+        std::string fast, plain;
+        while (keyword(r)) fast += r.cbuffer + " @" + std::to_string(r.infile.tell()) + "\n";
+        while (plain_keyword(p)) plain += p.cbuffer + " @" + std::to_string(p.pos) + "\n";
+        EXPECT_TEXT(plain, fast);
+
+        Stream in;
+        ASSERT_TRUE(in.open(dir.file("deck.k")));
+        Out kw;
+        kw.open_memory();
+        keyword_writer(in, kw);
+        EXPECT_TEXT(plain_keywords_k(deck), kw.text());
+    }
+}
+
 // The window is read from page boundaries: a seek anywhere, near or far,
 // still reads the bytes that stand there, and tell() reports the position.
 TEST(FastReading, SeekInAFileReadsTheBytesThatStandThere) {
