@@ -17,13 +17,9 @@ bool keyword(Run& r) {
     // begin with "*" is passed over whole; a newline met first ends the line
     // the scanner started in (a converter may stop just before it).
     if (!in.skip_to_line_starting('*')) return false;
-    in.get();
-    r.cbuffer.assign(1, '*');
-    for (;;) {
-        int c = in.get();
-        if (c == '\n' || c == Stream::eof) break;
-        if (r.cbuffer.size() < cbuffer_max) r.cbuffer.push_back(upper(c));
-    }
+    r.cbuffer.clear();
+    in.take_line(r.cbuffer, cbuffer_max);
+    for (char& c : r.cbuffer) c = upper(static_cast<unsigned char>(c));
     return true;
 }
 

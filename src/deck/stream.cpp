@@ -180,6 +180,46 @@ bool Stream::to_line_starting(char c, Out* out) {
     }
 }
 
+void Stream::take_line(std::string& dest, std::size_t max) {
+    // A carriage return right before the newline belongs to the line end, as
+    // get() folds the pair; anywhere else it is a character of the line.
+    std::size_t taken = 0;   // characters of the line seen so far
+    bool cr_last = false;    // the last of them is a carriage return
+    for (;;) {
+        if (pos_ == end_) {
+            // Keep a carriage return at the end of the window in it, so that
+            // the step back over the line end lands where get() puts it.
+            last_ = cr_last ? pos_ - 1 : pos_;
+            if (!fill(1)) {
+                last_ = pos_;
+                return;
+            }
+        }
+        const char* start = data_ + pos_;
+        std::size_t avail = end_ - pos_;
+        const char* nl = static_cast<const char*>(std::memchr(start, '\n', avail));
+        std::size_t n = nl ? static_cast<std::size_t>(nl - start) : avail;
+        if (n > 0) {
+            if (taken < max) dest.append(start, n < max - taken ? n : max - taken);
+            taken += n;
+            cr_last = start[n - 1] == '\r';
+        }
+        if (!nl) {
+            pos_ = end_;
+            continue;
+        }
+        if (cr_last) {
+            // The pair is the line end: the carriage return is no character.
+            if (taken <= max) dest.pop_back();
+            last_ = pos_ + n - 1;
+        } else {
+            last_ = pos_ + n;
+        }
+        pos_ += n + 1;
+        return;
+    }
+}
+
 void Stream::copy_line(Out& out) {
     for (;;) {
         const char* start = data_ + pos_;

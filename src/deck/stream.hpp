@@ -98,6 +98,11 @@ public:
     // byte; at the end of the data, false.
     bool copy_to_line_starting(char c, Out& out);
 
+    // Reads the rest of the current line as get() calls up to the newline (or
+    // the end of the data) would, and appends its first `max` characters to
+    // dest; the line end is consumed and not appended.
+    void take_line(std::string& dest, std::size_t max);
+
     // Consumes the rest of the current line, its newline included.
     void skip_line();
     // Copies the rest of the current line, its newline included, byte for byte.

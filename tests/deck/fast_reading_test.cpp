@@ -161,7 +161,8 @@ bool plain_keyword(Plain& p) {
     for (;;) {
         c = p.get();
         if (c == '\n' || c == Stream::eof) break;
-        p.cbuffer.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+        if (p.cbuffer.size() < cbuffer_max)
+            p.cbuffer.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
     }
     return true;
 }
@@ -267,6 +268,8 @@ std::string generated_deck(std::uint64_t seed, std::size_t size) {
         else if (kind == 3) deck += " *PART\n";
         else if (kind == 4) deck += "$\r\n";
         else if (kind == 5) deck += "       1.5\r*NODE\n"; // a lone carriage return ends no line
+        else if (kind == 6 && g.below(40) == 0) deck += "*PART_" + std::string(70000, 'x') + "\r\n"; // longer than cbuffer
+        else if (kind == 6) deck += g.below(2) ? "*Part\r\r\n" : "*SET_NODE_LIST\r";
         else deck += data_line(g);
     }
     if (g.below(2)) deck += "*END\n";
@@ -438,6 +441,9 @@ TEST(FastReading, WindowEndingAtAwkwardPlacesMatchesPlainReading) {
         {"field cut by the window", "\n*NODE\n       1     0.5", "00000    -2.5\r\n*END\n"},
         {"crlf pair cut inside a node line", "\n*NODE\n       1       1.5\r", "\n       2       2.5\n*END\n"},
         {"keyword line cut by the window", "\n*ELEMENT_SO", "LID\n       1       1\n*END\n"},
+        {"crlf pair of a keyword line across the window", "\n*part_title\r", "\npart\n"},
+        {"keyword line ending with the window", "\n*PART", "\n"},
+        {"carriage return of a keyword line opening the next window", "\n*PART", "\r\npart\n"},
     };
     TempDir dir;
     const std::size_t window = std::size_t{1} << 20;
@@ -476,6 +482,22 @@ TEST(FastReading, WindowEndingAtAwkwardPlacesMatchesPlainReading) {
         kw.open_memory();
         keyword_writer(in, kw);
         EXPECT_TEXT(plain_keywords_k(deck), kw.text());
+    }
+}
+
+TEST(FastReading, KeywordLinesAroundTheLengthLimitMatchPlainReading) {
+    for (std::size_t length : {cbuffer_max - 2, cbuffer_max - 1, cbuffer_max, cbuffer_max + 1}) {
+        for (const char* end : {"\n", "\r\n", "\r", ""}) {
+            SCOPED_TRACE(std::to_string(length) + " characters");
+            std::string deck = "*NODE" + std::string(length - 5, 'n') + end + "*END\n";
+            Fixture f(deck);
+            Plain p;
+            p.d = deck;
+            ASSERT_TRUE(f.scan());
+            ASSERT_TRUE(plain_keyword(p));
+            EXPECT_EQ(p.cbuffer, f.r.cbuffer);
+            EXPECT_EQ(static_cast<long long>(p.pos), f.r.infile.tell());
+        }
     }
 }
 
