@@ -1,10 +1,12 @@
 #include "deck/fields.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "driver/run.hpp"
@@ -27,7 +29,40 @@ constexpr double exact_pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 } // namespace
 
+namespace {
+// Eight characters that are blanks followed by digits (at least one), as the
+// identifier fields of node, element and set lines are, read eight at a
+// time without a branch per character; false for anything else.
+bool eight_digit_field(const char* text, double& value) {
+    std::uint64_t w;
+    std::memcpy(&w, text, 8);
+    if constexpr (std::endian::native != std::endian::little) return false;
+    // A byte of 0xFF for each blank, exactly (no carry between bytes).
+    std::uint64_t t = w ^ 0x2020202020202020ULL;
+    std::uint64_t z = ~(((t & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | t | 0x7F7F7F7F7F7F7F7FULL);
+    std::uint64_t blanks = (z >> 7) * 0xFF;
+    // The blanks must all come first (the low bytes are the first
+    // characters) and at least one digit must follow.
+    if ((blanks & (blanks + 1)) != 0 || blanks == ~std::uint64_t{0}) return false;
+    // Leading blanks as zeros give the same number.
+    w |= blanks & 0x1010101010101010ULL;
+    if (((w & 0xF0F0F0F0F0F0F0F0ULL) | (((w + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) >> 4)) !=
+        0x3333333333333333ULL)
+        return false;
+    w -= 0x3030303030303030ULL;
+    w = (w * 10 + (w >> 8)) & 0x00FF00FF00FF00FFULL;
+    w = (w * 100 + (w >> 16)) & 0x0000FFFF0000FFFFULL;
+    w = (w * 10000 + (w >> 32)) & 0xFFFFFFFFULL;
+    value = static_cast<double>(w);
+    return true;
+}
+} // namespace
+
 double field_value(std::string_view s) {
+    // The identifier fields: 8 columns, or 10 whose first two are blank.
+    double quick;
+    if (s.size() == 8 && eight_digit_field(s.data(), quick)) return quick;
+    if (s.size() == 10 && s[0] == ' ' && s[1] == ' ' && eight_digit_field(s.data() + 2, quick)) return quick;
     const char* p = s.data();
     const char* const e = p + s.size();
     while (p < e && *p == ' ') ++p;

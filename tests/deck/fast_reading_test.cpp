@@ -4,6 +4,7 @@
 // lines, both must give the same values, flags, keyword lines, positions and
 // keywords.k, byte for byte, from memory and from files whose buffer
 // boundaries fall at many places.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -368,10 +369,22 @@ std::string plain_walk(const std::string& deck, std::uint64_t seed) {
 }
 
 TEST(FastReading, FieldValuesMatchTheStandardConversion) {
+    // Identifier-width fields, the ones read eight characters at a time.
+    const char* const ids[] = {"       1", "12345678", "00000000", "  12 345", "1234567 ", "      -5", "     1.5",
+                               "\t      7", "    +123", "99999999", "        ", " 1     2", "       :",
+                               "       /", "   1e5  ", "  7\x80   ", "         1", "  12345678", "  1234567 ",
+                               " 123456789", "  -1234567", "  \t1234567", "1234567890"};
+    for (const char* t : ids) {
+        double fast = field_value(t);
+        double plain = plain_value(t);
+        EXPECT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0) << "[" << t << "] reads " << fast << ", not " << plain;
+    }
     Rng g{99};
     for (int n = 0; n < 200000; ++n) {
         std::string t = field_text(g);
         if (g.below(3) == 0) t.insert(0, std::string(static_cast<std::size_t>(g.below(6)), ' '));
+        // The identifier widths, 8 and 10 columns, right-justified.
+        if (g.below(3) == 0 && t.size() < 10) t.insert(0, std::string((g.below(2) ? 8 : 10) - std::min<std::size_t>(t.size(), 8), ' '));
         double fast = field_value(t);
         double plain = plain_value(t);
         if (std::memcmp(&fast, &plain, sizeof fast) != 0 && !(std::isnan(fast) && std::isnan(plain))) {
