@@ -16,28 +16,14 @@ bool keyword(Run& r) {
     // The start position counts as the start of a line. A line that does not
     // begin with "*" is passed over whole; a newline met first ends the line
     // the scanner started in (a converter may stop just before it).
-    int c = in.get();
-    while (c != '*') {
-        if (c == Stream::eof) return false;
-        if (c != '\n') in.skip_line();
-        c = in.get();
-    }
-    r.cbuffer.assign(1, '*');
-    for (;;) {
-        c = in.get();
-        if (c == '\n' || c == Stream::eof) break;
-        if (r.cbuffer.size() < cbuffer_max) r.cbuffer.push_back(upper(c));
-    }
+    if (!in.skip_to_line_starting('*')) return false;
+    r.cbuffer.clear();
+    in.take_line(r.cbuffer, cbuffer_max);
+    for (char& c : r.cbuffer) c = upper(static_cast<unsigned char>(c));
     return true;
 }
 
-void keyword_filter(Stream& in) {
-    for (;;) {
-        std::string_view head = in.peek(1);
-        if (head.empty() || head[0] == '*') return;
-        in.skip_line();
-    }
-}
+void keyword_filter(Stream& in) { in.skip_to_line_starting('*'); }
 
 void keyword_writer(Stream& infile_geom, Out& keyword_of) {
     // Blocks whose keyword line is kept and whose data lines are dropped, in
@@ -54,6 +40,12 @@ void keyword_writer(Stream& infile_geom, Out& keyword_of) {
     for (;;) {
         std::string_view head = infile_geom.peek(24);
         if (head.empty()) break;
+        if (head[0] != '*') {
+            // Lines that are no keyword lines outside a dropped block are
+            // copied, all of them up to the next keyword line at once.
+            infile_geom.copy_to_line_starting('*', keyword_of);
+            continue;
+        }
         bool block = false;
         for (std::string_view name : kept)
             if (begins(head, name)) {

@@ -1,6 +1,7 @@
 #include "deck/stream.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -10,6 +11,7 @@ namespace dekcon {
 
 namespace {
 constexpr std::size_t buffer_size = std::size_t{1} << 20;
+constexpr std::size_t page = 4096;
 }
 
 Stream::~Stream() { close(); }
@@ -24,9 +26,15 @@ bool Stream::open(const std::string& path) {
         errno = EISDIR;
         return false;
     }
+    // The stream reads whole windows itself; stdio's own buffer would only
+    // add a copy.
+    std::setvbuf(fp, nullptr, _IONBF, 0);
     fp_ = fp;
     name_ = path;
-    buf_.resize(buffer_size);
+    buf_.resize(buffer_size + page);
+    std::size_t misalign = reinterpret_cast<std::uintptr_t>(buf_.data()) % page;
+    data_ = buf_.data() + (misalign ? page - misalign : 0);
+    cap_ = buffer_size;
     pos_ = end_ = last_ = 0;
     base_ = 0;
     file_end_ = false;
@@ -38,6 +46,8 @@ void Stream::open_memory(std::string data) {
     memory_ = true;
     name_ = "(memory)";
     buf_.assign(data.begin(), data.end());
+    data_ = buf_.data();
+    cap_ = buf_.size();
     pos_ = last_ = 0;
     end_ = buf_.size();
     base_ = 0;
@@ -56,16 +66,17 @@ bool Stream::fill(std::size_t want) {
     if (memory_ || !fp_) return pos_ < end_;
     while (end_ - pos_ < want && !file_end_) {
         // Keep the bytes from the start of the last character on, so that a
-        // step back never leaves the buffer.
-        std::size_t keep = last_ < pos_ ? last_ : pos_;
+        // step back never leaves the buffer; whole pages only, so that the
+        // window stays aligned with the file.
+        std::size_t keep = (last_ < pos_ ? last_ : pos_) / page * page;
         if (keep > 0) {
-            std::memmove(buf_.data(), buf_.data() + keep, end_ - keep);
+            std::memmove(data_, data_ + keep, end_ - keep);
             base_ += static_cast<long long>(keep);
             end_ -= keep;
             pos_ -= keep;
             last_ -= keep;
         }
-        std::size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - end_, fp_);
+        std::size_t got = std::fread(data_ + end_, 1, cap_ - end_, fp_);
         if (got == 0) {
             if (std::ferror(fp_)) throw IoError("read", name_, std::strerror(errno));
             file_end_ = true;
@@ -83,11 +94,27 @@ void Stream::seek(long long pos) {
     } else if (pos >= base_ && pos <= base_ + static_cast<long long>(end_)) {
         pos_ = static_cast<std::size_t>(pos - base_);
     } else {
-        if (fseeko(fp_, static_cast<off_t>(pos), SEEK_SET) != 0)
+        // Read from the start of the page that holds pos, to keep the window
+        // aligned with the file.
+        long long start = pos / static_cast<long long>(page) * static_cast<long long>(page);
+        if (fseeko(fp_, static_cast<off_t>(start), SEEK_SET) != 0)
             throw IoError("seek in", name_, std::strerror(errno));
-        base_ = pos;
-        pos_ = end_ = 0;
+        base_ = start;
+        pos_ = end_ = last_ = 0;
         file_end_ = false;
+        std::size_t ahead = static_cast<std::size_t>(pos - start);
+        if (ahead > 0) {
+            fill(ahead);
+            if (end_ >= ahead) {
+                pos_ = ahead;
+            } else {
+                // A position past the end of the file: reading there finds
+                // the end.
+                base_ = pos;
+                pos_ = end_ = 0;
+                file_end_ = true;
+            }
+        }
     }
     last_ = pos_;
 }
@@ -96,12 +123,12 @@ std::string_view Stream::peek(std::size_t n) {
     if (n > buffer_size / 2) n = buffer_size / 2;
     fill(n);
     std::size_t have = end_ - pos_;
-    return {buf_.data() + pos_, have < n ? have : n};
+    return {data_ + pos_, have < n ? have : n};
 }
 
 void Stream::skip_line() {
     for (;;) {
-        const char* start = buf_.data() + pos_;
+        const char* start = data_ + pos_;
         const void* nl = std::memchr(start, '\n', end_ - pos_);
         if (nl) {
             pos_ += static_cast<std::size_t>(static_cast<const char*>(nl) - start) + 1;
@@ -114,9 +141,88 @@ void Stream::skip_line() {
     }
 }
 
+bool Stream::copy_to_line_starting(char c, Out& out) { return to_line_starting(c, &out); }
+
+bool Stream::to_line_starting(char c, Out* out) {
+    // A line starts at the current position and after every newline, so the
+    // byte sought counts where it stands first in the window or right after a
+    // newline; every other occurrence is inside a line and passed over.
+    bool line_start = true;
+    for (;;) {
+        if (pos_ == end_) {
+            last_ = pos_;
+            if (!fill(1)) return false;
+        }
+        const char* base = data_;
+        const char* p = base + pos_;
+        const char* end = base + end_;
+        if (line_start && *p == c) {
+            pos_ = static_cast<std::size_t>(p - base);
+            last_ = pos_;
+            return true;
+        }
+        while (p < end) {
+            const char* hit = static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
+            if (!hit) break;
+            if (hit > base + pos_ && hit[-1] == '\n') {
+                if (out) out->put(std::string_view(base + pos_, static_cast<std::size_t>(hit - (base + pos_))));
+                pos_ = static_cast<std::size_t>(hit - base);
+                last_ = pos_;
+                return true;
+            }
+            p = hit + 1;
+        }
+        // None in the window: whether the next window starts a line depends
+        // on the last byte of this one.
+        line_start = end[-1] == '\n';
+        if (out) out->put(std::string_view(base + pos_, end_ - pos_));
+        pos_ = end_;
+    }
+}
+
+void Stream::take_line(std::string& dest, std::size_t max) {
+    // A carriage return right before the newline belongs to the line end, as
+    // get() folds the pair; anywhere else it is a character of the line.
+    std::size_t taken = 0;   // characters of the line seen so far
+    bool cr_last = false;    // the last of them is a carriage return
+    for (;;) {
+        if (pos_ == end_) {
+            // Keep a carriage return at the end of the window in it, so that
+            // the step back over the line end lands where get() puts it.
+            last_ = cr_last ? pos_ - 1 : pos_;
+            if (!fill(1)) {
+                last_ = pos_;
+                return;
+            }
+        }
+        const char* start = data_ + pos_;
+        std::size_t avail = end_ - pos_;
+        const char* nl = static_cast<const char*>(std::memchr(start, '\n', avail));
+        std::size_t n = nl ? static_cast<std::size_t>(nl - start) : avail;
+        if (n > 0) {
+            if (taken < max) dest.append(start, n < max - taken ? n : max - taken);
+            taken += n;
+            cr_last = start[n - 1] == '\r';
+        }
+        if (!nl) {
+            pos_ = end_;
+            continue;
+        }
+        if (cr_last) {
+            // The pair is the line end: the carriage return is no character.
+            if (taken <= max) dest.pop_back();
+            last_ = pos_ + n - 1;
+        } else {
+            last_ = pos_ + n;
+        }
+        pos_ += n + 1;
+        return;
+    }
+}
+
 void Stream::copy_line(Out& out) {
     for (;;) {
-        const char* start = buf_.data() + pos_;
+        const char* start = data_ + pos_;
         const void* nl = std::memchr(start, '\n', end_ - pos_);
         if (nl) {
             std::size_t n = static_cast<std::size_t>(static_cast<const char*>(nl) - start) + 1;

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -38,10 +40,10 @@ public:
     int get() {
         last_ = pos_;
         if (pos_ == end_ && !fill(1)) return eof;
-        unsigned char c = static_cast<unsigned char>(buf_[pos_++]);
+        unsigned char c = static_cast<unsigned char>(data_[pos_++]);
         if (c == '\r') {
             if (pos_ == end_) fill(1);
-            if (pos_ < end_ && buf_[pos_] == '\n') {
+            if (pos_ < end_ && data_[pos_] == '\n') {
                 ++pos_;
                 return '\n';
             }
@@ -62,6 +64,45 @@ public:
     // Consumes n bytes (at most what peek() returned).
     void skip(std::size_t n) { pos_ += n; last_ = pos_; }
 
+    // The fast way to read a fixed-width field: when the next n bytes hold no
+    // line end ('\n' or '\r'), consumes them exactly as n get() calls would and
+    // returns them (valid until the next read); otherwise, and when fewer than
+    // n bytes are left, consumes nothing and returns an empty view, and the
+    // caller reads character by character.
+    std::string_view take_plain(std::size_t n) {
+        if (n == 0 || (end_ - pos_ < n && !fill_at_least(n))) return {};
+        const char* p = data_ + pos_;
+        // Eight bytes at a time: a word with no byte below 14 holds no line
+        // end; a word that has one is looked at byte by byte.
+        std::size_t k = 0;
+        for (; k + 8 <= n; k += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + k, 8);
+            if ((w - 0x0E0E0E0E0E0E0E0EULL) & ~w & 0x8080808080808080ULL) break;
+        }
+        for (; k < n; ++k)
+            if (p[k] == '\n' || p[k] == '\r') return {};
+        pos_ += n;
+        last_ = pos_ - 1;
+        return {p, n};
+    }
+
+    // Passes over lines up to the first one whose first byte is `c`, and
+    // stops on that byte; the current position counts as the start of a line.
+    // False, at the end of the data, when there is none. This is what
+    // skip_line() line after line with a test of the first byte does.
+    bool skip_to_line_starting(char c) { return to_line_starting(c, nullptr); }
+
+    // Copies lines byte for byte up to the first one whose first byte is `c`
+    // (the current position counts as the start of a line), and stops on that
+    // byte; at the end of the data, false.
+    bool copy_to_line_starting(char c, Out& out);
+
+    // Reads the rest of the current line as get() calls up to the newline (or
+    // the end of the data) would, and appends its first `max` characters to
+    // dest; the line end is consumed and not appended.
+    void take_line(std::string& dest, std::size_t max);
+
     // Consumes the rest of the current line, its newline included.
     void skip_line();
     // Copies the rest of the current line, its newline included, byte for byte.
@@ -73,15 +114,28 @@ private:
     // Makes at least `want` bytes available from pos_ (fewer at the end of the
     // file); false when none is left.
     bool fill(std::size_t want);
+    // skip_to_line_starting, copying what it passes over when out is given.
+    bool to_line_starting(char c, Out* out);
+    // fill(n), then true when n bytes are available.
+    bool fill_at_least(std::size_t n) {
+        fill(n);
+        return end_ - pos_ >= n;
+    }
 
     std::FILE* fp_ = nullptr;
     bool memory_ = false;
     std::string name_;
     std::vector<char> buf_;
-    std::size_t pos_ = 0;  // next byte in buf_
-    std::size_t end_ = 0;  // bytes valid in buf_
+    // The window: data_ points into buf_; for a file it is page-aligned and
+    // base_ is kept a multiple of the page size, so that every read lands at
+    // the same offset within a page as the file data it copies (copies between
+    // differently aligned addresses cost several times as much).
+    char* data_ = nullptr;
+    std::size_t cap_ = 0;  // bytes data_ can hold
+    std::size_t pos_ = 0;  // next byte in data_
+    std::size_t end_ = 0;  // bytes valid in data_
     std::size_t last_ = 0; // where the last get() started
-    long long base_ = 0;   // file offset of buf_[0]
+    long long base_ = 0;   // file offset of data_[0]
     bool file_end_ = false;
 };
 

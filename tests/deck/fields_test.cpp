@@ -63,6 +63,18 @@ TEST(Fblanks, LineEndClearsFlagAndStaysUnread) {
     EXPECT_EQ(f.rest(), "\nnext\n");
 }
 
+TEST(Fblanks, ZeroWidthReadsNothing) {
+    Fixture f("         1\n");
+    int flag = 0;
+    card_start(f.r, flag);
+    EXPECT_EQ(fblanks(f.r, 0, flag), 0.0);
+    std::string text;
+    readstring(f.r, text, 0, flag);
+    EXPECT_EQ(text, " 0");
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(f.rest(), "         1\n");
+}
+
 TEST(ToInt, TruncatesTowardZeroAndRejectsWhatDoesNotFit) {
     EXPECT_EQ(to_int(2.99), 2);
     EXPECT_EQ(to_int(-2.99), -2);

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Conversion benchmark: builds a Release dekcon, generates synthetic decks of
+# about 20 MB, 200 MB and 1 GB (and a 200 MB deck with 20,000 parts), converts
+# each with every output switched on and prints one table of wall time,
+# throughput, peak resident memory and the ratios to `cat deck > /dev/null`
+# and to `cp deck` measured on the same deck in the same run.
+#
+#   bench/run.sh            the full table (a few minutes)
+#   bench/run.sh quick      the 20 MB and 200 MB decks only
+#
+# Environment: REPS (runs per measurement, the fastest counts; default 3),
+# SCRATCH (where the decks go; default build/bench-decks, never committed),
+# DEKCON_BIN (another dekcon binary to measure instead of the one built here),
+# TIMEOUT (seconds one conversion may take before it is stopped and shown as
+# a timeout in the table; default 600).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+mode=${1:-full}
+reps=${REPS:-3}
+timeout=${TIMEOUT:-600}
+scratch=${SCRATCH:-$root/build/bench-decks}
+
+cd "$root"
+cmake --preset bench >/dev/null
+cmake --build --preset bench >/dev/null
+bin=$root/build/bench
+dekgen=$bin/bench/dekgen
+measure=$bin/bench/measure
+dekcon=${DEKCON_BIN:-$bin/dekcon}
+mkdir -p "$scratch"
+
+# name  megabytes  parts
+decks=("d20 20 20" "d200 200 20")
+[ "$mode" = quick ] || decks+=("d1000 1000 20")
+decks+=("p200 200 20000")
+
+settings() {
+    printf ' sourcefile : model.k\n cardflag : 1\n setflag : 1\n geomflag : 1\n defflag : 1\n'
+    printf ' stndflag : 0\n contflag : 1\n icflag : 1\n lcflag : 1\n tranflag : 1\n amrflag : 1\n'
+    printf ' sphflag : 1\n plotflag : 1\n accelflag : 1\n'
+}
+
+# fastest of $reps runs of a command in the current directory: prints
+# "<seconds> <peak kB>" (the largest peak of the runs)
+best() {
+    local out=$1; shift
+    local t=999999 m=0 line s k code
+    for ((i = 0; i < reps; i++)); do
+        rm -f copy.k model.card model.geom model.sets keywords.k debug.dekcon accel_def.zeph
+        "$measure" --report .measure --stdout "$out" --timeout "$timeout" -- "$@" || true
+        read -r s k code <.measure
+        if [ "$code" = 124 ]; then
+            echo "timeout $k"
+            return
+        fi
+        if [ "$code" != 0 ]; then
+            echo "command failed ($code): $*" >&2
+            [ -f "$out" ] && tail -5 "$out" >&2
+            exit 1
+        fi
+        if [ "$out" = dekcon.out ] && ! grep -q FINISHED dekcon.out; then
+            echo "dekcon did not finish in $PWD" >&2
+            exit 1
+        fi
+        t=$(awk -v a="$t" -v b="$s" 'BEGIN { print (b < a) ? b : a }')
+        m=$(( k > m ? k : m ))
+    done
+    echo "$t $m"
+}
+
+declare -A secs
+rows=()
+for spec in "${decks[@]}"; do
+    read -r name mb parts <<<"$spec"
+    dir=$scratch/$name
+    mkdir -p "$dir"
+    cd "$dir"
+    if [ ! -f model.k ] || [ "$dekgen" -nt model.k ] || [ "$(cat .spec 2>/dev/null)" != "$mb $parts" ]; then
+        echo "generating $name: $mb MB, $parts parts" >&2
+        "$dekgen" --mb "$mb" --parts "$parts" -o model.k
+        echo "$mb $parts" >.spec
+    fi
+    settings >input.dekcon
+    bytes=$(stat -c %s model.k)
+    cat model.k >/dev/null   # into the page cache first
+
+    read -r tcat _ < <(best /dev/null cat model.k)
+    read -r tcp _ < <(best /dev/null cp --reflink=never model.k copy.k)
+    read -r tdek kb < <(best dekcon.out "$dekcon")
+    if [ "$tdek" = timeout ]; then
+        rows+=("$(printf '| %-6s | %9.1f | %6d | > %d s (stopped) | | %9.1f | %7.3f | | %7.3f | |' "$name" "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" "$parts" "$timeout" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$tcat" "$tcp")")
+        echo "$name: stopped after $timeout s" >&2
+        rm -f copy.k model.card model.geom model.sets keywords.k debug.dekcon accel_def.zeph .measure
+        continue
+    fi
+    secs[$name]=$tdek
+    rows+=("$(awk -v n="$name" -v b="$bytes" -v p="$parts" -v t="$tdek" -v k="$kb" -v c="$tcat" -v q="$tcp" 'BEGIN {
+        printf "| %-6s | %9.1f | %6d | %8.3f | %8.1f | %9.1f | %7.3f | %6.1f | %7.3f | %6.1f |",
+               n, b / 1e6, p, t, b / 1e6 / t, k / 1024, c, t / c, q, t / q }')")
+    echo "$name done: ${tdek}s" >&2
+    # The outputs of a large deck take gigabytes; only the deck is kept.
+    rm -f copy.k model.card model.geom model.sets keywords.k debug.dekcon accel_def.zeph .measure
+done
+
+echo
+echo "$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo); $(git -C "$root" log -1 --format='%h %cd' --date=short)"
+echo
+echo "| deck   |   size MB |  parts |   wall s |     MB/s |  peak MB |   cat s |  x cat |    cp s |   x cp |"
+echo "|--------|-----------|--------|----------|----------|-----------|---------|--------|---------|--------|"
+for r in "${rows[@]}"; do echo "$r"; done
+echo
+if [ -n "${secs[d1000]:-}" ] && [ -n "${secs[d200]:-}" ]; then
+    awk -v a="${secs[d1000]}" -v b="${secs[d200]}" 'BEGIN { printf "linearity: 1 GB / 200 MB time = %.2f (target <= 5.5)\n", a / b }'
+fi
+if [ -n "${secs[p200]:-}" ] && [ -n "${secs[d200]:-}" ]; then
+    awk -v a="${secs[p200]}" -v b="${secs[d200]}" 'BEGIN { printf "parts: 20,000-part / 20-part time (200 MB) = %.2f (target <= 2)\n", a / b }'
+fi
+echo "runs per figure: $reps (fastest wall time, largest peak memory); decks in $scratch"
