@@ -1,4 +1,4 @@
-// fmtcheck: holds bench/fastfmt.hpp to the bytes of snprintf on the values
+// fmtcheck: holds the geometry file's fast formatting (LineOut) to the bytes of snprintf on the values
 // the geometry lines print: floats widened to double (every exponent, random
 // mantissas, every float from 1 to 2, exact halves at the last printed
 // digit), the decimal values decks hold, and integers. Prints the first difference and exits 1, else "same".
@@ -11,7 +11,9 @@
 #include <cstring>
 #include <limits>
 
-#include "fastfmt.hpp"
+#include <string>
+
+#include "geometry/columns.hpp"
 
 namespace {
 
@@ -26,19 +28,23 @@ std::uint64_t next() {
 long failures = 0;
 
 void check_exp(double v, int width, int prec) {
-    char want[80], got[80];
+    char want[80];
     std::snprintf(want, sizeof want, "%*.*e", width, prec, v);
-    *dekcon::fastfmt::exponent(got, v, width, prec) = '\0';
-    if (std::strcmp(want, got) != 0 && failures++ < 10)
-        std::printf("%%%d.%de of %.17g: printf [%s], fast [%s]\n", width, prec, v, want, got);
+    dekcon::LineOut o;
+    o.sci(v, width, prec);
+    std::string got(o.view());
+    if (got != want && failures++ < 10)
+        std::printf("%%%d.%de of %.17g: printf [%s], fast [%s]\n", width, prec, v, want, got.c_str());
 }
 
 void check_int(long v, int width) {
-    char want[80], got[80];
+    char want[80];
     std::snprintf(want, sizeof want, "%*ld", width, v);
-    *dekcon::fastfmt::integer(got, v, width) = '\0';
-    if (std::strcmp(want, got) != 0 && failures++ < 10)
-        std::printf("%%%dli of %ld: printf [%s], fast [%s]\n", width, v, want, got);
+    dekcon::LineOut o;
+    o.integer(v, width);
+    std::string got(o.view());
+    if (got != want && failures++ < 10)
+        std::printf("%%%dli of %ld: printf [%s], fast [%s]\n", width, v, want, got.c_str());
 }
 
 void check_float(float f) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "deck/fields.hpp"
-#include "fastfmt.hpp"
+#include "geometry/columns.hpp"
 #include "deck/keywords.hpp"
 #include "driver/run.hpp"
 
@@ -119,13 +119,12 @@ void BM_NodeLinesPrintf(benchmark::State& state) {
 }
 BENCHMARK(BM_NodeLinesPrintf)->ComputeStatistics("min", fastest);
 
-// The same with the fast exact formatting of fastfmt.hpp (same bytes).
+// The same with the geometry file's fast exact formatting (same bytes).
 void BM_NodeLinesFastFormat(benchmark::State& state) {
     static const std::string deck = repeat_lines(lines, node_line) + "*END\n";
     Reader rd(deck);
     Run& r = rd.r;
     r.geomfile.open("/dev/null");
-    char line[160];
     for (auto _ : state) {
         r.infile.rewind();
         r.at_keyword = false;
@@ -138,19 +137,20 @@ void BM_NodeLinesFastFormat(benchmark::State& state) {
             int tc = to_int(fblanks(r, 8, flag));
             int rc = to_int(fblanks(r, 8, flag));
             r.infile.skip_line();
-            char* p = fastfmt::integer(line, nid, 8);
-            *p++ = ' ';
-            p = fastfmt::exponent(p, x, 20, 13);
-            *p++ = ' ';
-            p = fastfmt::exponent(p, y, 20, 13);
-            *p++ = ' ';
-            p = fastfmt::exponent(p, z, 20, 13);
-            *p++ = ' ';
-            p = fastfmt::integer(p, tc, 5);
-            *p++ = ' ';
-            p = fastfmt::integer(p, rc, 5);
-            *p++ = '\n';
-            r.geomfile.put(std::string_view(line, static_cast<std::size_t>(p - line)));
+            LineOut o;
+            o.integer(nid, 8);
+            o.ch(' ');
+            o.sci(x, 20, 13);
+            o.ch(' ');
+            o.sci(y, 20, 13);
+            o.ch(' ');
+            o.sci(z, 20, 13);
+            o.ch(' ');
+            o.integer(tc, 5);
+            o.ch(' ');
+            o.integer(rc, 5);
+            o.ch('\n');
+            r.geomfile.put(o.view());
         }
     }
     state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(deck.size()));

@@ -83,11 +83,22 @@ int LineFields::integer32(std::size_t width) {
 }
 
 void LineOut::integer(long v, int width) {
-    char tmp[32];
-    auto res = std::to_chars(tmp, tmp + sizeof tmp, v);
-    std::size_t len = static_cast<std::size_t>(res.ptr - tmp);
-    for (std::size_t k = len; k < static_cast<std::size_t>(width); ++k) buf_[n_++] = ' ';
-    std::memcpy(buf_ + n_, tmp, len);
+    // Digits from the right, as "%<width>li" writes them.
+    char tmp[24];
+    char* const end = tmp + sizeof tmp;
+    char* p = end;
+    unsigned long u = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0) *--p = '-';
+    std::size_t len = static_cast<std::size_t>(end - p);
+    if (len < static_cast<std::size_t>(width)) {
+        std::memset(buf_ + n_, ' ', static_cast<std::size_t>(width) - len);
+        n_ += static_cast<std::size_t>(width) - len;
+    }
+    std::memcpy(buf_ + n_, p, len);
     n_ += len;
 }
 

@@ -1,7 +1,11 @@
 // The fast data line path of the geometry and set converters writes the same bytes as
 // the card field reader path with the printf formats, on a generated deck full
 // of odd fields and lines, read from a file larger than the read buffer.
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <utility>
 #include <limits>
 #include <string>
 
@@ -159,6 +163,33 @@ TEST(LineOut, FormatsAsPrintf) {
     o.integer(10000000000L, 8);
     o.integer(0, 5);
     EXPECT_EQ(o.view(), "      -510000000000    0");
+}
+
+// The C library's printf defines the bytes: random 32-bit patterns of every
+// exponent and sign, widened to double as the geometry lines print them.
+TEST(LineOut, MatchesPrintfOnRandomFloats) {
+    std::uint64_t state = 88172645463325252ULL;
+    int differences = 0;
+    for (int k = 0; k < 200000 && differences < 5; ++k) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        std::uint32_t bits = static_cast<std::uint32_t>(state);
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (std::isnan(f)) continue;
+        for (auto [width, prec] : {std::pair{20, 13}, std::pair{10, 3}, std::pair{16, 8}}) {
+            char want[64];
+            std::snprintf(want, sizeof want, "%*.*e", width, prec, static_cast<double>(f));
+            LineOut o;
+            o.sci(f, width, prec);
+            if (o.view() != want) {
+                ++differences;
+                ADD_FAILURE() << "%" << width << "." << prec << "e of " << f << ": printf [" << want
+                              << "], fast [" << o.view() << "]";
+            }
+        }
+    }
 }
 
 }  // namespace
