@@ -4,7 +4,7 @@
 // conditions section and its own entry in the debug file.
 #include <string>
 
-#include "conditions/cards.hpp"
+#include "deck/fields.hpp"
 #include "conditions/converters.hpp"
 #include "deck/keywords.hpp"
 #include "driver/log.hpp"

@@ -2,7 +2,7 @@
 // *INITIAL_DETONATION. Each record becomes an initial velocity or detonation
 // point definition in the boundary and initial conditions section, with its
 // own entry in the debug file; refused options are announced on the console.
-#include "conditions/cards.hpp"
+#include "deck/fields.hpp"
 #include "conditions/converters.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"

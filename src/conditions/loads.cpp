@@ -5,7 +5,7 @@
 // curve -2; that set's own load is only logged.
 #include <string>
 
-#include "conditions/cards.hpp"
+#include "deck/fields.hpp"
 #include "conditions/converters.hpp"
 #include "deck/keywords.hpp"
 #include "driver/log.hpp"

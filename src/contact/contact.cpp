@@ -189,41 +189,41 @@ int contact(Run& r, int count) {
     if (has_id && card_start(r, flag) != '*') r.infile.skip_line();
 
     card_start(r, flag);
-    const int ssid = to_int(fblanks(r, 10, flag));
-    const int msid = to_int(fblanks(r, 10, flag));
-    const int sstyp = to_int(fblanks(r, 10, flag));
-    const int mstyp = to_int(fblanks(r, 10, flag));
-    const int sboxid = to_int(fblanks(r, 10, flag));
-    const int mboxid = to_int(fblanks(r, 10, flag));
-    const int spr = to_int(fblanks(r, 10, flag));
-    const int mpr = to_int(fblanks(r, 10, flag));
+    const int ssid = ifield(r, flag);
+    const int msid = ifield(r, flag);
+    const int sstyp = ifield(r, flag);
+    const int mstyp = ifield(r, flag);
+    const int sboxid = ifield(r, flag);
+    const int mboxid = ifield(r, flag);
+    const int spr = ifield(r, flag);
+    const int mpr = ifield(r, flag);
 
     next_card(r, flag);
-    const float fs = static_cast<float>(fblanks(r, 10, flag));
-    const float fd = static_cast<float>(fblanks(r, 10, flag));
-    const float dc = static_cast<float>(fblanks(r, 10, flag));
-    const float vc = static_cast<float>(fblanks(r, 10, flag));
-    const float vdc = static_cast<float>(fblanks(r, 10, flag));
-    const int penchk = to_int(fblanks(r, 10, flag));
-    const float bt = static_cast<float>(fblanks(r, 10, flag));
-    const float dt = static_cast<float>(fblanks(r, 10, flag));
+    const float fs = rfield(r, flag);
+    const float fd = rfield(r, flag);
+    const float dc = rfield(r, flag);
+    const float vc = rfield(r, flag);
+    const float vdc = rfield(r, flag);
+    const int penchk = ifield(r, flag);
+    const float bt = rfield(r, flag);
+    const float dt = rfield(r, flag);
 
     next_card(r, flag);
-    const float sfs = static_cast<float>(fblanks(r, 10, flag));
-    const float sfm = static_cast<float>(fblanks(r, 10, flag));
-    const float sst = static_cast<float>(fblanks(r, 10, flag));
-    const float mst = static_cast<float>(fblanks(r, 10, flag));
-    const float sfst = static_cast<float>(fblanks(r, 10, flag));
-    const float sfmt = static_cast<float>(fblanks(r, 10, flag));
-    const float fsf = static_cast<float>(fblanks(r, 10, flag));
-    const float vsf = static_cast<float>(fblanks(r, 10, flag));
+    const float sfs = rfield(r, flag);
+    const float sfm = rfield(r, flag);
+    const float sst = rfield(r, flag);
+    const float mst = rfield(r, flag);
+    const float sfst = rfield(r, flag);
+    const float sfmt = rfield(r, flag);
+    const float fsf = rfield(r, flag);
+    const float vsf = rfield(r, flag);
 
     int isym = 0, erosop = 0, iadj = 0;
     if (eroding) {
         next_card(r, flag);
-        isym = to_int(fblanks(r, 10, flag));
-        erosop = to_int(fblanks(r, 10, flag));
-        iadj = to_int(fblanks(r, 10, flag));
+        isym = ifield(r, flag);
+        erosop = ifield(r, flag);
+        iadj = ifield(r, flag);
     }
 
     // Optional card A, when the next non-comment line is no keyword line.
@@ -232,14 +232,14 @@ int contact(Run& r, int count) {
     float sofscl = 1.0f, maxpar = 0.0f, sbopt = 0.0f;
     const bool card_a = next_card(r, flag) != '*';
     if (card_a) {
-        soft = to_int(fblanks(r, 10, flag));
-        sofscl = static_cast<float>(fblanks(r, 10, flag));
-        lcidab = to_int(fblanks(r, 10, flag));
-        maxpar = static_cast<float>(fblanks(r, 10, flag));
-        sbopt = static_cast<float>(fblanks(r, 10, flag));
-        depth = to_int(fblanks(r, 10, flag));
-        bsort = to_int(fblanks(r, 10, flag));
-        frcfrq = to_int(fblanks(r, 10, flag));
+        soft = ifield(r, flag);
+        sofscl = rfield(r, flag);
+        lcidab = ifield(r, flag);
+        maxpar = rfield(r, flag);
+        sbopt = rfield(r, flag);
+        depth = ifield(r, flag);
+        bsort = ifield(r, flag);
+        frcfrq = ifield(r, flag);
     }
     end_card(r);
 

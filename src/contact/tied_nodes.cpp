@@ -51,13 +51,13 @@ int surfcon2tnodes(Run& r, int count) {
     }
 
     card_start(r, flag);
-    const int ssid = to_int(fblanks(r, 10, flag));
-    const int msid = to_int(fblanks(r, 10, flag));
-    const int sstyp = to_int(fblanks(r, 10, flag));
+    const int ssid = ifield(r, flag);
+    const int msid = ifield(r, flag);
+    const int sstyp = ifield(r, flag);
 
     next_card(r, flag);
-    const float fs = static_cast<float>(fblanks(r, 10, flag));
-    const float fd = static_cast<float>(fblanks(r, 10, flag));
+    const float fs = rfield(r, flag);
+    const float fd = rfield(r, flag);
 
     // Card 3 and optional card A carry nothing for the tied-node line.
     next_card(r, flag);

@@ -46,4 +46,9 @@ double field_value(std::string_view text);
 int to_int(double v);
 long to_long(double v);
 
+// The two field kinds of most cards: an integer field (truncated toward zero)
+// and a real field (held as a 32-bit float), 10 columns unless said otherwise.
+inline int ifield(Run& r, int& flag, int width = 10) { return to_int(fblanks(r, width, flag)); }
+inline float rfield(Run& r, int& flag, int width = 10) { return static_cast<float>(fblanks(r, width, flag)); }
+
 } // namespace dekcon

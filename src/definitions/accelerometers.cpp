@@ -25,11 +25,11 @@ void coordnodes2accel(Run& r) {
     int flag = 0;
     int c = card_start(r, flag);
     while (c != '*') {
-        int cid = to_int(fblanks(r, 10, flag));
-        int n1 = to_int(fblanks(r, 10, flag));
-        int n2 = to_int(fblanks(r, 10, flag));
-        int n3 = to_int(fblanks(r, 10, flag));
-        int nflag = to_int(fblanks(r, 10, flag));
+        int cid = ifield(r, flag);
+        int n1 = ifield(r, flag);
+        int n2 = ifield(r, flag);
+        int n3 = ifield(r, flag);
+        int nflag = ifield(r, flag);
         std::string dir;
         readstring(r, dir, 10, flag);
         (void)nflag;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "conditions/cards.hpp"
+#include "deck/fields.hpp"
 #include "deck/keywords.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"

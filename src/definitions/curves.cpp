@@ -4,7 +4,7 @@
 #include "deck/passes.hpp"
 #include <string>
 
-#include "conditions/cards.hpp"
+#include "deck/fields.hpp"
 #include "deck/keywords.hpp"
 #include "deck/pass.hpp"
 #include "definitions/curves.hpp"

@@ -53,13 +53,13 @@ void setcard(Run& r, int kind) {
 
     int flag = 0;
     card_start(r, flag);
-    int sid = to_int(fblanks(r, 10, flag));
+    int sid = ifield(r, flag);
     float da1 = 0.0f, da2 = 0.0f, da3 = 0.0f, da4 = 0.0f;
     if (kind != 2) {
-        da1 = static_cast<float>(fblanks(r, 10, flag));
-        da2 = static_cast<float>(fblanks(r, 10, flag));
-        da3 = static_cast<float>(fblanks(r, 10, flag));
-        da4 = static_cast<float>(fblanks(r, 10, flag));
+        da1 = rfield(r, flag);
+        da2 = rfield(r, flag);
+        da3 = rfield(r, flag);
+        da4 = rfield(r, flag);
     }
 
     Out& s = r.setfile;
@@ -95,7 +95,7 @@ void setcard(Run& r, int kind) {
         }
         flag = 1;
         for (int k = 0; k < 8; ++k) {
-            int id = to_int(fblanks(r, 10, flag));
+            int id = ifield(r, flag);
             if (id == 0) continue;
             ++entries;
             s.w("%10i", id);
@@ -125,11 +125,11 @@ void setsegment(Run& r) {
 
     int flag = 0;
     card_start(r, flag);
-    int sid = to_int(fblanks(r, 10, flag));
-    float da1 = static_cast<float>(fblanks(r, 10, flag));
-    float da2 = static_cast<float>(fblanks(r, 10, flag));
-    float da3 = static_cast<float>(fblanks(r, 10, flag));
-    float da4 = static_cast<float>(fblanks(r, 10, flag));
+    int sid = ifield(r, flag);
+    float da1 = rfield(r, flag);
+    float da2 = rfield(r, flag);
+    float da3 = rfield(r, flag);
+    float da4 = rfield(r, flag);
 
     Out& s = r.setfile;
     s.w("\n Segment set definition :%5i%10s %-80s\n", sid, " ", title.c_str());
@@ -139,14 +139,14 @@ void setsegment(Run& r) {
     float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f, a4 = 0.0f;
     int c = next_card(r, flag);
     while (c != '*') {
-        int n1 = to_int(fblanks(r, 10, flag));
-        int n2 = to_int(fblanks(r, 10, flag));
-        int n3 = to_int(fblanks(r, 10, flag));
-        int n4 = to_int(fblanks(r, 10, flag));
-        a1 = static_cast<float>(fblanks(r, 10, flag));
-        a2 = static_cast<float>(fblanks(r, 10, flag));
-        a3 = static_cast<float>(fblanks(r, 10, flag));
-        a4 = static_cast<float>(fblanks(r, 10, flag));
+        int n1 = ifield(r, flag);
+        int n2 = ifield(r, flag);
+        int n3 = ifield(r, flag);
+        int n4 = ifield(r, flag);
+        a1 = rfield(r, flag);
+        a2 = rfield(r, flag);
+        a3 = rfield(r, flag);
+        a4 = rfield(r, flag);
         s.w("%10i%10i%10i%10i\n", n1, n2, n3, n4);
         c = next_card(r, flag);
     }

@@ -35,13 +35,13 @@ void hourglass(Run& r) {
     card_start(r, flag);
     std::string hgid;
     readstring(r, hgid, 10, flag);
-    int ihq = to_int(fblanks(r, 10, flag));
-    float qh = static_cast<float>(fblanks(r, 10, flag));
-    int qtype = to_int(fblanks(r, 10, flag));
-    float q1 = static_cast<float>(fblanks(r, 10, flag));
-    float q2 = static_cast<float>(fblanks(r, 10, flag));
-    float qb = static_cast<float>(fblanks(r, 10, flag));
-    float qw = static_cast<float>(fblanks(r, 10, flag));
+    int ihq = ifield(r, flag);
+    float qh = rfield(r, flag);
+    int qtype = ifield(r, flag);
+    float q1 = rfield(r, flag);
+    float q2 = rfield(r, flag);
+    float qb = rfield(r, flag);
+    float qw = rfield(r, flag);
 
     log_recognized(r);
     if (titled) log_note(r, Note::ignored_title);

@@ -48,14 +48,14 @@ void part(Run& r) {
         // keyword, or a block cut short) is no part: an all-zero part line
         // would define a part 0 that the deck never had.
         if (card_start(r, flag) == '*') return;
-        int pid = to_int(fblanks(r, 10, flag));
+        int pid = ifield(r, flag);
         std::string secid, mid, eosid, hgid, tmid;
         readstring(r, secid, 10, flag);
         readstring(r, mid, 10, flag);
         readstring(r, eosid, 10, flag);
         readstring(r, hgid, 10, flag);
-        int grav = to_int(fblanks(r, 10, flag));
-        int adpopt = to_int(fblanks(r, 10, flag));
+        int grav = ifield(r, flag);
+        int adpopt = ifield(r, flag);
         readstring(r, tmid, 10, flag);
 
         // The FAILID column repeats the material: every material has a

@@ -50,8 +50,8 @@ void sectionsolid(Run& r) {
     card_start(r, flag);
     std::string secid;
     readstring(r, secid, 10, flag);
-    int elform = to_int(fblanks(r, 10, flag));
-    int aet = to_int(fblanks(r, 10, flag));
+    int elform = ifield(r, flag);
+    int aet = ifield(r, flag);
 
     const bool mapped = elform == 1 || elform == 2;
     log_recognized(r);
@@ -77,22 +77,22 @@ void sectionshell(Run& r) {
     card_start(r, flag);
     std::string secid;
     readstring(r, secid, 10, flag);
-    int elform = to_int(fblanks(r, 10, flag));
-    float shf = static_cast<float>(fblanks(r, 10, flag));
-    int nip = to_int(fblanks(r, 10, flag));
-    int output = to_int(fblanks(r, 10, flag));
-    int irid = to_int(fblanks(r, 10, flag));
-    int icomp = to_int(fblanks(r, 10, flag));
-    int settyp = to_int(fblanks(r, 10, flag));
+    int elform = ifield(r, flag);
+    float shf = rfield(r, flag);
+    int nip = ifield(r, flag);
+    int output = ifield(r, flag);
+    int irid = ifield(r, flag);
+    int icomp = ifield(r, flag);
+    int settyp = ifield(r, flag);
     next_card(r, flag);
-    float t1 = static_cast<float>(fblanks(r, 10, flag));
-    float t2 = static_cast<float>(fblanks(r, 10, flag));
-    float t3 = static_cast<float>(fblanks(r, 10, flag));
-    float t4 = static_cast<float>(fblanks(r, 10, flag));
-    int refloc = to_int(fblanks(r, 10, flag));
-    float marea = static_cast<float>(fblanks(r, 10, flag));
-    float idof = static_cast<float>(fblanks(r, 10, flag));
-    int edgset = to_int(fblanks(r, 10, flag));
+    float t1 = rfield(r, flag);
+    float t2 = rfield(r, flag);
+    float t3 = rfield(r, flag);
+    float t4 = rfield(r, flag);
+    int refloc = ifield(r, flag);
+    float marea = rfield(r, flag);
+    float idof = rfield(r, flag);
+    int edgset = ifield(r, flag);
 
     // LS-DYNA shell formulations 0 to 5 are Tessarin's 100 to 105.
     const bool mapped = elform >= 0 && elform <= 5;
@@ -129,12 +129,12 @@ void sectionsph(Run& r) {
     card_start(r, flag);
     std::string secid;
     readstring(r, secid, 10, flag);
-    float cslh = static_cast<float>(fblanks(r, 10, flag));
-    float hmin = static_cast<float>(fblanks(r, 10, flag));
-    float hmax = static_cast<float>(fblanks(r, 10, flag));
-    float sphini = static_cast<float>(fblanks(r, 10, flag));
-    float death = static_cast<float>(fblanks(r, 10, flag));
-    float start = static_cast<float>(fblanks(r, 10, flag));
+    float cslh = rfield(r, flag);
+    float hmin = rfield(r, flag);
+    float hmax = rfield(r, flag);
+    float sphini = rfield(r, flag);
+    float death = rfield(r, flag);
+    float start = rfield(r, flag);
 
     log_recognized(r);
     if (titled) log_note(r, Note::ignored_title);

@@ -14,11 +14,6 @@ namespace dekcon {
 
 namespace {
 
-// An integer field: the value truncated toward zero.
-int int_field(Run& r, int& flag) { return to_int(fblanks(r, 10, flag)); }
-// A real field, held as a 32-bit float.
-float real_field(Run& r, int& flag) { return static_cast<float>(fblanks(r, 10, flag)); }
-
 constexpr Rule pass1_rules[] = {
     {"*TITLE",                      Act::convert, titlecard},
     {"*CONTROL_BULK_VISCOSITY",     Act::convert, cviscosity},
@@ -64,11 +59,11 @@ void titlecard(Run& r) {
 void term(Run& r) {
     int flag = 0;
     card_start(r, flag);
-    real_field(r, flag); // ENDTIM: read only
-    int endcyc = int_field(r, flag);
-    float dtmin = real_field(r, flag);
-    float endeng = real_field(r, flag);
-    float endmas = real_field(r, flag);
+    rfield(r, flag); // ENDTIM: read only
+    int endcyc = ifield(r, flag);
+    float dtmin = rfield(r, flag);
+    float endeng = rfield(r, flag);
+    float endmas = rfield(r, flag);
     log_recognized(r);
     log_unused(r);
     log_int(r, "endcyc", endcyc);
@@ -81,14 +76,14 @@ void term(Run& r) {
 void tstep(Run& r) {
     int flag = 0;
     card_start(r, flag);
-    real_field(r, flag); // DTINIT: read only
-    real_field(r, flag); // TSSFAC: read only
-    int isdo = int_field(r, flag);
-    float tslimt = real_field(r, flag);
-    float dt2ms = real_field(r, flag);
-    float lctm = real_field(r, flag);
-    int erode = int_field(r, flag);
-    int ms1st = int_field(r, flag);
+    rfield(r, flag); // DTINIT: read only
+    rfield(r, flag); // TSSFAC: read only
+    int isdo = ifield(r, flag);
+    float tslimt = rfield(r, flag);
+    float dt2ms = rfield(r, flag);
+    float lctm = rfield(r, flag);
+    int erode = ifield(r, flag);
+    int ms1st = ifield(r, flag);
     r.lctm = to_int(lctm);
     log_recognized(r);
     log_note(r, Note::ignored_card2);
@@ -103,10 +98,10 @@ void tstep(Run& r) {
 void csolution(Run& r) {
     int flag = 0;
     card_start(r, flag);
-    int soln = int_field(r, flag);
-    int nlq = int_field(r, flag);
-    int isnan = int_field(r, flag);
-    int lcint = int_field(r, flag);
+    int soln = ifield(r, flag);
+    int nlq = ifield(r, flag);
+    int isnan = ifield(r, flag);
+    int lcint = ifield(r, flag);
     r.soln = soln;
     log_recognized(r);
     log_unused(r);
@@ -119,12 +114,12 @@ void csolution(Run& r) {
 void database(Run& r) {
     int flag = 0;
     card_start(r, flag);
-    float dt = real_field(r, flag);
-    int binary = int_field(r, flag);
-    int lcur = int_field(r, flag);
-    int ioopt = int_field(r, flag);
-    float dthff = real_field(r, flag);
-    int binhf = int_field(r, flag);
+    float dt = rfield(r, flag);
+    int binary = ifield(r, flag);
+    int lcur = ifield(r, flag);
+    int ioopt = ifield(r, flag);
+    float dthff = rfield(r, flag);
+    int binhf = ifield(r, flag);
     r.dthist = dt;
     log_recognized(r);
     log_unused(r);
@@ -138,11 +133,11 @@ void database(Run& r) {
 void database_dump(Run& r) {
     int flag = 0;
     card_start(r, flag);
-    int cycl = int_field(r, flag);
-    int lcdt = int_field(r, flag);
-    int beam = int_field(r, flag);
-    int npltc = int_field(r, flag);
-    int psetid = int_field(r, flag);
+    int cycl = ifield(r, flag);
+    int lcdt = ifield(r, flag);
+    int beam = ifield(r, flag);
+    int npltc = ifield(r, flag);
+    int psetid = ifield(r, flag);
     r.dumpcycle = cycl;
     log_recognized(r);
     log_unused(r);
@@ -155,11 +150,11 @@ void database_dump(Run& r) {
 void database_runrsf(Run& r) {
     int flag = 0;
     card_start(r, flag);
-    int cycl = int_field(r, flag);
-    int_field(r, flag); // NR: read only
-    int beam = int_field(r, flag);
-    int npltc = int_field(r, flag);
-    int psetid = int_field(r, flag);
+    int cycl = ifield(r, flag);
+    ifield(r, flag); // NR: read only
+    int beam = ifield(r, flag);
+    int npltc = ifield(r, flag);
+    int psetid = ifield(r, flag);
     r.rsfcycle = cycl;
     log_recognized(r);
     log_unused(r);
@@ -172,13 +167,13 @@ void database_runrsf(Run& r) {
 void database_plot(Run& r) {
     int flag = 0;
     card_start(r, flag);
-    float dt = real_field(r, flag);
-    int lcdt = int_field(r, flag);
-    int beam = int_field(r, flag);
-    int npltc = int_field(r, flag);
-    int psetid = int_field(r, flag);
+    float dt = rfield(r, flag);
+    int lcdt = ifield(r, flag);
+    int beam = ifield(r, flag);
+    int npltc = ifield(r, flag);
+    int psetid = ifield(r, flag);
     int ioopt = 0;
-    if (next_card(r, flag) != '*') ioopt = int_field(r, flag);
+    if (next_card(r, flag) != '*') ioopt = ifield(r, flag);
     log_recognized(r);
     log_unused(r);
     if (lcdt != 0)
@@ -198,9 +193,9 @@ void database_plot(Run& r) {
 void cviscosity(Run& r) {
     int flag = 0;
     card_start(r, flag);
-    float q1 = real_field(r, flag);
-    float q2 = real_field(r, flag);
-    int type = int_field(r, flag);
+    float q1 = rfield(r, flag);
+    float q2 = rfield(r, flag);
+    int type = ifield(r, flag);
     r.q1 = q1;
     r.q2 = q2;
     r.qtype = type;
@@ -221,23 +216,23 @@ void cviscosity(Run& r) {
 void ccontact(Run& r) {
     int flag = 0;
     card_start(r, flag);
-    float slsfac = real_field(r, flag);
-    float rwpnal = real_field(r, flag);
-    int islchk = int_field(r, flag);
-    int shlthk = int_field(r, flag);
-    int penopt = int_field(r, flag);
-    int thkchg = int_field(r, flag);
-    int orien = int_field(r, flag);
-    int enmass = int_field(r, flag);
+    float slsfac = rfield(r, flag);
+    float rwpnal = rfield(r, flag);
+    int islchk = ifield(r, flag);
+    int shlthk = ifield(r, flag);
+    int penopt = ifield(r, flag);
+    int thkchg = ifield(r, flag);
+    int orien = ifield(r, flag);
+    int enmass = ifield(r, flag);
     next_card(r, flag);
-    int usrstr = int_field(r, flag);
-    int usrfrc = int_field(r, flag);
-    int nsbcs = int_field(r, flag);
-    int interm = int_field(r, flag);
-    float xpene = real_field(r, flag);
-    int ssthk = int_field(r, flag);
-    int ecdt = int_field(r, flag);
-    int tiedprj = int_field(r, flag);
+    int usrstr = ifield(r, flag);
+    int usrfrc = ifield(r, flag);
+    int nsbcs = ifield(r, flag);
+    int interm = ifield(r, flag);
+    float xpene = rfield(r, flag);
+    int ssthk = ifield(r, flag);
+    int ecdt = ifield(r, flag);
+    int tiedprj = ifield(r, flag);
     r.slsfac = slsfac;
     log_recognized(r);
     log_note(r, Note::ignored_cards3up);
@@ -264,8 +259,8 @@ void ccontact(Run& r) {
 void chourglass(Run& r) {
     int flag = 0;
     card_start(r, flag);
-    int ihq = int_field(r, flag);
-    float qh = real_field(r, flag);
+    int ihq = ifield(r, flag);
+    float qh = rfield(r, flag);
     if (ihq == 0) ihq = 1;
     r.ihq = ihq;
     r.qh = qh;

@@ -58,7 +58,7 @@ void histset(Run& r, History kind, int setform) {
     int count = 0;
     while (c != '*') {
         for (int k = 0; k < 8; ++k) {
-            int id = to_int(fblanks(r, 10, flag));
+            int id = ifield(r, flag);
             if (id == 0) continue;
             if (setform == 0) {
                 o.w("%10i ", id);

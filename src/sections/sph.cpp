@@ -18,14 +18,14 @@ namespace dekcon {
 void csph(Run& r) {
     int flag = 0;
     card_start(r, flag);
-    int ncbs = to_int(fblanks(r, 10, flag));
-    int boxid = to_int(fblanks(r, 10, flag));
-    float dt = static_cast<float>(fblanks(r, 10, flag));
-    int idim = to_int(fblanks(r, 10, flag));
-    int nmneigh = to_int(fblanks(r, 10, flag));
-    int form = to_int(fblanks(r, 10, flag));
-    float start = static_cast<float>(fblanks(r, 10, flag));
-    float maxv = static_cast<float>(fblanks(r, 10, flag));
+    int ncbs = ifield(r, flag);
+    int boxid = ifield(r, flag);
+    float dt = rfield(r, flag);
+    int idim = ifield(r, flag);
+    int nmneigh = ifield(r, flag);
+    int form = ifield(r, flag);
+    float start = rfield(r, flag);
+    float maxv = rfield(r, flag);
     r.sphbox = boxid;
     r.sphdeath = dt;
     r.sphnbr = nmneigh;
@@ -73,7 +73,7 @@ void partsph(Run& r, const std::vector<std::string>& sph_ids) {
         readtitle(r, title);
         // A block that ends after a title line holds no further part.
         if (card_start(r, flag) == '*') break;
-        int pid = to_int(fblanks(r, 10, flag));
+        int pid = ifield(r, flag);
         std::string secid;
         readstring(r, secid, 10, flag);
         for (const std::string& id : sph_ids)
