@@ -66,15 +66,20 @@ void node(Run& r) {
     log_noloss(r);
 }
 
+// Both shell kinds share one block, headed once, before the first shell.
+void shell_header(Run& r) {
+    if (r.nshell != 0) return;
+    Out& g = r.geomfile;
+    g.w("\n Shell Element Definition:\n");
+    g.w("!--- eid %8s %10s %10s %10s %10s\n", "pid", "n1", "n2", "n3", "n4");
+    g.w("!------------- t1 %10s %10s %10s %10s\n", "t2", "t3", "t4", "beta");
+}
+
 void eshell(Run& r) {
     Out& g = r.geomfile;
     int flag = 0;
     int c = card_start(r, flag);
-    if (r.nshell == 0) {
-        g.w("\n Shell Element Definition:\n");
-        g.w("!--- eid %8s %10s %10s %10s %10s\n", "pid", "n1", "n2", "n3", "n4");
-        g.w("!------------- t1 %10s %10s %10s %10s\n", "t2", "t3", "t4", "beta");
-    }
+    shell_header(r);
     // The geometry format carries four nodes per shell; the log shows the
     // dropped nodes of the block's last element (0 for an empty block).
     long n5 = 0, n6 = 0, n7 = 0, n8 = 0;
@@ -136,11 +141,7 @@ void eshellt(Run& r) {
     Out& g = r.geomfile;
     int flag = 0;
     int c = card_start(r, flag);
-    if (r.nshell == 0) {
-        g.w("\n Shell Element Definition:\n");
-        g.w("!--- eid %8s %10s %10s %10s %10s\n", "pid", "n1", "n2", "n3", "n4");
-        g.w("!------------- t1 %10s %10s %10s %10s\n", "t2", "t3", "t4", "beta");
-    }
+    shell_header(r);
     int n5 = 0, n6 = 0, n7 = 0, n8 = 0;
     while (c != '*') {
         ++r.nshell;
