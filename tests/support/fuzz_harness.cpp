@@ -1,0 +1,178 @@
+#include "support/fuzz_harness.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/driver.hpp"
+#include "driver/run.hpp"
+#include "driver/settings.hpp"
+
+namespace dekcon::fuzz {
+
+namespace {
+
+const char* const separator = "@@@@\n";
+
+void empty_dir(const std::string& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        std::string path = dir + "/" + e->d_name;
+        // A file made read-only or a stray directory must not survive into
+        // the next run.
+        if (unlink(path.c_str()) != 0) rmdir(path.c_str());
+    }
+    closedir(d);
+}
+
+void remove_scratch() {
+    const std::string& dir = scratch_dir();
+    empty_dir(dir);
+    rmdir(dir.c_str());
+}
+
+void put_file(const std::string& name, std::string_view text) {
+    // A name that cannot be written (a directory, a name too long) is part of
+    // the test: the run meets it as it stands.
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f) return;
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+bool exists(const std::string& name) {
+    struct stat st {};
+    return stat(name.c_str(), &st) == 0;
+}
+
+std::string contents(const std::string& name) {
+    std::string s;
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) return s;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::fclose(f);
+    return s;
+}
+
+[[noreturn]] void lost(const char* what, const std::string& name) {
+    std::fprintf(stderr, "dekcon fuzz: the run reported success but %s %s\n", name.c_str(), what);
+    std::abort();
+}
+
+// Settings text for the switch-line layout.
+std::string switch_settings(std::string_view line) {
+    Settings d = default_settings();
+    int* flags[] = {&d.cardflag, &d.setflag,  &d.geomflag, &d.defflag,  &d.stndflag,
+                    &d.contflag, &d.icflag,   &d.lcflag,   &d.tranflag, &d.amrflag,
+                    &d.sphflag,  &d.plotflag, &d.accelflag};
+    const char* names[] = {"cardflag", "setflag", "geomflag", "defflag",  "stndflag", "contflag", "icflag",
+                           "lcflag",   "tranflag", "amrflag", "sphflag", "plotflag", "accelflag"};
+    for (std::size_t i = 0; i < 13 && i < line.size(); ++i)
+        if (line[i] >= '0' && line[i] <= '9') *flags[i] = line[i] - '0';
+    std::string s = " sourcefile : model.k\n";
+    for (std::size_t i = 0; i < 13; ++i) s += " " + std::string(names[i]) + " : " + std::to_string(*flags[i]) + "\n";
+    return s;
+}
+
+} // namespace
+
+const std::string& scratch_dir() {
+    static const std::string dir = [] {
+        std::string base = "/dev/shm";
+        if (access(base.c_str(), W_OK) != 0) {
+            const char* t = std::getenv("TMPDIR");
+            base = t && *t ? t : "/tmp";
+        }
+        std::string tmpl = base + "/dekcon-fuzz-XXXXXX";
+        if (!mkdtemp(tmpl.data())) {
+            std::perror("dekcon fuzz: cannot make a scratch directory");
+            std::abort();
+        }
+        return tmpl;
+    }();
+    static const bool cleanup = [] { return std::atexit(remove_scratch) == 0; }();
+    (void)cleanup;
+    return dir;
+}
+
+Outcome convert_input(std::string_view input, const std::string& dir) {
+    Outcome out;
+    std::string settings_text;
+    std::string_view deck;
+    std::string deck_name = "model.k";
+
+    std::size_t sep = input.find(std::string("\n") + separator);
+    if (input.substr(0, std::strlen(separator)) == separator) {
+        deck = input.substr(std::strlen(separator));
+    } else if (sep != std::string_view::npos) {
+        settings_text.assign(input.substr(0, sep + 1));
+        deck = input.substr(sep + 1 + std::strlen(separator));
+    } else {
+        std::size_t nl = input.find('\n');
+        settings_text = switch_settings(input.substr(0, nl));
+        deck = nl == std::string_view::npos ? std::string_view() : input.substr(nl + 1);
+    }
+    if (settings_text.empty() || sep != std::string_view::npos) {
+        deck_name = parse_settings(settings_text).sourcefile;
+        if (deck_name.find('/') != std::string::npos) {
+            out.refused = true;
+            return out;
+        }
+    }
+
+    int back = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    empty_dir(dir);
+    if (chdir(dir.c_str()) != 0) {
+        std::perror("dekcon fuzz: cannot enter the scratch directory");
+        std::abort();
+    }
+    put_file("input.dekcon", settings_text);
+    // The deck is written under the name the settings give; the settings
+    // file itself is never overwritten (a deck named input.dekcon is read as
+    // the settings text).
+    if (!deck_name.empty() && deck_name != "input.dekcon") put_file(deck_name, deck);
+
+    static char yes[] = "yes\n";
+    std::FILE* answer = fmemopen(yes, 4, "r");
+    {
+        Run r;
+        r.console.open_memory();
+        r.answer = answer;
+        try {
+            out.status = run(r);
+        } catch (const IoError& e) {
+            out.error = e.what();
+        }
+        out.console = r.console.text();
+
+        // A run that prints the summary must have written every file it lists.
+        if (out.status == 0 && out.console.find("The following output files were generated:") != std::string::npos) {
+            if (r.cardflag == 1 && !exists(r.cardname)) lost("is missing", r.cardname);
+            if (r.geomflag == 1 && !exists(r.geomname)) lost("is missing", r.geomname);
+            if (r.setflag == 1 && !exists(r.setname)) lost("is missing", r.setname);
+            if (r.accelflag == 1 && !exists("accel_def.zeph")) lost("is missing", "accel_def.zeph");
+            if (!exists("keywords.k")) lost("is missing", "keywords.k");
+            std::string debug = contents("debug.dekcon");
+            const std::string closing = "\n **************** FINISHED **************** \n";
+            if (debug.size() < closing.size() || debug.compare(debug.size() - closing.size(), closing.size(), closing) != 0)
+                lost("does not end in its closing line", "debug.dekcon");
+        }
+    }
+    if (answer) std::fclose(answer);
+    if (back >= 0) {
+        if (fchdir(back) != 0) std::perror("dekcon fuzz: cannot return to the working directory");
+        close(back);
+    }
+    return out;
+}
+
+} // namespace dekcon::fuzz
