@@ -38,13 +38,13 @@ void remove_scratch() {
     rmdir(dir.c_str());
 }
 
-void put_file(const std::string& name, std::string_view text) {
+bool put_file(const std::string& name, std::string_view text) {
     // A name that cannot be written (a directory, a name too long) is part of
     // the test: the run meets it as it stands.
     std::FILE* f = std::fopen(name.c_str(), "wb");
-    if (!f) return;
-    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+    if (!f) return false;
+    bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
 }
 
 bool exists(const std::string& name) {
@@ -139,7 +139,7 @@ Outcome convert_input(std::string_view input, const std::string& dir) {
     // The deck is written under the name the settings give; the settings
     // file itself is never overwritten (a deck named input.dekcon is read as
     // the settings text).
-    if (!deck_name.empty() && deck_name != "input.dekcon") put_file(deck_name, deck);
+    bool deck_written = !deck_name.empty() && deck_name != "input.dekcon" && put_file(deck_name, deck);
 
     static char yes[] = "yes\n";
     std::FILE* answer = fmemopen(yes, 4, "r");
@@ -165,6 +165,8 @@ Outcome convert_input(std::string_view input, const std::string& dir) {
             const std::string closing = "\n **************** FINISHED **************** \n";
             if (debug.size() < closing.size() || debug.compare(debug.size() - closing.size(), closing.size(), closing) != 0)
                 lost("does not end in its closing line", "debug.dekcon");
+            // The source deck is only read.
+            if (deck_written && contents(deck_name) != deck) lost("was changed", deck_name);
         }
     }
     if (answer) std::fclose(answer);
