@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -474,6 +476,36 @@ std::vector<Case> output_cases() {
 
 TEST(Robustness, OutputsThatCannotBeWritten) {
     for (const Case& c : output_cases()) check(c);
+}
+
+// Standard output on a full disk: the run (or the usage text) cannot be
+// reported, so it does not end with success.
+TEST(Robustness, StandardOutputOnAFullDisk) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+    struct Row {
+        const char* what;
+        const char* args;
+        bool with_settings;
+    } rows[] = {
+        {"a conversion", "", true},
+        {"a missing settings file", "", false},
+        {"--help", "--help", true},
+        {"--version", "--version", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TempDir dir;
+        if (row.with_settings) dir.write("input.dekcon", all_on());
+        dir.write("model.k", "*KEYWORD\n*TITLE\nstdout test\n*END\n");
+        std::string cmd = "cd '" + dir.path() + "' && '" + DEKCON_BINARY + "' " + row.args +
+                          " </dev/null >/dev/full 2>'" + dir.file("stderr.txt") + "'";
+        int st = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(st));
+        EXPECT_EQ(2, WEXITSTATUS(st));
+        EXPECT_NE(dir.read("stderr.txt").find("cannot write standard output: No space left on device"),
+                  std::string::npos)
+            << dir.read("stderr.txt");
+    }
 }
 
 // Permission bits do not stop root: each case is skipped when the file or
