@@ -16,6 +16,9 @@ out=fuzz/dekcon.dict
            amrflag sphflag plotflag accelflag; do
     echo "\" $k : \""
   done
+  for f in debug.dekcon keywords.k accel_def.zeph input.dekcon model.k .card .geom .sets; do
+    echo "\"$f\""
+  done
   echo '"@@@@\x0a"'
   echo '"\x0a"'
   echo '"\x0d\x0a"'
