@@ -28,8 +28,9 @@ fi
 echo "== regression cases"
 fuzz/regress.sh
 echo "== fuzzing smoke run, ${seconds} s"
-# A fresh corpus from the decks at hand; the smoke run must end without a
-# finding (libFuzzer exits non-zero on one).
-rm -rf build/fuzz-corpus
-fuzz/make_corpus.sh build/fuzz-corpus
-fuzz/run.sh "$seconds"
+# A fresh corpus of its own from the decks at hand (a grown corpus in
+# build/fuzz-corpus is left alone); the smoke run must end without a finding
+# (libFuzzer exits non-zero on one).
+rm -rf build/fuzz-ci-corpus
+fuzz/make_corpus.sh build/fuzz-ci-corpus
+FUZZ_CORPUS=build/fuzz-ci-corpus fuzz/run.sh "$seconds"
