@@ -63,9 +63,13 @@ std::string contents(const std::string& name) {
     return s;
 }
 
-[[noreturn]] void lost(const char* what, const std::string& name) {
-    std::fprintf(stderr, "dekcon fuzz: the run reported success but %s %s\n", name.c_str(), what);
+[[noreturn]] void fault(const std::string& what) {
+    std::fprintf(stderr, "dekcon fuzz: %s\n", what.c_str());
     std::abort();
+}
+
+[[noreturn]] void lost(const char* what, const std::string& name) {
+    fault("the run reported success but " + name + " " + what);
 }
 
 // Settings text for the switch-line layout.
@@ -135,7 +139,9 @@ Outcome convert_input(std::string_view input, const std::string& dir) {
         std::perror("dekcon fuzz: cannot enter the scratch directory");
         std::abort();
     }
-    put_file("input.dekcon", settings_text);
+    // An empty input runs without a settings file: the run writes the
+    // default one and stops.
+    if (!input.empty()) put_file("input.dekcon", settings_text);
     // The deck is written under the name the settings give; the settings
     // file itself is never overwritten (a deck named input.dekcon is read as
     // the settings text).
@@ -153,9 +159,12 @@ Outcome convert_input(std::string_view input, const std::string& dir) {
             out.error = e.what();
         }
         out.console = r.console.text();
+        bool summary = out.console.find("The following output files were generated:") != std::string::npos;
+        if (!out.error.empty() && summary) fault("a run that failed printed the summary");
+        if (input.empty() && out.status != 1) fault("a run without a settings file did not stop with status 1");
 
         // A run that prints the summary must have written every file it lists.
-        if (out.status == 0 && out.console.find("The following output files were generated:") != std::string::npos) {
+        if (out.status == 0 && summary) {
             if (r.cardflag == 1 && !exists(r.cardname)) lost("is missing", r.cardname);
             if (r.geomflag == 1 && !exists(r.geomname)) lost("is missing", r.geomname);
             if (r.setflag == 1 && !exists(r.setname)) lost("is missing", r.setname);

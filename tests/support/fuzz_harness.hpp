@@ -11,6 +11,7 @@
 //   order of the settings file (cardflag ... accelflag; a missing or
 //   non-digit character leaves that switch at its default value), and the
 //   rest is the deck, read as model.k.
+// - an empty input: no settings file at all.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +33,9 @@ const std::string& scratch_dir();
 // Empties `dir`, writes the settings file and the deck there, runs one
 // conversion inside it (answering "yes" to the overwrite question) and
 // returns to the previous working directory. Aborts when the run reports
-// success but an output it names is missing.
+// success but an output it names is missing, the debug file lacks its
+// closing line or the source deck was changed, and when a failed run
+// printed the summary.
 Outcome convert_input(std::string_view input, const std::string& dir = scratch_dir());
 
 } // namespace dekcon::fuzz
