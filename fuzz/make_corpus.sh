@@ -47,6 +47,16 @@ for f in "$examples"/*.k "$decks"/*.k "$decks"/*/*.k; do
   n=$((n + 1))
 done
 
+# The example decks behind 1 MB of comment lines, so that the deck reader's
+# buffer ends in the first line, inside a field and in a CRLF line end.
+for f in "$examples"/*.k; do
+  [ -f "$f" ] || continue
+  for back in 0001 0011 0047; do
+    { printf '1111021111111p%s\n' "$back"; cat "$f"; } >"$corpus/padded-$(basename "$f" .k)-$back"
+  done
+  { printf '1110011000110p0009\n'; sed 's/$/\r/' "$f"; } >"$corpus/padded-crlf-$(basename "$f" .k)"
+done
+
 # Settings files with the deck they name.
 for s in "$examples"/input.dekcon "$acceptance"/*/input.dekcon; do
   [ -f "$s" ] || continue

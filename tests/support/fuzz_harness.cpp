@@ -87,6 +87,28 @@ std::string switch_settings(std::string_view line) {
     return s;
 }
 
+// The deck reader reads through a buffer of 1 MB, bigger than any fuzz
+// input. "p<digits>" after the thirteen switches puts comment lines of
+// 1 MB less <digits> bytes before the deck, so that the buffer ends at a
+// chosen place inside it.
+constexpr std::size_t reader_buffer = std::size_t{1} << 20;
+
+std::string padding(std::string_view line) {
+    if (line.size() < 14 || line[13] != 'p') return "";
+    std::size_t back = 0;
+    for (std::size_t i = 14; i < line.size() && i < 18 && line[i] >= '0' && line[i] <= '9'; ++i)
+        back = back * 10 + static_cast<std::size_t>(line[i] - '0');
+    std::size_t n = reader_buffer - back;
+    std::string pad;
+    pad.reserve(n);
+    const std::string comment = "$" + std::string(78, 'p') + "\n";
+    while (n - pad.size() >= comment.size()) pad += comment;
+    std::size_t left = n - pad.size();
+    if (left == 1) pad += "\n";
+    else if (left > 1) pad += "$" + std::string(left - 2, 'p') + "\n";
+    return pad;
+}
+
 } // namespace
 
 const std::string& scratch_dir() {
@@ -112,6 +134,7 @@ Outcome convert_input(std::string_view input, const std::string& dir) {
     Outcome out;
     std::string settings_text;
     std::string_view deck;
+    std::string padded;
     std::string deck_name = "model.k";
 
     std::size_t sep = input.find(std::string("\n") + separator);
@@ -124,6 +147,11 @@ Outcome convert_input(std::string_view input, const std::string& dir) {
         std::size_t nl = input.find('\n');
         settings_text = switch_settings(input.substr(0, nl));
         deck = nl == std::string_view::npos ? std::string_view() : input.substr(nl + 1);
+        std::string pad = padding(input.substr(0, nl));
+        if (!pad.empty()) {
+            padded = pad + std::string(deck);
+            deck = padded;
+        }
     }
     if (settings_text.empty() || sep != std::string_view::npos) {
         deck_name = parse_settings(settings_text).sourcefile;

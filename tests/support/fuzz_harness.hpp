@@ -10,7 +10,9 @@
 // - otherwise the first line holds the switches, one digit each, in the
 //   order of the settings file (cardflag ... accelflag; a missing or
 //   non-digit character leaves that switch at its default value), and the
-//   rest is the deck, read as model.k.
+//   rest is the deck, read as model.k. "p" and up to four digits after the
+//   switches put comment lines of 1 MB less that many bytes before the deck
+//   (the deck reader's buffer then ends inside the deck).
 // - an empty input: no settings file at all.
 #pragma once
 
