@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "driver/driver.hpp"
 #include "driver/run.hpp"
@@ -130,46 +131,37 @@ const std::string& scratch_dir() {
     return dir;
 }
 
-Outcome convert_input(std::string_view input, const std::string& dir) {
+namespace {
+
+// The files a run left, by name, without the inputs and keywords.k.
+using Files = std::map<std::string, std::string>;
+
+Files outputs(const std::string& dir, const std::string& deck_name) {
+    Files files;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return files;
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == ".." || name == "input.dekcon" || name == "keywords.k" || name == deck_name)
+            continue;
+        files[name] = contents(dir + "/" + name);
+    }
+    closedir(d);
+    return files;
+}
+
+// One run in `dir`: writes the settings file (unless `no_settings`) and the
+// deck, runs, checks what the run left, and snapshots its outputs.
+Outcome run_once(const std::string& settings_text, bool no_settings, std::string_view deck,
+                 const std::string& deck_name, const std::string& dir, Files* files) {
     Outcome out;
-    std::string settings_text;
-    std::string_view deck;
-    std::string padded;
-    std::string deck_name = "model.k";
-
-    std::size_t sep = input.find(std::string("\n") + separator);
-    if (input.substr(0, std::strlen(separator)) == separator) {
-        deck = input.substr(std::strlen(separator));
-    } else if (sep != std::string_view::npos) {
-        settings_text.assign(input.substr(0, sep + 1));
-        deck = input.substr(sep + 1 + std::strlen(separator));
-    } else {
-        std::size_t nl = input.find('\n');
-        settings_text = switch_settings(input.substr(0, nl));
-        deck = nl == std::string_view::npos ? std::string_view() : input.substr(nl + 1);
-        std::string pad = padding(input.substr(0, nl));
-        if (!pad.empty()) {
-            padded = pad + std::string(deck);
-            deck = padded;
-        }
-    }
-    if (settings_text.empty() || sep != std::string_view::npos) {
-        deck_name = parse_settings(settings_text).sourcefile;
-        if (deck_name.find('/') != std::string::npos) {
-            out.refused = true;
-            return out;
-        }
-    }
-
     int back = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     empty_dir(dir);
     if (chdir(dir.c_str()) != 0) {
         std::perror("dekcon fuzz: cannot enter the scratch directory");
         std::abort();
     }
-    // An empty input runs without a settings file: the run writes the
-    // default one and stops.
-    if (!input.empty()) put_file("input.dekcon", settings_text);
+    if (!no_settings) put_file("input.dekcon", settings_text);
     // The deck is written under the name the settings give; the settings
     // file itself is never overwritten (a deck named input.dekcon is read as
     // the settings text).
@@ -189,7 +181,7 @@ Outcome convert_input(std::string_view input, const std::string& dir) {
         out.console = r.console.text();
         bool summary = out.console.find("The following output files were generated:") != std::string::npos;
         if (!out.error.empty() && summary) fault("a run that failed printed the summary");
-        if (input.empty() && out.status != 1) fault("a run without a settings file did not stop with status 1");
+        if (no_settings && out.status != 1) fault("a run without a settings file did not stop with status 1");
 
         // A run that prints the summary must have written every file it lists.
         if (out.status == 0 && summary) {
@@ -207,9 +199,75 @@ Outcome convert_input(std::string_view input, const std::string& dir) {
         }
     }
     if (answer) std::fclose(answer);
+    if (files) *files = outputs(".", deck_name);
     if (back >= 0) {
         if (fchdir(back) != 0) std::perror("dekcon fuzz: cannot return to the working directory");
         close(back);
+    }
+    return out;
+}
+
+} // namespace
+
+Outcome convert_input(std::string_view input, const std::string& dir) {
+    std::string settings_text;
+    std::string_view deck;
+    std::string padded;
+    std::string deck_name = "model.k";
+    bool switch_line = false;
+
+    std::size_t sep = input.find(std::string("\n") + separator);
+    if (input.substr(0, std::strlen(separator)) == separator) {
+        deck = input.substr(std::strlen(separator));
+    } else if (sep != std::string_view::npos) {
+        settings_text.assign(input.substr(0, sep + 1));
+        deck = input.substr(sep + 1 + std::strlen(separator));
+    } else {
+        switch_line = true;
+        std::size_t nl = input.find('\n');
+        settings_text = switch_settings(input.substr(0, nl));
+        deck = nl == std::string_view::npos ? std::string_view() : input.substr(nl + 1);
+        std::string pad = padding(input.substr(0, nl));
+        if (!pad.empty()) {
+            padded = pad + std::string(deck);
+            deck = padded;
+        }
+    }
+    if (!switch_line) {
+        deck_name = parse_settings(settings_text).sourcefile;
+        if (deck_name.find('/') != std::string::npos) {
+            Outcome out;
+            out.refused = true;
+            return out;
+        }
+    }
+    // An empty input runs without a settings file: the run writes the
+    // default one and stops.
+    bool no_settings = input.empty();
+
+    // A deck with Windows line ends converts exactly like the same deck with
+    // plain newlines; keywords.k alone keeps the carriage returns. Checked on
+    // every switch-line deck that holds no carriage return of its own.
+    bool crlf = switch_line && !deck.empty() && deck.find('\r') == std::string_view::npos;
+    Files lf_files;
+    Outcome out = run_once(settings_text, no_settings, deck, deck_name, dir, crlf ? &lf_files : nullptr);
+    if (crlf) {
+        std::string windows;
+        windows.reserve(deck.size() + deck.size() / 8);
+        for (char c : deck) {
+            if (c == '\n') windows.push_back('\r');
+            windows.push_back(c);
+        }
+        Files crlf_files;
+        Outcome w = run_once(settings_text, no_settings, windows, deck_name, dir, &crlf_files);
+        if (w.status != out.status || w.error != out.error) fault("the deck with CRLF line ends ends differently");
+        if (w.console != out.console) fault("the deck with CRLF line ends prints differently");
+        for (const auto& [name, text] : lf_files) {
+            auto it = crlf_files.find(name);
+            if (it == crlf_files.end()) fault("the deck with CRLF line ends does not write " + name);
+            if (it->second != text) fault("the deck with CRLF line ends writes another " + name);
+        }
+        if (crlf_files.size() != lf_files.size()) fault("the deck with CRLF line ends writes other files");
     }
     return out;
 }
