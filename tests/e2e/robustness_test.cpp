@@ -28,7 +28,7 @@ enum class Expect { converted, fails };
 
 struct Case {
     std::string what;
-    std::string settings;          // input.dekcon; not written when `no_settings`
+    std::string settings;          // input.dekcon; not written when empty
     std::string source;            // the deck is written under this name ("" none)
     std::string deck;
     Expect expect = Expect::converted;
@@ -36,6 +36,7 @@ struct Case {
     std::string out_has;           // standard output holds this
     std::string debug_has;         // debug.dekcon holds this
     bool keywords_is_deck = false; // keywords.k is a byte copy of the deck
+    std::vector<std::string> kept; // fails: outputs that keep what was written before the failure
     std::function<void(const TempDir&)> prepare = nullptr;
     std::function<std::string(const TempDir&)> skip_if = nullptr; // reason to skip, or ""
 };
@@ -115,6 +116,7 @@ std::string check(const Case& c) {
         EXPECT_NE(res.err, "");
         EXPECT_NE(res.err.find(c.err_has), std::string::npos) << res.err;
         EXPECT_EQ(res.out.find(summary_line), std::string::npos);
+        for (const std::string& name : c.kept) EXPECT_NE(dir.read(name), "") << name << " lost what was written";
     }
     if (!c.out_has.empty()) {
         EXPECT_NE(res.out.find(c.out_has), std::string::npos) << res.out.substr(0, 2000);
@@ -458,6 +460,8 @@ std::vector<Case> output_cases() {
         // The message names the file; the failing call may be a write or
         // the seek of a back-patch.
         c.err_has = n + ": No space left on device";
+        if (n != "debug.dekcon") c.kept.push_back("debug.dekcon");
+        if (n == "model.geom" || n == "model.sets" || n == "accel_def.zeph") c.kept.push_back("model.card");
         cases.push_back(c);
     }
     {
