@@ -153,7 +153,7 @@ Files outputs(const std::string& dir, const std::string& deck_name) {
 // One run in `dir`: writes the settings file (unless `no_settings`) and the
 // deck, runs, checks what the run left, and snapshots its outputs.
 Outcome run_once(const std::string& settings_text, bool no_settings, std::string_view deck,
-                 const std::string& deck_name, const std::string& dir, Files* files) {
+                 const std::string& deck_name, char old_card, const std::string& dir, Files* files) {
     Outcome out;
     int back = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     empty_dir(dir);
@@ -166,9 +166,14 @@ Outcome run_once(const std::string& settings_text, bool no_settings, std::string
     // file itself is never overwritten (a deck named input.dekcon is read as
     // the settings text).
     bool deck_written = !deck_name.empty() && deck_name != "input.dekcon" && put_file(deck_name, deck);
+    // A main input deck from an earlier run: the run asks before it
+    // overwrites it, and a refusal must leave it as it was.
+    const std::string old_text = "! main input deck of an earlier run\n";
+    if (old_card) put_file("model.card", old_text);
 
     static char yes[] = "yes\n";
-    std::FILE* answer = fmemopen(yes, 4, "r");
+    static char no[] = "no\n";
+    std::FILE* answer = old_card == 'n' ? fmemopen(no, 3, "r") : fmemopen(yes, 4, "r");
     {
         Run r;
         r.console.open_memory();
@@ -182,6 +187,10 @@ Outcome run_once(const std::string& settings_text, bool no_settings, std::string
         bool summary = out.console.find("The following output files were generated:") != std::string::npos;
         if (!out.error.empty() && summary) fault("a run that failed printed the summary");
         if (no_settings && out.status != 1) fault("a run without a settings file did not stop with status 1");
+        if (old_card == 'n' && r.cardflag == 1 && out.status == 0) {
+            if (summary) fault("a run that was told not to overwrite model.card printed the summary");
+            if (contents("model.card") != old_text) fault("a run that was told not to overwrite model.card changed it");
+        }
 
         // A run that prints the summary must have written every file it lists.
         if (out.status == 0 && summary) {
@@ -215,6 +224,7 @@ Outcome convert_input(std::string_view input, const std::string& dir) {
     std::string padded;
     std::string deck_name = "model.k";
     bool switch_line = false;
+    char old_card = 0;
 
     std::size_t sep = input.find(std::string("\n") + separator);
     if (input.substr(0, std::strlen(separator)) == separator) {
@@ -227,7 +237,9 @@ Outcome convert_input(std::string_view input, const std::string& dir) {
         std::size_t nl = input.find('\n');
         settings_text = switch_settings(input.substr(0, nl));
         deck = nl == std::string_view::npos ? std::string_view() : input.substr(nl + 1);
-        std::string pad = padding(input.substr(0, nl));
+        std::string_view line = input.substr(0, nl);
+        if (line.size() > 13 && (line[13] == 'y' || line[13] == 'n')) old_card = line[13];
+        std::string pad = padding(line);
         if (!pad.empty()) {
             padded = pad + std::string(deck);
             deck = padded;
@@ -250,7 +262,7 @@ Outcome convert_input(std::string_view input, const std::string& dir) {
     // every switch-line deck that holds no carriage return of its own.
     bool crlf = switch_line && !deck.empty() && deck.find('\r') == std::string_view::npos;
     Files lf_files;
-    Outcome out = run_once(settings_text, no_settings, deck, deck_name, dir, crlf ? &lf_files : nullptr);
+    Outcome out = run_once(settings_text, no_settings, deck, deck_name, old_card, dir, crlf ? &lf_files : nullptr);
     if (crlf) {
         std::string windows;
         windows.reserve(deck.size() + deck.size() / 8);
@@ -259,7 +271,7 @@ Outcome convert_input(std::string_view input, const std::string& dir) {
             windows.push_back(c);
         }
         Files crlf_files;
-        Outcome w = run_once(settings_text, no_settings, windows, deck_name, dir, &crlf_files);
+        Outcome w = run_once(settings_text, no_settings, windows, deck_name, old_card, dir, &crlf_files);
         if (w.status != out.status || w.error != out.error) fault("the deck with CRLF line ends ends differently");
         if (w.console != out.console) fault("the deck with CRLF line ends prints differently");
         for (const auto& [name, text] : lf_files) {

@@ -12,7 +12,9 @@
 //   non-digit character leaves that switch at its default value), and the
 //   rest is the deck, read as model.k. "p" and up to four digits after the
 //   switches put comment lines of 1 MB less that many bytes before the deck
-//   (the deck reader's buffer then ends inside the deck).
+//   (the deck reader's buffer then ends inside the deck); "y" or "n" there
+//   instead puts a model.card of an earlier run in place and answers the
+//   overwrite question with "yes" or "no".
 // - an empty input: no settings file at all.
 #pragma once
 
@@ -33,11 +35,13 @@ struct Outcome {
 const std::string& scratch_dir();
 
 // Empties `dir`, writes the settings file and the deck there, runs one
-// conversion inside it (answering "yes" to the overwrite question) and
+// conversion inside it (answering "yes" to the overwrite question unless the
+// input says "n"; a switch-line deck without carriage returns runs a second
+// time with CRLF line ends, which must give the same outputs) and
 // returns to the previous working directory. Aborts when the run reports
 // success but an output it names is missing, the debug file lacks its
-// closing line or the source deck was changed, and when a failed run
-// printed the summary.
+// closing line or the source deck was changed, when a failed run printed
+// the summary, and when a refused overwrite changed model.card.
 Outcome convert_input(std::string_view input, const std::string& dir = scratch_dir());
 
 } // namespace dekcon::fuzz
