@@ -57,6 +57,14 @@ for f in "$examples"/*.k; do
   { printf '1110011000110p0009\n'; sed 's/$/\r/' "$f"; } >"$corpus/padded-crlf-$(basename "$f" .k)"
 done
 
+# An earlier main input deck in place, and "yes" or "no" to the question.
+for f in "$examples"/*.k; do
+  [ -f "$f" ] || continue
+  for answer in y n; do
+    { printf '1111021111111%s\n' "$answer"; cat "$f"; } >"$corpus/overwrite-$answer-$(basename "$f" .k)"
+  done
+done
+
 # Settings files with the deck they name.
 for s in "$examples"/input.dekcon "$acceptance"/*/input.dekcon; do
   [ -f "$s" ] || continue
