@@ -131,10 +131,10 @@ constexpr Section sections[] = {
      sph_backpatch},
 };
 
-// The output that would be created over the source deck itself (the deck
-// named debug.dekcon, keywords.k or model.sets, or a link to one of them), or
-// "" when there is none. Truncating it would destroy the deck and convert an
-// empty one, so such a run is refused before any file is created.
+// The output that would be created over the source deck itself (a deck named
+// debug.dekcon, keywords.k or accel_def.zeph, or an output name that is a link
+// to the deck), or "" when there is none. Truncating it would destroy the deck
+// and convert an empty one, so such a run is refused before any file is made.
 std::string output_over_source(const Run& r) {
     struct stat src {};
     if (r.sourcefile.empty() || stat(r.sourcefile.c_str(), &src) != 0) return "";
@@ -214,7 +214,8 @@ int run(Run& r, const std::string& settings_name) {
     std::string clash = output_over_source(r);
     if (!clash.empty()) {
         con.flush();
-        std::fprintf(stderr, "dekcon: the source deck \"%s\" would be overwritten by the output file %s; rename the deck\n",
+        std::fprintf(stderr,
+                     "dekcon: the source deck \"%s\" would be overwritten by the output file %s; rename the deck\n",
                      r.sourcefile.c_str(), clash.c_str());
         return 2;
     }
