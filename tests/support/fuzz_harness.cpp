@@ -88,10 +88,11 @@ std::string switch_settings(std::string_view line) {
     return s;
 }
 
-// The deck reader reads through a buffer of 1 MB, bigger than any fuzz
-// input. "p<digits>" after the thirteen switches puts comment lines of
-// 1 MB less <digits> bytes before the deck, so that the buffer ends at a
-// chosen place inside it.
+// The deck reader reads through a buffer of 1 MB (buffer_size in
+// src/deck/stream.cpp; keep the two in step), bigger than any fuzz input.
+// "p<digits>" after the thirteen switches puts comment lines of 1 MB less
+// <digits> bytes before the deck, so that the buffer ends at a chosen place
+// inside it.
 constexpr std::size_t reader_buffer = std::size_t{1} << 20;
 
 std::string padding(std::string_view line) {
