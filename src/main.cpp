@@ -1,5 +1,6 @@
 // dekcon: converts an LS-DYNA keyword deck into the input files of Tessarin.
 // Steered by input.dekcon in the current directory; takes no arguments.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -27,17 +28,25 @@ const char* const usage =
     "Exit status: 0 converted (or overwrite declined), 1 settings file created,\n"
     "2 the source deck or an output file could not be read or written.\n";
 
+// Exit status of --help and --version: 2 when standard output could not
+// take the text (a full disk, a closed pipe).
+int flushed() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "dekcon: cannot write standard output: %s\n", std::strerror(errno));
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1) {
         if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
             std::fputs(usage, stdout);
-            return 0;
+            return flushed();
         }
         if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
             std::printf("dekcon %s\n", DEKCON_VERSION);
-            return 0;
+            return flushed();
         }
         std::fputs(usage, stderr);
         return 2;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "conditions/conditions.hpp"
 #include "contact/contact.hpp"
@@ -130,6 +131,30 @@ constexpr Section sections[] = {
      sph_backpatch},
 };
 
+// The output that would be created over the source deck itself (a deck named
+// debug.dekcon, keywords.k or accel_def.zeph, or an output name that is a link
+// to the deck), or "" when there is none. Truncating it would destroy the deck
+// and convert an empty one, so such a run is refused before any file is made.
+std::string output_over_source(const Run& r) {
+    struct stat src {};
+    if (r.sourcefile.empty() || stat(r.sourcefile.c_str(), &src) != 0) return "";
+    std::string base = base_name(r.sourcefile);
+    const std::string outputs[] = {
+        debug_name,
+        keywords_name,
+        r.accelflag == 1 ? accel_name : "",
+        r.cardflag == 1 ? base + "card" : "",
+        r.geomflag == 1 ? base + "geom" : "",
+        r.setflag == 1 ? base + "sets" : "",
+    };
+    for (const std::string& name : outputs) {
+        struct stat out {};
+        if (!name.empty() && stat(name.c_str(), &out) == 0 && out.st_dev == src.st_dev && out.st_ino == src.st_ino)
+            return name;
+    }
+    return "";
+}
+
 } // namespace
 
 std::string base_name(const std::string& source) {
@@ -185,6 +210,15 @@ int run(Run& r, const std::string& settings_name) {
     r.plotflag = r.in.plotflag;
     r.accelflag = r.in.accelflag;
     r.debflag = 1;
+
+    std::string clash = output_over_source(r);
+    if (!clash.empty()) {
+        con.flush();
+        std::fprintf(stderr,
+                     "dekcon: the source deck \"%s\" would be overwritten by the output file %s; rename the deck\n",
+                     r.sourcefile.c_str(), clash.c_str());
+        return 2;
+    }
 
     r.outfile.open(debug_name);
 

@@ -10,7 +10,8 @@ struct Run;
 
 // Runs one conversion in the current directory, steered by the settings file.
 // Returns the exit status: 0 done (or the user declined to overwrite), 1 the
-// settings file had to be created, 2 the source deck cannot be read. A file
+// settings file had to be created, 2 the source deck cannot be read (or an
+// output file would be created over it). A file
 // that cannot be written raises IoError.
 int run(Run& r, const std::string& settings_name = "input.dekcon");
 

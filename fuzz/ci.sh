@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# CI: the saved fuzz findings and a short fuzzing smoke run, both under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Installs clang 14 and its
+# runtime libraries (libFuzzer) when they are missing.
+#
+# Usage: fuzz/ci.sh [seconds]     (smoke run length, default 60)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+seconds="${1:-60}"
+cd "$root"
+
+have_fuzzer() {
+  compgen -G "/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a" >/dev/null
+}
+if ! command -v clang++-14 >/dev/null 2>&1 || ! have_fuzzer; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq clang-14 libclang-rt-14-dev
+fi
+command -v cmake >/dev/null 2>&1 || scripts/setup.sh
+
+# The preset names clang++; where only the versioned name exists, use it.
+if ! command -v clang++ >/dev/null 2>&1; then
+  export DEKCON_FUZZ_CMAKE_ARGS="-DCMAKE_CXX_COMPILER=clang++-14"
+fi
+
+echo "== regression cases"
+fuzz/regress.sh
+echo "== fuzzing smoke run, ${seconds} s"
+# A fresh corpus of its own from the decks at hand (a grown corpus in
+# build/fuzz-corpus is left alone); the smoke run must end without a finding
+# (libFuzzer exits non-zero on one).
+rm -rf build/fuzz-ci-corpus
+fuzz/make_corpus.sh build/fuzz-ci-corpus
+FUZZ_CORPUS=build/fuzz-ci-corpus fuzz/run.sh "$seconds"

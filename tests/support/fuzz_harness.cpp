@@ -1,0 +1,288 @@
+#include "support/fuzz_harness.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "driver/driver.hpp"
+#include "driver/run.hpp"
+#include "driver/settings.hpp"
+
+namespace dekcon::fuzz {
+
+namespace {
+
+const char* const separator = "@@@@\n";
+
+void empty_dir(const std::string& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        std::string path = dir + "/" + e->d_name;
+        // A file made read-only or a stray directory must not survive into
+        // the next run.
+        if (unlink(path.c_str()) != 0) rmdir(path.c_str());
+    }
+    closedir(d);
+}
+
+void remove_scratch() {
+    const std::string& dir = scratch_dir();
+    empty_dir(dir);
+    rmdir(dir.c_str());
+}
+
+bool put_file(const std::string& name, std::string_view text) {
+    // A name that cannot be written (a directory, a name too long) is part of
+    // the test: the run meets it as it stands.
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f) return false;
+    bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+bool exists(const std::string& name) {
+    struct stat st {};
+    return stat(name.c_str(), &st) == 0;
+}
+
+std::string contents(const std::string& name) {
+    std::string s;
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) return s;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::fclose(f);
+    return s;
+}
+
+[[noreturn]] void fault(const std::string& what) {
+    std::fprintf(stderr, "dekcon fuzz: %s\n", what.c_str());
+    std::abort();
+}
+
+[[noreturn]] void lost(const char* what, const std::string& name) {
+    fault("the run reported success but " + name + " " + what);
+}
+
+// Settings text for the switch-line layout.
+std::string switch_settings(std::string_view line) {
+    Settings d = default_settings();
+    int* flags[] = {&d.cardflag, &d.setflag,  &d.geomflag, &d.defflag,  &d.stndflag,
+                    &d.contflag, &d.icflag,   &d.lcflag,   &d.tranflag, &d.amrflag,
+                    &d.sphflag,  &d.plotflag, &d.accelflag};
+    const char* names[] = {"cardflag", "setflag", "geomflag", "defflag",  "stndflag", "contflag", "icflag",
+                           "lcflag",   "tranflag", "amrflag", "sphflag", "plotflag", "accelflag"};
+    for (std::size_t i = 0; i < 13 && i < line.size(); ++i)
+        if (line[i] >= '0' && line[i] <= '9') *flags[i] = line[i] - '0';
+    std::string s = " sourcefile : model.k\n";
+    for (std::size_t i = 0; i < 13; ++i) s += " " + std::string(names[i]) + " : " + std::to_string(*flags[i]) + "\n";
+    return s;
+}
+
+// The deck reader reads through a buffer of 1 MB (buffer_size in
+// src/deck/stream.cpp; keep the two in step), bigger than any fuzz input.
+// "p<digits>" after the thirteen switches puts comment lines of 1 MB less
+// <digits> bytes before the deck, so that the buffer ends at a chosen place
+// inside it.
+constexpr std::size_t reader_buffer = std::size_t{1} << 20;
+
+std::string padding(std::string_view line) {
+    if (line.size() < 14 || line[13] != 'p') return "";
+    std::size_t back = 0;
+    for (std::size_t i = 14; i < line.size() && i < 18 && line[i] >= '0' && line[i] <= '9'; ++i)
+        back = back * 10 + static_cast<std::size_t>(line[i] - '0');
+    std::size_t n = reader_buffer - back;
+    std::string pad;
+    pad.reserve(n);
+    const std::string comment = "$" + std::string(78, 'p') + "\n";
+    while (n - pad.size() >= comment.size()) pad += comment;
+    std::size_t left = n - pad.size();
+    if (left == 1) pad += "\n";
+    else if (left > 1) pad += "$" + std::string(left - 2, 'p') + "\n";
+    return pad;
+}
+
+} // namespace
+
+const std::string& scratch_dir() {
+    static const std::string dir = [] {
+        std::string base = "/dev/shm";
+        if (access(base.c_str(), W_OK) != 0) {
+            const char* t = std::getenv("TMPDIR");
+            base = t && *t ? t : "/tmp";
+        }
+        std::string tmpl = base + "/dekcon-fuzz-XXXXXX";
+        if (!mkdtemp(tmpl.data())) {
+            std::perror("dekcon fuzz: cannot make a scratch directory");
+            std::abort();
+        }
+        return tmpl;
+    }();
+    static const bool cleanup = [] { return std::atexit(remove_scratch) == 0; }();
+    (void)cleanup;
+    return dir;
+}
+
+namespace {
+
+// The files a run left, by name, without the inputs and keywords.k.
+using Files = std::map<std::string, std::string>;
+
+Files outputs(const std::string& dir, const std::string& deck_name) {
+    Files files;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return files;
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == ".." || name == "input.dekcon" || name == "keywords.k" || name == deck_name)
+            continue;
+        files[name] = contents(dir + "/" + name);
+    }
+    closedir(d);
+    return files;
+}
+
+// One run in `dir`: writes the settings file (unless `no_settings`) and the
+// deck, runs, checks what the run left, and snapshots its outputs.
+Outcome run_once(const std::string& settings_text, bool no_settings, std::string_view deck,
+                 const std::string& deck_name, char old_card, const std::string& dir, Files* files) {
+    Outcome out;
+    int back = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    empty_dir(dir);
+    if (chdir(dir.c_str()) != 0) {
+        std::perror("dekcon fuzz: cannot enter the scratch directory");
+        std::abort();
+    }
+    if (!no_settings) put_file("input.dekcon", settings_text);
+    // The deck is written under the name the settings give; the settings
+    // file itself is never overwritten (a deck named input.dekcon is read as
+    // the settings text).
+    bool deck_written = !deck_name.empty() && deck_name != "input.dekcon" && put_file(deck_name, deck);
+    // A main input deck from an earlier run: the run asks before it
+    // overwrites it, and a refusal must leave it as it was.
+    const std::string old_text = "! main input deck of an earlier run\n";
+    if (old_card) put_file("model.card", old_text);
+
+    static char yes[] = "yes\n";
+    static char no[] = "no\n";
+    std::FILE* answer = old_card == 'n' ? fmemopen(no, 3, "r") : fmemopen(yes, 4, "r");
+    {
+        Run r;
+        r.console.open_memory();
+        r.answer = answer;
+        try {
+            out.status = run(r);
+        } catch (const IoError& e) {
+            out.error = e.what();
+        }
+        out.console = r.console.text();
+        bool summary = out.console.find("The following output files were generated:") != std::string::npos;
+        if (!out.error.empty() && summary) fault("a run that failed printed the summary");
+        if (no_settings && out.status != 1) fault("a run without a settings file did not stop with status 1");
+        if (old_card == 'n' && r.cardflag == 1 && out.status == 0) {
+            if (summary) fault("a run that was told not to overwrite model.card printed the summary");
+            if (contents("model.card") != old_text) fault("a run that was told not to overwrite model.card changed it");
+        }
+
+        // A run that prints the summary must have written every file it lists.
+        if (out.status == 0 && summary) {
+            if (r.cardflag == 1 && !exists(r.cardname)) lost("is missing", r.cardname);
+            if (r.geomflag == 1 && !exists(r.geomname)) lost("is missing", r.geomname);
+            if (r.setflag == 1 && !exists(r.setname)) lost("is missing", r.setname);
+            if (r.accelflag == 1 && !exists("accel_def.zeph")) lost("is missing", "accel_def.zeph");
+            if (!exists("keywords.k")) lost("is missing", "keywords.k");
+            std::string debug = contents("debug.dekcon");
+            const std::string closing = "\n **************** FINISHED **************** \n";
+            if (debug.size() < closing.size() || debug.compare(debug.size() - closing.size(), closing.size(), closing) != 0)
+                lost("does not end in its closing line", "debug.dekcon");
+            // The source deck is only read.
+            if (deck_written && contents(deck_name) != deck) lost("was changed", deck_name);
+        }
+    }
+    if (answer) std::fclose(answer);
+    if (files) *files = outputs(".", deck_name);
+    if (back >= 0) {
+        if (fchdir(back) != 0) std::perror("dekcon fuzz: cannot return to the working directory");
+        close(back);
+    }
+    return out;
+}
+
+} // namespace
+
+Outcome convert_input(std::string_view input, const std::string& dir) {
+    std::string settings_text;
+    std::string_view deck;
+    std::string padded;
+    std::string deck_name = "model.k";
+    bool switch_line = false;
+    char old_card = 0;
+
+    std::size_t sep = input.find(std::string("\n") + separator);
+    if (input.substr(0, std::strlen(separator)) == separator) {
+        deck = input.substr(std::strlen(separator));
+    } else if (sep != std::string_view::npos) {
+        settings_text.assign(input.substr(0, sep + 1));
+        deck = input.substr(sep + 1 + std::strlen(separator));
+    } else {
+        switch_line = true;
+        std::size_t nl = input.find('\n');
+        settings_text = switch_settings(input.substr(0, nl));
+        deck = nl == std::string_view::npos ? std::string_view() : input.substr(nl + 1);
+        std::string_view line = input.substr(0, nl);
+        if (line.size() > 13 && (line[13] == 'y' || line[13] == 'n')) old_card = line[13];
+        std::string pad = padding(line);
+        if (!pad.empty()) {
+            padded = pad + std::string(deck);
+            deck = padded;
+        }
+    }
+    if (!switch_line) {
+        deck_name = parse_settings(settings_text).sourcefile;
+        if (deck_name.find('/') != std::string::npos) {
+            Outcome out;
+            out.refused = true;
+            return out;
+        }
+    }
+    // An empty input runs without a settings file: the run writes the
+    // default one and stops.
+    bool no_settings = input.empty();
+
+    // A deck with Windows line ends converts exactly like the same deck with
+    // plain newlines; keywords.k alone keeps the carriage returns. Checked on
+    // every switch-line deck that holds no carriage return of its own.
+    bool crlf = switch_line && !deck.empty() && deck.find('\r') == std::string_view::npos;
+    Files lf_files;
+    Outcome out = run_once(settings_text, no_settings, deck, deck_name, old_card, dir, crlf ? &lf_files : nullptr);
+    if (crlf) {
+        std::string windows;
+        windows.reserve(deck.size() + deck.size() / 8);
+        for (char c : deck) {
+            if (c == '\n') windows.push_back('\r');
+            windows.push_back(c);
+        }
+        Files crlf_files;
+        Outcome w = run_once(settings_text, no_settings, windows, deck_name, old_card, dir, &crlf_files);
+        if (w.status != out.status || w.error != out.error) fault("the deck with CRLF line ends ends differently");
+        if (w.console != out.console) fault("the deck with CRLF line ends prints differently");
+        for (const auto& [name, text] : lf_files) {
+            auto it = crlf_files.find(name);
+            if (it == crlf_files.end()) fault("the deck with CRLF line ends does not write " + name);
+            if (it->second != text) fault("the deck with CRLF line ends writes another " + name);
+        }
+        if (crlf_files.size() != lf_files.size()) fault("the deck with CRLF line ends writes other files");
+    }
+    return out;
+}
+
+} // namespace dekcon::fuzz
