@@ -18,14 +18,16 @@ Stream::~Stream() { close(); }
 
 bool Stream::open(const std::string& path) {
     close();
-    std::FILE* fp = std::fopen(path.c_str(), "rb");
-    if (!fp) return false;
+    // Passes rewind and seek the deck, so it must be a regular file: a
+    // directory is refused, and so is a pipe or a device, which could block
+    // on opening or never end.
     struct stat st {};
-    if (fstat(fileno(fp), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fclose(fp);
-        errno = EISDIR;
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : ESPIPE;
         return false;
     }
+    std::FILE* fp = std::fopen(path.c_str(), "rb");
+    if (!fp) return false;
     // The stream reads whole windows itself; stdio's own buffer would only
     // add a copy.
     std::setvbuf(fp, nullptr, _IONBF, 0);

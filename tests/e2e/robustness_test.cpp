@@ -327,6 +327,25 @@ std::vector<Case> name_cases() {
     }
     {
         Case c;
+        c.what = "a source deck name that names a pipe";
+        c.settings = all_on();
+        c.prepare = [](const TempDir& d) { ASSERT_EQ(mkfifo(d.file("model.k").c_str(), 0600), 0); };
+        c.expect = Expect::fails;
+        c.out_has = "There is no model.k file\n";
+        c.err_has = "Illegal seek";
+        cases.push_back(c);
+    }
+    {
+        Case c;
+        c.what = "a source deck name that names a device";
+        c.settings = all_on("/dev/zero");
+        c.expect = Expect::fails;
+        c.out_has = "There is no /dev/zero file\n";
+        c.err_has = "Illegal seek";
+        cases.push_back(c);
+    }
+    {
+        Case c;
         c.what = "a source deck that does not exist";
         c.settings = all_on("absent.k");
         c.expect = Expect::fails;
