@@ -71,15 +71,15 @@ best() {
 
 declare -A secs
 rows=()
-for spec in "${decks[@]}"; do
-    read -r name mb parts <<<"$spec"
+for deck in "${decks[@]}"; do
+    read -r name mb parts <<<"$deck"
     dir=$scratch/$name
     mkdir -p "$dir"
     cd "$dir"
-    if [ ! -f model.k ] || [ "$dekgen" -nt model.k ] || [ "$(cat .spec 2>/dev/null)" != "$mb $parts" ]; then
+    if [ ! -f model.k ] || [ "$dekgen" -nt model.k ] || [ "$(cat .params 2>/dev/null)" != "$mb $parts" ]; then
         echo "generating $name: $mb MB, $parts parts" >&2
         "$dekgen" --mb "$mb" --parts "$parts" -o model.k
-        echo "$mb $parts" >.spec
+        echo "$mb $parts" >.params
     fi
     settings >input.dekcon
     bytes=$(stat -c %s model.k)
