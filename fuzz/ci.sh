@@ -30,7 +30,7 @@ fuzz/regress.sh
 echo "== fuzzing smoke run, ${seconds} s"
 # A fresh corpus of its own from the decks at hand (a grown corpus in
 # build/fuzz-corpus is left alone); the smoke run must end without a finding
-# (libFuzzer exits non-zero on one).
+# (libFuzzer exits non-zero on one); a fixed seed keeps it repeatable.
 rm -rf build/fuzz-ci-corpus
 fuzz/make_corpus.sh build/fuzz-ci-corpus
-FUZZ_CORPUS=build/fuzz-ci-corpus fuzz/run.sh "$seconds"
+FUZZ_CORPUS=build/fuzz-ci-corpus fuzz/run.sh "$seconds" -seed=1
