@@ -1,6 +1,7 @@
 // The four EOS converters: cards, definition line, rows, derived values and
 // log entry.
 #include "materials/converters.hpp"
+#include "materials/materials.hpp"
 #include "materials/convert.hpp"
 
 namespace dekcon::test {
@@ -113,6 +114,38 @@ TEST(Eos, IgnitionAndGrowthZeroOverZero) {
     std::string values = out.inp.substr(out.inp.find('\n', row) + 1, 88);
     EXPECT_NE(values.substr(44, 10).find("nan"), std::string::npos) << values;
     EXPECT_NE(out.inp.find("!      enq"), std::string::npos);
+}
+
+// Two EOS definitions in deck order, each opened by its empty line and section
+// line; an EOS keyword that no row names is logged as skipped in its place;
+// nothing after *END is read.
+TEST(Eos, PassWritesDefinitionsInDeckOrder) {
+    Fixture f("*EOS_JWL_TITLE\n"
+              "PETN\n" +
+              card({"3", "1.0", "2.0", "3.0", "4.0", "5.0", "6.0", "7.0"}) +
+              "*EOS_LINEAR_POLYNOMIAL\n" + card({"4", "1.0"}) + card({"2.0", "1.0"}) +
+              "*EOS_GRUNEISEN\n" + card({"5", "1.0", "2.0", "3.0", "4.0", "5.0", "6.0", "7.0"}) + card({"0.5"}) +
+              "*END\n"
+              "*EOS_JWL\n" + card({"9"}));
+    eos_pass(f.r);
+    EXPECT_TEXT(std::string(eos_section) +
+                    " EOS definition:               3          2                     PETN\n"
+                    "!        a          b         r1         r2      omega         e0         v0      blank\n"
+                    " 1.000e+00  2.000e+00  3.000e+00  4.000e+00  5.000e+00  6.000e+00  7.000e+00          0\n" +
+                    eos_section +
+                    " EOS definition:               5          4       Mie Gruneisen     \n"
+                    "!        C         s1         s2         s3      gamma          a         e0         v0\n"
+                    " 1.000e+00  2.000e+00  3.000e+00  4.000e+00  5.000e+00  6.000e+00  7.000e+00  5.000e-01\n",
+                f.inp());
+    EXPECT_TEXT("\n"
+                "*EOS_JWL_TITLE . . . recognized keyword\n"
+                "no unused variables\n"
+                "\n"
+                "*EOS_LINEAR_POLYNOMIAL . . . skipped\n"
+                "\n"
+                "*EOS_GRUNEISEN . . . recognized keyword\n"
+                "no unused variables\n",
+                f.debug());
 }
 
 } // namespace
