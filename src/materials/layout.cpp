@@ -27,8 +27,12 @@ std::string title_card(Run& r) {
     return title;
 }
 
+// A longer variant that reaches a converter by its prefix (such as
+// *MAT_RIGID_DISCRETE_TITLE reaching the rigid material) carries a title card
+// too: it is read whenever the keyword line ends in TITLE, as the failure pass
+// reads it, so the card is never taken for the material's first card.
 std::string title_or(Run& r, std::string_view titled, std::string_view name) {
-    return begins(r.cbuffer, titled) ? title_card(r) : std::string(name);
+    return begins(r.cbuffer, titled) || ends_in(r.cbuffer, "TITLE") ? title_card(r) : std::string(name);
 }
 
 void material_definition(Run& r, const std::string& mid, int mtyp, float ro, const std::string& title) {

@@ -6,6 +6,47 @@
 namespace dekcon::test {
 namespace {
 
+// A titled variant reaching a converter by its prefix reads its title card,
+// so the identifier and density come from the card after it.
+TEST(Rubber, TitledVariantReadsItsTitleCard) {
+    const MatCase cases[] = {
+        {"rigid discrete with title",
+         matrigid,
+         "*MAT_RIGID_DISCRETE_TITLE\n"
+         "discrete rigid\n" +
+             card({"7", "7.8e-9", "2.1e5", "0.3"}) + "\n\n",
+         " Material Definition:          7         20  7.800e-09         discrete rigid\n"
+         "!     ymod\n"
+         " 2.100e+05\n"
+         "!       pr\n"
+         " 3.000e-01\n"
+         "!    icopt\n"
+         " 0.000e+00\n"
+         "!     con1\n"
+         " 0.000e+00\n"
+         "!     con2\n"
+         " 0.000e+00\n"
+         "!    blank\n"
+         "         0\n",
+         "\n"
+         "*MAT_RIGID_DISCRETE_TITLE . . . recognized keyword\n"
+         "unused variables:\n"
+         "         n: 0.000e+00\n"
+         "    couple: 0.000e+00\n"
+         "         m: 0.000e+00\n"
+         "     alias: 0.000e+00\n"
+         "       cmo: 0.000e+00\n"
+         "        a1: 0.000e+00\n"
+         "        a2: 0.000e+00\n"
+         "        a3: 0.000e+00\n"
+         "        v1: 0.000e+00\n"
+         "        v2: 0.000e+00\n"
+         "        v3: 0.000e+00\n",
+         ""},
+    };
+    for (const MatCase& c : cases) check(c);
+}
+
 TEST(Rubber, ConvertersWriteTheirDefinitions) {
     const MatCase cases[] = {
         {"viscoelastic: beta with two decimals, mflag with one",
