@@ -25,12 +25,16 @@ constexpr Rule section_pass[] = {
     {"*END",           Act::end},
 };
 
-// Reads and drops the title card of a titled keyword; true when it did.
+// Reads and drops the title card of a titled keyword; true for the keyword's
+// own titled form. A longer variant whose line ends in TITLE carries a title
+// card too: it is dropped as well, so it is never read as the section card,
+// but the entry keeps the variant's note.
 bool drop_title(Run& r, const char* titled) {
-    if (!begins(r.cbuffer, titled)) return false;
+    const bool own = begins(r.cbuffer, titled);
+    if (!own && !ends_in(r.cbuffer, "TITLE")) return false;
     std::string title;
     readtitle(r, title);
-    return true;
+    return own;
 }
 
 void formulation_line(Run& r, const std::string& secid, int eform) {

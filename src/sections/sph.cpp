@@ -48,7 +48,7 @@ std::vector<std::string> sph_section_ids(Run& r) {
     while (keyword(r) && !begins(r.cbuffer, "*END")) {
         if (!begins(r.cbuffer, "*SECTION_SPH")) continue;
         std::string title;
-        if (begins(r.cbuffer, "*SECTION_SPH_TITLE")) readtitle(r, title);
+        if (begins(r.cbuffer, "*SECTION_SPH_TITLE") || ends_in(r.cbuffer, "TITLE")) readtitle(r, title);
         int flag = 0;
         card_start(r, flag);
         std::string secid;

@@ -184,6 +184,28 @@ TEST(Sections, FormulationDefinitions) {
          "\n"
          "Warning: Element formulation -1 not available\n"
          "Assuming default element form for section shell          3\n"},
+        {"titled shell variant: its title card is dropped, the variant's note kept", sectionshell,
+         "*SECTION_SHELL_ALE_TITLE\n"
+         "ale shell\n"
+         "         3         2\n"
+         "       1.5\n",
+         "\n"
+         "!---------------------------------- FORMID     EFORM\n"
+         " Element formulation definition:         3       102\n"
+         "!        shf       nip    output      irid    refloc\n"
+         "         0.0         0         0         0         0\n"
+         "!         t1        t2        t3        t4\n"
+         "   1.500e+00 0.000e+00 0.000e+00 0.000e+00\n",
+         "\n"
+         "*SECTION_SHELL_ALE_TITLE . . . recognized keyword\n"
+         "additional options ignored on cards 3 and up\n"
+         "unused variables:\n"
+         "     icomp:         0\n"
+         "    settyp:         0\n"
+         "     marea: 0.000e+00\n"
+         "      idof: 0.000e+00\n"
+         "    edgset:         0\n",
+         ""},
         {"SPH section is always 200; its values only logged", sectionsph,
          "*SECTION_SPH\n"
          "         4       1.2       0.2       2.0       0.0     1.e10       0.5\n",
