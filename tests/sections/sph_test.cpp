@@ -311,20 +311,24 @@ TEST(SphCount, WrittenBackIntoTheReservedLine) {
         "*END\n";
     struct Case {
         const char* name;
-        int geomflag, defflag, stndflag;
+        int geomflag, defflag, stndflag, sphflag;
         const char* count;  // the count in the reserved line; nullptr: no such line
     };
     const Case cases[] = {
-        {"three particles", 1, 1, 0, "         3"},
-        {"no geometry passes: the count stays 0", 0, 1, 0, "         0"},
-        {"concise deck: no reserved line", 1, 0, 0, nullptr},
-        {"standards file: no reserved line", 1, 1, 1, nullptr},
+        {"three particles", 1, 1, 0, 1, "         3"},
+        {"no geometry passes: the count stays 0", 0, 1, 0, 1, "         0"},
+        {"concise deck: no reserved line", 1, 0, 0, 1, nullptr},
+        {"standards file: no reserved line", 1, 1, 1, 1, nullptr},
+        // The position is still taken without the section; nothing may be
+        // written over the lines that stand there.
+        {"no SPH section: nothing written back", 1, 1, 0, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         dir.write("model.k", deck);
-        dir.write("input.dekcon", settings("model.k", 1, 0, c.geomflag, c.defflag, c.stndflag, 1, 0, 0, 0, 0, 1, 0, 0));
+        dir.write("input.dekcon",
+                  settings("model.k", 1, 0, c.geomflag, c.defflag, c.stndflag, 1, 0, 0, 0, 0, c.sphflag, 0, 0));
         Result res = run_dekcon(dir.path());
         ASSERT_EQ(res.status, 0) << res.err;
         std::string card = dir.read("model.card");
