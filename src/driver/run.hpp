@@ -85,9 +85,6 @@ struct Run {
     int nsolid = 0;
     int nsph = 0;
 
-    // Node-set count of the set pass, handed to the accelerometer pass.
-    int nnodeset = 0;
-
     // The segment set loaded by the blasts of the deck (the *LOAD_SEGMENT_SET
     // load marked with curve -2), looked up once per run by the first blast.
     bool blastsearched = false;
