@@ -183,6 +183,9 @@ int run(Run& r, const std::string& settings_name) {
 
     std::FILE* test = std::fopen(settings_name.c_str(), "rb");
     if (!test) {
+        // Only a settings file that does not exist is created: one that is
+        // there but cannot be read is the user's, and writing the defaults
+        // over it would destroy it, so such a run fails instead.
         if (errno != ENOENT) throw IoError("read", settings_name, std::strerror(errno));
         con.w("\nError: %s file does not exit . . . creating new %s . . .\n", settings_name.c_str(),
               settings_name.c_str());

@@ -41,14 +41,41 @@ constexpr Key keys[] = {
     {"ACCELFLAG", &Settings::accelflag, false},
 };
 
-// The "%i" conversion: optional sign, 0x for hexadecimal, 0 for octal. A value
-// without a digit, or one that does not fit an int, leaves the switch as it was.
+// The "%i" conversion: leading white space, an optional sign, 0x or 0X for
+// hexadecimal, 0 for octal, decimal otherwise; conversion stops at the first
+// character that does not fit the base. Done by hand: newer C libraries also
+// take a 0b prefix in their automatic-base conversion, which "%i" values such
+// as "0b1" must not get. A value without a digit, or one that does not fit an
+// int, leaves the switch as it was.
 void read_switch(const std::string& value, int& field) {
-    const char* s = value.c_str();
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(s, &end, 0);
-    if (end == s || errno == ERANGE || v < INT_MIN || v > INT_MAX) return;
+    const char* p = value.c_str();
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r') ++p;
+    bool neg = false;
+    if (*p == '+' || *p == '-') neg = *p++ == '-';
+    auto digit = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return 99;
+    };
+    int base = 10;
+    if (p[0] == '0') {
+        base = 8;
+        if ((p[1] == 'x' || p[1] == 'X') && digit(p[2]) < 16) {
+            base = 16;
+            p += 2;
+        }
+    }
+    long long v = 0;
+    bool any = false;
+    for (; digit(*p) < base; ++p) {
+        any = true;
+        v = v * base + digit(*p);
+        if (v > static_cast<long long>(INT_MAX) + 1) return;
+    }
+    if (!any) return;
+    if (neg) v = -v;
+    if (v < INT_MIN || v > INT_MAX) return;
     field = static_cast<int>(v);
 }
 

@@ -10,7 +10,15 @@ namespace fs = std::filesystem;
 namespace dekcon::test {
 namespace {
 
-const fs::path shared_dir = fs::path(DEKCON_SOURCE_DIR) / ".." / "shared";
+// The shared folder stands beside the checkout; a worktree one level deeper
+// (wt/<branch>) finds it one level further up.
+fs::path find_shared() {
+    const fs::path src(DEKCON_SOURCE_DIR);
+    for (const fs::path& p : {src / ".." / "shared", src / ".." / ".." / "shared"})
+        if (fs::exists(p)) return p;
+    return src / ".." / "shared";
+}
+const fs::path shared_dir = find_shared();
 
 TEST(Acceptance, Case1MatchesEveryExpectedFile) {
     fs::path c = shared_dir / "acceptance" / "case1";
