@@ -248,8 +248,7 @@ int run(Run& r, const std::string& settings_name) {
     if (r.cardflag == 1) {
         if (std::FILE* old = std::fopen(r.cardname.c_str(), "rb")) {
             std::fclose(old);
-            con.w("%s already exists, but will be overwritten with the current settings (cardflag=1). Do you wish "
-                  "to continue? (yes/no)\n",
+            con.w("%s already exists, but will be overwritten with the current settings (cardflag=1). Do you wish to continue? (yes/no)\n",
                   r.cardname.c_str());
             con.flush();
             if (!read_answer(r.answer)) {
