@@ -18,6 +18,8 @@ void log_skipped(Run& r) { r.outfile.w("\n%s . . . skipped\n", r.cbuffer.c_str()
 
 void log_noloss(Run& r) { r.outfile.w("no unused variables\n"); }
 
+void log_noloss_ceramic(Run& r) { r.outfile.w("no unused variable:\n"); }
+
 void log_unused(Run& r) { r.outfile.w("unused variables:\n"); }
 
 void log_real(Run& r, const char* name, double v) { r.outfile.w("%10s:%10.3e\n", name, v); }

@@ -40,6 +40,8 @@ void log_recognized(Run& r);
 void log_recognized_accel(Run& r);
 void log_skipped(Run& r);
 void log_noloss(Run& r);
+// The ceramic material's own closing line, "no unused variable:".
+void log_noloss_ceramic(Run& r);
 void log_unused(Run& r);
 void log_real(Run& r, const char* name, double v);
 void log_int(Run& r, const char* name, int v);

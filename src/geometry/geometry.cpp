@@ -75,6 +75,19 @@ void shell_header(Run& r) {
     g.w("!------------- t1 %10s %10s %10s %10s\n", "t2", "t3", "t4", "beta");
 }
 
+// The id line of a shell, as "%8li %8li %10li %10li %10li %10li\n" writes
+// it (the thickness shells' "%8i ..." gives the same bytes for their values).
+void shell_ids(LineOut& o, const long (&id)[6]) {
+    o.integer(id[0], 8);
+    o.ch(' ');
+    o.integer(id[1], 8);
+    for (int k = 2; k < 6; ++k) {
+        o.ch(' ');
+        o.integer(id[k], 10);
+    }
+    o.ch('\n');
+}
+
 void eshell(Run& r) {
     Out& g = r.geomfile;
     int flag = 0;
@@ -95,15 +108,8 @@ void eshell(Run& r) {
             n6 = f.integer64(8);
             n7 = f.integer64(8);
             n8 = f.integer64(8);
-            LineOut o; // "%8li %8li %10li %10li %10li %10li\n", then the zero thickness line
-            o.integer(id[0], 8);
-            o.ch(' ');
-            o.integer(id[1], 8);
-            for (int k = 2; k < 6; ++k) {
-                o.ch(' ');
-                o.integer(id[k], 10);
-            }
-            o.ch('\n');
+            LineOut o; // the id line, then the zero thickness line
+            shell_ids(o, id);
             o.text("      ");
             for (int k = 0; k < 5; ++k) {
                 o.ch(' ');
@@ -149,21 +155,14 @@ void eshellt(Run& r) {
         std::size_t used = 0;
         if (fast_columns && whole_line(r.infile, line, used)) {
             LineFields f(line);
-            int id[6];
-            for (int& v : id) v = f.integer32(8);
+            long id[6];
+            for (long& v : id) v = f.integer32(8);
             n5 = f.integer32(8);
             n6 = f.integer32(8);
             n7 = f.integer32(8);
             n8 = f.integer32(8);
-            LineOut o; // "%8i %8i %10i %10i %10i %10i\n", then the thickness line
-            o.integer(id[0], 8);
-            o.ch(' ');
-            o.integer(id[1], 8);
-            for (int k = 2; k < 6; ++k) {
-                o.ch(' ');
-                o.integer(id[k], 10);
-            }
-            o.ch('\n');
+            LineOut o; // the id line, then the thickness line
+            shell_ids(o, id);
             r.infile.skip(used);
             // The thickness card: "$" lines before it are skipped; the next
             // keyword standing there leaves the thicknesses at 0.

@@ -59,7 +59,7 @@ void matjohnsonholmquistceramic(Run& r) {
     line_pair(r, {{"ten_fail", 1.0f, Fmt::f1}, {"plst_str", 1.0f, Fmt::f1}});
 
     log_recognized(r);
-    r.outfile.w("no unused variable:\n");
+    log_noloss_ceramic(r);
 }
 
 } // namespace dekcon
