@@ -313,7 +313,7 @@ int run(Run& r, const std::string& settings_name) {
 
     start_progress(r);
     r.progress.watch(infile_geom);
-    r.progress.section("keyword file");
+    r.progress.section("keyword file (source deck)");
     {
         Out keyword_of;
         keyword_of.open(keywords_name);

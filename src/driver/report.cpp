@@ -28,14 +28,24 @@ std::string run_report(const Tally& t, bool incomplete) {
         std::vector<std::pair<std::string_view, int>> names(t.skipped_names.begin(), t.skipped_names.end());
         std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
         constexpr std::size_t shown = 5;
-        s += "  skipped:";
+        // Wrapped before 80 columns, the continuation lines indented under
+        // the first name.
+        const std::string head = "  skipped: ", indent(head.size(), ' ');
+        std::string line = head;
         for (std::size_t k = 0; k < names.size() && k < shown; ++k) {
-            s += k == 0 ? " " : ", ";
-            s += names[k].first;
-            s += " (" + std::to_string(names[k].second) + ")";
+            std::string item = std::string(names[k].first) + " (" + std::to_string(names[k].second) + ")";
+            bool last = k + 1 == names.size() || k + 1 == shown;
+            if (!last) item += ",";
+            else if (names.size() > shown) item += " and " + std::to_string(names.size() - shown) + " more";
+            if (line.size() > head.size() && line.size() + 1 + item.size() > 79) {
+                s += line + "\n";
+                line = indent;
+            } else if (line.size() > head.size()) {
+                line += " ";
+            }
+            line += item;
         }
-        if (names.size() > shown) s += " and " + std::to_string(names.size() - shown) + " more";
-        s += "\n";
+        s += line + "\n";
     }
     if (t.truncated > 0) s += "  " + counted(t.truncated, "value", "values") + " not all printed\n";
     if (incomplete) s += "  part of the model could not be read\n";
