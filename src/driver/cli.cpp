@@ -1,5 +1,7 @@
 #include "driver/cli.hpp"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 namespace dekcon {
@@ -113,8 +115,9 @@ struct Parser {
 
     bool jobs(const std::string& v) {
         char* end = nullptr;
-        long n = v.empty() ? 0 : std::strtol(v.c_str(), &end, 10);
-        if (v.empty() || *end != '\0' || n < 1 || n > 4096 || v[0] == '+' || v[0] == ' ')
+        errno = 0;
+        long n = v.empty() || v[0] < '0' || v[0] > '9' ? 0 : std::strtol(v.c_str(), &end, 10);
+        if (n < 1 || *end != '\0' || errno == ERANGE || n > INT_MAX)
             return fail("--jobs needs a number of threads from 1 up, not \"" + v + "\"");
         out.opts.jobs = static_cast<int>(n);
         return true;

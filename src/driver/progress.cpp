@@ -20,7 +20,7 @@ void on_block(void* self, const Stream& s, long long offset) { static_cast<Progr
 
 void Progress::enable(std::FILE* to, int columns) {
     to_ = to;
-    columns_ = columns > 20 ? columns : 80;
+    columns_ = columns > 1 ? columns : 80;
     next_ = 0;
 }
 

@@ -112,6 +112,8 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
         {{"--jobs", "-3"}, "--jobs needs a number of threads from 1 up, not \"-3\""},
         {{"--jobs", "2x"}, "--jobs needs a number of threads from 1 up, not \"2x\""},
         {{"--jobs="}, "--jobs needs a number of threads from 1 up, not \"\""},
+        {{"--jobs", " 2"}, "--jobs needs a number of threads from 1 up, not \" 2\""},
+        {{"--jobs", "99999999999999999999"}, "--jobs needs a number of threads from 1 up, not \"99999999999999999999\""},
         {{"-I"}, "option -I needs a value"},
         {{"--include-path="}, "option --include-path needs a folder"},
         {{"-y", "-n"}, "--yes and --no exclude each other"},

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <map>
 #include <pty.h>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
@@ -382,10 +381,14 @@ TEST(CommandLineRun, ReportOnATerminalAgreesWithTheDebugFile) {
     // The five most frequent names, their counts, then how many more.
     std::vector<std::pair<std::string, int>> ranked(want.names.begin(), want.names.end());
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-    std::regex item(R"((\*[A-Z0-9_-]+) \((\d+)\))");
+    // Each "*NAME (count)" of the report, in its order.
     std::vector<std::pair<std::string, int>> shown;
-    for (std::sregex_iterator it(res.err.begin(), res.err.end(), item), end; it != end; ++it)
-        shown.emplace_back((*it)[1], std::stoi((*it)[2]));
+    for (std::size_t at = res.err.find('*'); at != std::string::npos; at = res.err.find('*', at + 1)) {
+        std::size_t blank = res.err.find(' ', at);
+        int n = 0;
+        if (blank != std::string::npos && std::sscanf(res.err.c_str() + blank, " (%d)", &n) == 1)
+            shown.emplace_back(res.err.substr(at, blank - at), n);
+    }
     ranked.resize(5);
     EXPECT_EQ(shown, ranked);
     EXPECT_NE(res.err.find(" and " + std::to_string(want.names.size() - 5) + " more\n"), std::string::npos);
@@ -410,7 +413,7 @@ TEST(CommandLineRun, ProgressLineOnATerminalIsErasedBeforeTheReport) {
     // Each drawing: section, file, bytes read and percent, within the
     // terminal's width and without a line end.
     std::string progress = res.err.substr(0, report);
-    std::regex line(R"(dekcon: keyword file \(source deck\): big\.k (\d+) of 57 MB read \((\d+)%\))");
+    const char* const line = "dekcon: keyword file (source deck): big.k %d of 57 MB read (%d%%)%n";
     int drawn = 0;
     std::size_t start = 0;
     while (start < progress.size()) {
@@ -419,7 +422,10 @@ TEST(CommandLineRun, ProgressLineOnATerminalIsErasedBeforeTheReport) {
         std::string one = progress.substr(start, stop - start);
         if (!one.empty()) {
             ++drawn;
-            EXPECT_TRUE(std::regex_match(one, line)) << one;
+            int read = -1, percent = -1, used = 0;
+            EXPECT_EQ(std::sscanf(one.c_str(), line, &read, &percent, &used), 2) << one;
+            EXPECT_EQ(static_cast<std::size_t>(used), one.size()) << one;
+            EXPECT_TRUE(read >= 0 && read <= 57 && percent >= 0 && percent <= 100) << one;
             EXPECT_LT(one.size(), 100u);
         }
         start = stop + erase.size();
