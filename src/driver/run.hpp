@@ -7,12 +7,27 @@
 #include <string>
 
 #include "deck/stream.hpp"
+#include "driver/cli.hpp"
 #include "driver/out.hpp"
+#include "driver/progress.hpp"
+#include "driver/report.hpp"
 #include "driver/settings.hpp"
 
 namespace dekcon {
 
 struct Run {
+    // The command line.
+    Options opts;
+    // Where the run report and the progress line go: standard error when it
+    // is a terminal and the run is not quiet; nullptr for neither.
+    std::FILE* report_to = nullptr;
+    // The debug file's entries counted as they are written, for the report.
+    Tally tally;
+    Progress progress;
+    // Set when part of the model could not be read: the run converts what it
+    // could and ends with exit status 3.
+    bool incomplete = false;
+
     // Settings as read, and the switches copied from them at start-up.
     Settings in;
     int cardflag = 0;
