@@ -20,6 +20,7 @@ constexpr Rule pass1_rules[] = {
     {"*CONTROL_CONTACT",            Act::convert, ccontact},
     {"*CONTROL_HOURGLASS",          Act::convert, chourglass},
     {"*CONTROL_SOLUTION",           Act::convert, csolution},
+    {"*CONTROL_SPH_INCOMPRESSIBLE", Act::skip},
     {"*CONTROL_SPH",                Act::accept},
     {"*CONTROL_TERMINATION",        Act::convert, term},
     {"*CONTROL_TIMESTEP",           Act::convert, tstep},
