@@ -28,6 +28,8 @@ constexpr Rule pass1_rules[] = {
     {"*DATABASE_BINARY_D3DUMP",     Act::convert, database_dump},
     {"*DATABASE_BINARY_D3PLOT",     Act::convert, database_plot},
     {"*DATABASE_BINARY_RUNRSF",     Act::convert, database_runrsf},
+    {"*DATABASE_HISTORY_NODE_LOCAL_ID", Act::skip},
+    {"*DATABASE_HISTORY_NODE_LOCAL", Act::accept},
     {"*DATABASE_HISTORY_NODE_SET",  Act::accept},
     {"*DATABASE_HISTORY_SOLID_SET", Act::accept},
     {"*DATABASE_HISTORY_SHELL_SET", Act::accept},
