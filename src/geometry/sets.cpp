@@ -158,15 +158,15 @@ void setcard(Run& r, int kind) {
     const bool later = group && group->front().start != start;
 
     Out& s = r.setfile;
-    if (!later) switch (kind) {
-    case 1: s.w("\n Node set definition    :%5i%10s %-80s\n", sid, " ", title.c_str()); break;
-    case 2: s.w("\n Element set definition :%5i%10s %-80s\n", sid, " ", title.c_str()); break;
-    case 3: s.w("\n Element set definition :%5i%10s %-80s\n", sid, " ", title.c_str()); break;
-    case 4: s.w("\n Part set definition    :%5i%10s %-80s\n", sid, " ", title.c_str()); break;
-    }
-    if (r.cardflag == 1 && !later) r.inpfile.w("!%7i%8s   %-80s|\n", sid, kind_word[kind], title.c_str());
-
     if (!later) {
+        switch (kind) {
+        case 1: s.w("\n Node set definition    :%5i%10s %-80s\n", sid, " ", title.c_str()); break;
+        case 2: s.w("\n Element set definition :%5i%10s %-80s\n", sid, " ", title.c_str()); break;
+        case 3: s.w("\n Element set definition :%5i%10s %-80s\n", sid, " ", title.c_str()); break;
+        case 4: s.w("\n Part set definition    :%5i%10s %-80s\n", sid, " ", title.c_str()); break;
+        }
+        if (r.cardflag == 1) r.inpfile.w("!%7i%8s   %-80s|\n", sid, kind_word[kind], title.c_str());
+
         int entries = 0;
         set_ids(r, next_card(r, flag), entries);
         later_blocks(r, group, [&](int c) { set_ids(r, c, entries); });
@@ -204,8 +204,9 @@ void setsegment(Run& r) {
     if (has_word(r.cbuffer, "COLLECT")) group = collect_group(r, segment_kind, sid, start);
     const bool later = group && group->front().start != start;
 
-    // The log shows the attributes of the last segment of the block (0 for
-    // an empty set); a _COLLECT set's first block shows those of the set.
+    // The log shows the attributes of the last segment (0 for an empty set);
+    // for a _COLLECT set, of the set's last segment in its first block's
+    // entry, and 0 in the entries of its later blocks.
     float a[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     if (!later) {
         r.setfile.w("\n Segment set definition :%5i%10s %-80s\n", sid, " ", title.c_str());
