@@ -187,6 +187,12 @@ TEST(Variants, SkippedVariantsLeaveNoLineAndTheNextKeywordConverts) {
         {"*SET_NODE_LIST", "*SET_SEGMENT_INTERSECT\n"
                            "         5\n"
                            "         3         7\n"},
+        {"*SET_NODE_LIST", "*SET_PART_INTERSECT\n"
+                           "         5\n"
+                           "         2         6\n"},
+        {"*SET_NODE_LIST", "*SET_SOLID_INTERSECT\n"
+                           "         5\n"
+                           "         2         6\n"},
         {"*SET_NODE_LIST", "*SET_SEGMENT_ADD\n"
                            "         5\n"
                            "         3         7\n"},
@@ -386,6 +392,12 @@ TEST(Variants, SkippedVariantsLeaveNoLineAndTheNextKeywordConverts) {
                            "      31       1\n"
                            "       1       2       3       4       5       6       7       8       1       2\n"
                            "       3       4       5       6       7\n"},
+        {"*ELEMENT_SOLID", "*ELEMENT_SOLID_H8TOH20_DOF\n"
+                           "      31       1       1       2       3       4       5       6       7       8\n"
+                           "                       1       2       3       4       5       6       7       8\n"},
+        {"*ELEMENT_SOLID", "*ELEMENT_SOLID_H8TOH27_DOF\n"
+                           "      31       1       1       2       3       4       5       6       7       8\n"
+                           "                       1       2       3       4       5       6       7       8\n"},
         {"*ELEMENT_SOLID", "*ELEMENT_SOLID_H8TOH20_ORTHO\n"
                            "      31       1       1       2       3       4       5       6       7       8\n"
                            "       1.0       0.0       0.0\n"
@@ -477,9 +489,11 @@ TEST(Variants, SkippedVariantsLeaveNoLineAndTheNextKeywordConverts) {
         EXPECT_EQ(debug.find(line), std::string::npos) << debug;
         EXPECT_TEXT(plain.files.at("debug.dekcon"), debug);
         // keywords.k holds the block (its keyword line only, where the data
-        // lines of its family are dropped) and the deck as before.
+        // lines of its family are dropped, nothing of a *SET_SOLID block) and
+        // the deck as before.
         std::string keywords = got.files["keywords.k"];
-        EXPECT_TRUE(erase_once(keywords, block) || erase_once(keywords, line + "\n"));
+        EXPECT_TRUE(line.rfind("*SET_SOLID", 0) == 0 || erase_once(keywords, block) ||
+                    erase_once(keywords, line + "\n"));
         EXPECT_TEXT(plain.files.at("keywords.k"), keywords);
     }
 }
