@@ -80,6 +80,8 @@ void log_note(Run& r, Note note) {
     case Note::ignored_cards2up: text = "additional options ignored on cards 2 and up\n"; break;
     case Note::ignored_cards3up: text = "additional options ignored on cards 3 and up\n"; break;
     case Note::ignored_cards_b_c: text = "ignored optional cards b and c\n"; break;
+    case Note::ignored_mpp_cards: text = "ignored mpp cards\n"; break;
+    case Note::ignored_option_cards: text = "ignored option cards after card 3\n"; break;
     case Note::ignore_card2: text = "ignore optional card 2\n"; break;
     case Note::conwep_not_needed: text = "not needed for CONWEP in Tessarin\n"; break;
     case Note::conwep_segment_sets: text = "CONWEP only available for segment sets in Tessarin\n"; break;

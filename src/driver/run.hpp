@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "deck/stream.hpp"
 #include "driver/cli.hpp"
@@ -14,6 +17,14 @@
 #include "driver/settings.hpp"
 
 namespace dekcon {
+
+// One block of a *SET_..._COLLECT set in the source deck: where the block
+// starts (the line after its keyword line) and where its data lines start
+// (the line after its SID card).
+struct CollectBlock {
+    long long start;
+    long long data;
+};
 
 struct Run {
     // The command line.
@@ -99,11 +110,20 @@ struct Run {
     int nshell = 0;
     int nsolid = 0;
     int nsph = 0;
+    // Composite shell blocks skipped by the shell pass (their elements are
+    // missing from the geometry file).
+    int composite_blocks = 0;
 
     // The segment set loaded by the blasts of the deck (the *LOAD_SEGMENT_SET
     // load marked with curve -2), looked up once per run by the first blast.
     bool blastsearched = false;
     int blastssid = 0;
+
+    // The _COLLECT set blocks of the source deck by set kind (1 node, 2 solid,
+    // 3 shell, 4 part, 5 segment) and set id, in deck order; gathered in one
+    // scan by the set pass at the first such block.
+    bool collect_indexed = false;
+    std::map<std::pair<int, int>, std::vector<CollectBlock>> collect_blocks;
 
     // Position in the main input deck of the line that the SPH count is
     // written back into at the end of the run (-1: none taken).
