@@ -24,9 +24,15 @@ bool keyword(Run& r);
 
 // Skips lines up to the next line that begins with "*", leaving it unread.
 void keyword_filter(Stream& in);
-// Copies the source deck into keywords.k line by line, dropping the data
+// Copies one file of the deck into keywords.k line by line, dropping the data
 // lines of node, element and set blocks and every line of *SET_SOLID blocks.
 void keyword_writer(Stream& infile_geom, Out& keyword_of);
+
+// keyword_writer's copy from the current position; with `watch`, it stops
+// before a keyword line that begins with *END or *INCLUDE (any case), which
+// stays unread.
+enum class FilterStop { end_of_data, end_keyword, include_keyword };
+FilterStop filter_lines(Stream& in, Out& out, bool watch);
 
 // True when `line` begins with `name`, compared over n characters (the whole
 // name when n is 0).

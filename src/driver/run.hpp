@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "deck/model.hpp"
 #include "deck/stream.hpp"
 #include "driver/out.hpp"
 #include "driver/settings.hpp"
@@ -36,8 +38,18 @@ struct Run {
     std::string geomname;
     std::string setname;
 
+    // The model as read: its files, the spans the source deck passes read,
+    // the include entries of the debug file. include_paths are the folders
+    // searched last for included files (given on the command line).
+    Model model;
+    std::vector<std::string> include_paths;
+    // Set when part of the model could not be read (a missing include, a
+    // form not read, ...): the run converts the rest and ends with status 3.
+    bool incomplete = false;
+
     // Streams. infile is the working deck of the current pass: keywords.k,
-    // or the source deck for the set and geometry passes.
+    // or the model as read (the source deck and its includes) for the set
+    // and geometry passes.
     Stream infile;
     Out outfile;   // debug.dekcon
     Out inpfile;   // main input deck
@@ -84,6 +96,7 @@ struct Run {
     int nshell = 0;
     int nsolid = 0;
     int nsph = 0;
+    long nsolid10 = 0;  // solids with a ninth or tenth node (dropped)
 
     // The segment set loaded by the blasts of the deck (the *LOAD_SEGMENT_SET
     // load marked with curve -2), looked up once per run by the first blast.

@@ -5,6 +5,7 @@
 // keywords.k, byte for byte, from memory and from files whose buffer
 // boundaries fall at many places.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -179,15 +180,18 @@ std::string plain_keywords_k(const std::string& deck) {
         std::size_t end = nl == std::string::npos ? deck.size() : nl + 1;
         std::string line = deck.substr(pos, end - pos);
         pos = end;
+        // Block names are compared without regard to case.
+        std::string name = line.substr(0, 24);
+        for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         if (dropping && line[0] != '*') continue;
         dropping = false;
         bool block = false;
         for (const char* k : kept)
-            if (line.compare(0, std::strlen(k), k) == 0) block = true;
+            if (name.compare(0, std::strlen(k), k) == 0) block = true;
         if (block) {
             out += line;
             dropping = true;
-        } else if (line.compare(0, 10, "*SET_SOLID") == 0) {
+        } else if (name.compare(0, 10, "*SET_SOLID") == 0) {
             dropping = true;
         } else {
             out += line;
