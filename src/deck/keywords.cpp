@@ -25,7 +25,7 @@ bool keyword(Run& r) {
 
 void keyword_filter(Stream& in) { in.skip_to_line_starting('*'); }
 
-FilterStop filter_lines(Stream& in, Out& out, bool watch) {
+FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied) {
     // Blocks whose keyword line is kept and whose data lines are dropped, in
     // the order they are tested. Keyword names are compared without regard
     // to case; the lines are copied as they stand.
@@ -44,6 +44,7 @@ FilterStop filter_lines(Stream& in, Out& out, bool watch) {
             // Lines that are no keyword lines outside a dropped block are
             // copied, all of them up to the next keyword line at once.
             in.copy_to_line_starting('*', out);
+            if (copied) *copied = true;
             continue;
         }
         char up[24];
@@ -61,12 +62,16 @@ FilterStop filter_lines(Stream& in, Out& out, bool watch) {
             }
         if (block) {
             in.copy_line(out);
+            // The block's data lines, when it has any, are dropped.
+            if (copied) *copied = in.peek(1).empty() || in.peek(1)[0] == '*';
             keyword_filter(in);
         } else if (begins(head, dropped)) {
             in.skip_line();
+            if (copied) *copied = false;
             keyword_filter(in);
         } else {
             in.copy_line(out);
+            if (copied) *copied = true;
         }
     }
 }

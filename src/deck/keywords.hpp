@@ -30,9 +30,10 @@ void keyword_writer(Stream& infile_geom, Out& keyword_of);
 
 // keyword_writer's copy from the current position; with `watch`, it stops
 // before a keyword line that begins with *END or *INCLUDE (any case), which
-// stays unread.
+// stays unread. `copied`, when given, tells whether the last line passed was
+// copied (false when it was dropped).
 enum class FilterStop { end_of_data, end_keyword, include_keyword };
-FilterStop filter_lines(Stream& in, Out& out, bool watch);
+FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied = nullptr);
 
 // True when `line` begins with `name`, compared over n characters (the whole
 // name when n is 0).

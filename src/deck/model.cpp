@@ -208,14 +208,15 @@ private:
         long long span_start = 0;
         bool watch = true;
         for (;;) {
-            FilterStop stop = filter_lines(in_, out_, watch);
+            bool copied = true;
+            FilterStop stop = filter_lines(in_, out_, watch, &copied);
             if (stop == FilterStop::end_of_data) {
                 if (main) {
                     add_span(tag, span_start, -1, false);
                 } else {
                     long long end = in_.tell();
                     bool nl = end > span_start && lacks_newline();
-                    if (nl) out_.put('\n');
+                    if (nl && copied) out_.put('\n');
                     add_span(tag, span_start, end, nl);
                 }
                 return;
@@ -239,7 +240,7 @@ private:
     // Reads the include keyword at the current position and its data lines,
     // copying them into keywords.k, then reads the files it names.
     void include_block(int tag, long long& span_start) {
-        const std::string& path = m_.files[static_cast<std::size_t>(tag)].path;
+        const std::string path = m_.files[static_cast<std::size_t>(tag)].path;
         long long key_offset = in_.tell();
         std::string keyline;
         in_.take_line(keyline, 4096);
