@@ -26,7 +26,8 @@ const char* const usage =
     "        keywords.k (the deck without node, element and set data lines)\n"
     "\n"
     "Exit status: 0 converted (or overwrite declined), 1 settings file created,\n"
-    "2 the source deck or an output file could not be read or written.\n";
+    "2 the source deck or an output file could not be read or written,\n"
+    "3 converted, but part of the model was not read (a missing include, ...).\n";
 
 // Exit status of --help and --version: 2 when standard output could not
 // take the text (a full disk, a closed pipe).

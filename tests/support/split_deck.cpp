@@ -35,11 +35,11 @@ struct Rng {
 
 // What an included file holds around its part of the model.
 const char* const head = "*KEYWORD\n$ an included file\n";
-const char* const tail = "*END\n$ after its *END nothing belongs to the model\n*NODE\n99999999     1.0\n";
+const char* const after_end = "*END\n$ after its *END nothing belongs to the model\n*NODE\n99999999     1.0\n";
 
 } // namespace
 
-SplitDeck split_deck(const std::string& deck, const std::string& main_name, std::uint64_t seed) {
+SplitDeck split_deck(const std::string& deck, const std::string& main_name, std::uint64_t seed, bool exact) {
     SplitDeck out;
     // Keyword lines, up to the main deck's *END (which stays in it with what
     // follows).
@@ -77,16 +77,19 @@ SplitDeck split_deck(const std::string& deck, const std::string& main_name, std:
     bool crlf_done = false, continued = false;
     for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
         std::string piece = deck.substr(cuts[k], cuts[k + 1] - cuts[k]);
-        if (k % 2 == 1) {
-            // Stays in the main deck.
+        if (k % 2 == 1 || piece.back() != '\n') {
+            // Stays in the main deck; so does a piece that ends the deck
+            // without a line end (an included file's last line is always a
+            // whole line, as if it had one).
             main += piece;
             single += piece;
             continue;
         }
         std::string n = std::to_string(k);
-        std::string body = head + piece;
+        std::string body = exact ? piece : head + piece;
+        const std::string tail = after_end;
         int mode = static_cast<int>((k / 2) % 3);
-        if (!crlf_done && mode == 0 && piece.find('\r') == std::string::npos) {
+        if (!exact && !crlf_done && mode == 0 && piece.find('\r') == std::string::npos) {
             body = crlf(body);
             crlf_done = true;
         }
@@ -108,10 +111,10 @@ SplitDeck split_deck(const std::string& deck, const std::string& main_name, std:
         } else {
             // Included from an included file, found through its folder.
             out.files["sub/outer" + n + ".k"] =
-                std::string("*KEYWORD\n*INCLUDE\ndeeper/inner") + n + ".k\n" + tail;
+                std::string(exact ? "" : "*KEYWORD\n") + "*INCLUDE\ndeeper/inner" + n + ".k\n" + after_end;
             out.files["sub/deeper/inner" + n + ".k"] = body + tail;
             main += "*INCLUDE\nsub/outer" + n + ".k\n";
-            single = single.substr(0, single.size() - body.size()) + "*KEYWORD\n" + body;
+            if (!exact) single = single.substr(0, single.size() - body.size()) + "*KEYWORD\n" + body;
             ++out.included;
         }
     }

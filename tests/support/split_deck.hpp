@@ -23,7 +23,9 @@ struct SplitDeck {
 // and lines after its *END that are not part of the model; one of them has
 // CR LF line ends; one name is continued over two lines. Decks holding
 // *INCLUDE keywords of their own are not split (included is 0).
-SplitDeck split_deck(const std::string& deck, const std::string& main_name, std::uint64_t seed);
+// With `exact`, the included files hold their part of the deck alone (no
+// *KEYWORD line, no CR LF), so that the single twin is the deck itself.
+SplitDeck split_deck(const std::string& deck, const std::string& main_name, std::uint64_t seed, bool exact = false);
 
 // The debug file without the entries of include keywords.
 std::string without_include_entries(const std::string& debug);
