@@ -18,8 +18,9 @@ class Out;
 constexpr std::size_t cbuffer_max = 65536;
 
 // Reads up to and including the next keyword line (first character "*") and
-// leaves it in r.cbuffer, upper-cased, without its line end. False at the end
-// of the deck, which ends a pass as "*END" does.
+// leaves it in r.cbuffer, upper-cased, without its line end, and the tag of
+// the model file it stands in in r.keyword_tag. False at the end of the deck,
+// which ends a pass as "*END" does.
 bool keyword(Run& r);
 
 // Skips lines up to the next line that begins with "*", leaving it unread.

@@ -59,8 +59,11 @@ struct Run {
     Out console;   // standard output: progress, warnings, summary
     std::FILE* answer = stdin; // where the overwrite question is answered
 
-    // The current keyword line, upper-cased, without its line end.
+    // The current keyword line, upper-cased, without its line end, and the
+    // tag of the model file it comes from (Stream::tag() at its start; the
+    // position after the line may already be in another file).
     std::string cbuffer;
+    int keyword_tag = 0;
     // Set when a card reader met the next keyword line (or the end of the
     // deck) where a card should begin: the keyword's remaining cards read as
     // blank and nothing more is consumed until the scanner reads that line.
