@@ -218,6 +218,28 @@ void eshellt(Run& r) {
 }
 
 namespace {
+// The values of a comma-separated card line, in order (at most n; the rest
+// stay as they are): each field's text read as a card field reads it.
+void comma_values(std::string_view line, long* v, int n) {
+    std::size_t b = 0;
+    for (int k = 0; k < n; ++k) {
+        std::size_t c = line.find(',', b);
+        std::string_view f = line.substr(b, c == std::string_view::npos ? std::string_view::npos : c - b);
+        v[k] = to_long(field_value(f));
+        if (c == std::string_view::npos) break;
+        b = c + 1;
+    }
+}
+
+// The current line (at most 4096 characters) without its line end.
+std::string_view current_line(Stream& in) {
+    std::string_view v = in.peek(4096);
+    std::size_t n = v.find('\n');
+    if (n != std::string_view::npos) v = v.substr(0, n);
+    if (!v.empty() && v.back() == '\r') v.remove_suffix(1);
+    return v;
+}
+
 // Whether the element line at the current position is the first card of a
 // two-card solid: nothing but blanks after the PID field (in comma form, at
 // most two values). A one-card element fills the columns after it with its
@@ -239,13 +261,7 @@ bool solid_id_card(std::string_view v) {
 }
 
 // The same test on the line at the current position of the deck.
-bool solid_id_card(Stream& in) {
-    std::string_view v = in.peek(4096);
-    std::size_t n = v.find('\n');
-    if (n != std::string_view::npos) v = v.substr(0, n);
-    if (!v.empty() && v.back() == '\r') v.remove_suffix(1);
-    return solid_id_card(v);
-}
+bool solid_id_card(Stream& in) { return solid_id_card(current_line(in)); }
 
 // The node card of a two-card solid (the card after the id card, comment
 // lines skipped): N1 to N10; zeros when the next keyword stands there.
@@ -255,7 +271,12 @@ void solid_nodes(Run& r, long (&n)[10], int& c, int& flag) {
         c = '*';
         return;
     }
-    std::string_view line;
+    std::string_view line = current_line(r.infile);
+    if (line.find(',') != std::string_view::npos) {
+        comma_values(line, n, 10);
+        c = next_card(r, flag);
+        return;
+    }
     std::size_t used = 0;
     if (fast_columns && whole_line(r.infile, line, used)) {
         LineFields f(line);
@@ -285,8 +306,15 @@ void esolid(Run& r) {
         bool whole = fast_columns && whole_line(r.infile, line, used);
         if (whole ? solid_id_card(line) : solid_id_card(r.infile)) {
             // Two cards: EID and PID, then N1 to N10 on the next data line.
-            long eid = to_long(fblanks(r, 8, flag));
-            long pid = to_long(fblanks(r, 8, flag));
+            long id[2] = {0, 0};
+            std::string_view first = current_line(r.infile);
+            if (first.find(',') != std::string_view::npos) {
+                comma_values(first, id, 2);
+            } else {
+                id[0] = to_long(fblanks(r, 8, flag));
+                id[1] = to_long(fblanks(r, 8, flag));
+            }
+            const long eid = id[0], pid = id[1];
             r.infile.skip_line();
             long n[10];
             solid_nodes(r, n, c, flag);

@@ -346,17 +346,20 @@ TEST(TwoCardSolids, TenNodeElementsAreCountedInOneWarning) {
             "*ELEMENT_SOLID\n       1       1\n$ nodes\n       1       2       3       4       5       6       7       8       9      10\n"
             "       2       1\n       1       2       3       4       5       6       7       8\n"
             "       3       1  \n       1       2       3       4       5       6       7       8       0      11\n"
-            "*element_solid\n       4       1       1       2       3       4       5       6       7       8\n*END\n");
+            "*element_solid\n       4       1       1       2       3       4       5       6       7       8\n"
+            "$ comma form\n5,1\n1,2,3,4,5,6,7,8,0,12\n6,1,\n1,2,3,4,5,6,7,8\n*END\n");
     t.write("input.dekcon", all_on("model.k"));
     Result res = run_dekcon(t.path());
     EXPECT_EQ(res.status, 0);
-    EXPECT_EQ(res.err, "dekcon: warning: 2 ten-node solid elements are written with their first eight nodes only\n");
+    EXPECT_EQ(res.err, "dekcon: warning: 3 ten-node solid elements are written with their first eight nodes only\n");
     std::string geom = t.read("model.geom");
     const char* const lines[] = {
         "       1        1        1        2        3        4        5        6        7        8\n",
         "       2        1        1        2        3        4        5        6        7        8\n",
         "       3        1        1        2        3        4        5        6        7        8\n",
         "       4        1        1        2        3        4        5        6        7        8\n",
+        "       5        1        1        2        3        4        5        6        7        8\n",
+        "       6        1        1        2        3        4        5        6        7        8\n",
     };
     for (const char* l : lines) EXPECT_NE(geom.find(l), std::string::npos) << l << geom;
 }
