@@ -167,6 +167,18 @@ public:
         main_folder_ = folder_of(r_.sourcefile);
         struct stat st {};
         if (stat(r_.sourcefile.c_str(), &st) == 0) open_ids_.push_back({st.st_dev, st.st_ino});
+        // The files this run writes: keywords.k grows while it is read, so
+        // including it would never end; the others hold no model.
+        const std::string outputs[] = {"keywords.k",
+                                       "debug.dekcon",
+                                       r_.accelflag == 1 ? "accel_def.zeph" : "",
+                                       r_.cardflag == 1 ? r_.cardname : "",
+                                       r_.geomflag == 1 ? r_.geomname : "",
+                                       r_.setflag == 1 ? r_.setname : ""};
+        for (const std::string& name : outputs) {
+            struct stat o {};
+            if (!name.empty() && stat(name.c_str(), &o) == 0) output_ids_.push_back({o.st_dev, o.st_ino});
+        }
         mark(0);
         scan_file(0);
         // The last span, the end of the main deck, reads to the file's end
@@ -433,6 +445,17 @@ private:
         std::fclose(test);
         struct stat st {};
         if (stat(found.c_str(), &st) == 0)
+            for (const auto& id : output_ids_)
+                if (id.first == st.st_dev && id.second == st.st_ino) {
+                    m_.includes[entry].lines.push_back("included file not found: " + n.text + "\n");
+                    std::fprintf(stderr,
+                                 "dekcon: warning: included file \"%s\" (named in %s, line %ld) is an output of this "
+                                 "run, not read\n",
+                                 found.c_str(), including.c_str(), line);
+                    problem();
+                    return false;
+                }
+        if (stat(found.c_str(), &st) == 0)
             for (const auto& id : open_ids_)
                 if (id.first == st.st_dev && id.second == st.st_ino) {
                     m_.includes[entry].lines.push_back("included file not found: " + n.text + "\n");
@@ -452,6 +475,7 @@ private:
     Out& out_;
     std::string main_folder_;
     std::vector<std::pair<dev_t, ino_t>> open_ids_;  // the files open in the include chain
+    std::vector<std::pair<dev_t, ino_t>> output_ids_; // the files the run writes
     long long vpos_ = 0;
 };
 

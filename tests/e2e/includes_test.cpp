@@ -244,6 +244,7 @@ TEST(Includes, ProblemsAreWarnedAndEndTheRunWithStatus3) {
         {"binary include", "*INCLUDE_BINARY\nmesh.bin\n*END\n", {}, {"*INCLUDE_BINARY", "is not read"}, 3},
         {"windows spelling", "*INCLUDE\nSUB\\Mesh.K\n*END\n", {{"sub/mesh.k", "*PART\n*END\n"}},
          {"\"SUB\\Mesh.K\"", "\"sub/mesh.k\""}, 0},
+        {"an output of the run", "*INCLUDE\nkeywords.k\n*PART\n*END\n", {}, {"\"keywords.k\"", "is an output of this run"}, 3},
         {"include after the main *END is not read", "*END\n*INCLUDE\nnone.k\n", {}, {}, 0},
     };
     for (const Case& c : cases) {
