@@ -157,7 +157,6 @@ private:
     void enter_span(std::size_t k, long long off);
     void open_file(int file);
 
-
     std::FILE* fp_ = nullptr;
     bool memory_ = false;
     std::string name_;
