@@ -1,7 +1,13 @@
 // dekgen: writes a synthetic LS-DYNA keyword deck of about a given size, for
 // the conversion benchmark. The same options always give the same bytes.
 //
-//   dekgen --mb 200 --parts 20 [--sets N] [--seed S] -o deck.k
+//   dekgen --mb 200 --parts 20 [--sets N] [--seed S] [--split] -o deck.k
+//
+// With --split the same model is written as a main deck that includes the
+// mesh and the sets from files beside it: mesh/mesh.k (found through the
+// main deck's folder) includes mesh/nodes.k, mesh/solids.k, mesh/shells.k
+// and mesh/sph.k (found through its own folder); sets/sets.k is found through
+// an *INCLUDE_PATH. Each included file has its *KEYWORD and *END lines.
 //
 // The deck holds the control and output keywords, one *PART per part with its
 // own section, material and (for solid and SPH parts) equation of state, a few
@@ -9,6 +15,8 @@
 // the mesh (nodes, 8-node solids, 4-node shells, SPH particles) and the sets
 // (node, shell, solid, part and segment sets). Every field is right-justified
 // in its fixed columns; "$" comment lines stand where real decks have them.
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -26,7 +34,14 @@ struct Options {
     long sets = -1;     // node sets; -1: chosen from the part count
     std::uint64_t seed = 1;
     std::string out;
+    bool split = false;
 };
+
+// The folder of a path, with its slash ("" for a bare name).
+std::string folder(const std::string& path) {
+    std::size_t s = path.rfind('/');
+    return s == std::string::npos ? "" : path.substr(0, s + 1);
+}
 
 // A small deterministic generator (splitmix64), independent of the library.
 struct Random {
@@ -434,7 +449,7 @@ void sets(Writer& o, const Mesh& m, long nodesets, long partsets, long parts, lo
 }
 
 [[noreturn]] void usage() {
-    std::fputs("usage: dekgen --mb SIZE --parts N [--sets N] [--seed S] -o DECK\n", stderr);
+    std::fputs("usage: dekgen --mb SIZE --parts N [--sets N] [--seed S] [--split] -o DECK\n", stderr);
     std::exit(2);
 }
 
@@ -444,6 +459,10 @@ int main(int argc, char** argv) {
     Options opt;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "--split") {
+            opt.split = true;
+            continue;
+        }
         if (i + 1 >= argc) usage();
         const char* v = argv[++i];
         if (a == "--mb") opt.mb = std::atof(v);
@@ -507,11 +526,43 @@ int main(int argc, char** argv) {
         if (shell_parts.pids.empty()) m.shells = 0;
         if (sph_parts.pids.empty()) m.sph = 0;
 
-        nodes(o, m, rnd);
-        solids(o, m, solid_parts);
-        shells(o, m, shell_parts);
-        sph(o, m, sph_parts);
-        sets(o, m, nodesets, partsets, opt.parts, static_cast<long long>(static_cast<double>(left) * 0.10));
+        long long set_budget = static_cast<long long>(static_cast<double>(left) * 0.10);
+        if (!opt.split) {
+            nodes(o, m, rnd);
+            solids(o, m, solid_parts);
+            shells(o, m, shell_parts);
+            sph(o, m, sph_parts);
+            sets(o, m, nodesets, partsets, opt.parts, set_budget);
+        } else {
+            // The same bytes, each block in an included file.
+            const std::string dir = folder(opt.out);
+            mkdir((dir + "mesh").c_str(), 0777);
+            mkdir((dir + "sets").c_str(), 0777);
+            auto in_file = [&](const std::string& name, auto&& body) {
+                std::FILE* f = std::fopen((dir + name).c_str(), "wb");
+                if (!f) {
+                    std::perror((dir + name).c_str());
+                    std::exit(1);
+                }
+                {
+                    Writer w(f);
+                    w.put("*KEYWORD\n");
+                    body(w);
+                    w.put("*END\n");
+                }
+                if (std::fclose(f) != 0) {
+                    std::perror((dir + name).c_str());
+                    std::exit(1);
+                }
+            };
+            in_file("mesh/mesh.k", [](Writer& w) { w.put("*INCLUDE\nnodes.k\nsolids.k\nshells.k\nsph.k\n"); });
+            in_file("mesh/nodes.k", [&](Writer& w) { nodes(w, m, rnd); });
+            in_file("mesh/solids.k", [&](Writer& w) { solids(w, m, solid_parts); });
+            in_file("mesh/shells.k", [&](Writer& w) { shells(w, m, shell_parts); });
+            in_file("mesh/sph.k", [&](Writer& w) { sph(w, m, sph_parts); });
+            in_file("sets/sets.k", [&](Writer& w) { sets(w, m, nodesets, partsets, opt.parts, set_budget); });
+            o.put("*INCLUDE\nmesh/mesh.k\n*INCLUDE_PATH\nsets\n*INCLUDE\nsets.k\n");
+        }
         o.put("*END\n");
         o.flush();
     }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Conversion benchmark: builds a Release dekcon, generates synthetic decks of
-# about 20 MB, 200 MB and 1 GB (and a 200 MB deck with 20,000 parts), converts
+# about 20 MB, 200 MB and 1 GB (and a 200 MB deck with 20,000 parts, and the
+# 200 MB and 1 GB models split into a main deck and included files), converts
 # each with every output switched on and prints one table of wall time,
 # throughput, peak resident memory and the ratios to `cat deck > /dev/null`
 # and to `cp deck` measured on the same deck in the same run.
@@ -30,10 +31,11 @@ measure=$bin/bench/measure
 dekcon=${DEKCON_BIN:-$bin/dekcon}
 mkdir -p "$scratch"
 
-# name  megabytes  parts
+# name  megabytes  parts  [split: the mesh and the sets in included files]
 decks=("d20 20 20" "d200 200 20")
 [ "$mode" = quick ] || decks+=("d1000 1000 20")
-decks+=("p200 200 20000")
+decks+=("p200 200 20000" "s200 200 20 split")
+[ "$mode" = quick ] || decks+=("s1000 1000 20 split")
 
 settings() {
     printf ' sourcefile : model.k\n cardflag : 1\n setflag : 1\n geomflag : 1\n defflag : 1\n'
@@ -72,21 +74,28 @@ best() {
 declare -A secs
 rows=()
 for deck in "${decks[@]}"; do
-    read -r name mb parts <<<"$deck"
+    read -r name mb parts split <<<"$deck"
     dir=$scratch/$name
     mkdir -p "$dir"
     cd "$dir"
-    if [ ! -f model.k ] || [ "$dekgen" -nt model.k ] || [ "$(cat .params 2>/dev/null)" != "$mb $parts" ]; then
-        echo "generating $name: $mb MB, $parts parts" >&2
-        "$dekgen" --mb "$mb" --parts "$parts" -o model.k
-        echo "$mb $parts" >.params
+    if [ ! -f model.k ] || [ "$dekgen" -nt model.k ] || [ "$(cat .params 2>/dev/null)" != "$mb $parts $split" ]; then
+        echo "generating $name: $mb MB, $parts parts${split:+, split into files}" >&2
+        "$dekgen" --mb "$mb" --parts "$parts" ${split:+--split} -o model.k
+        echo "$mb $parts $split" >.params
     fi
     settings >input.dekcon
-    bytes=$(stat -c %s model.k)
-    cat model.k >/dev/null   # into the page cache first
+    # A split model: the main deck and every file it includes.
+    files=(model.k)
+    [ -z "$split" ] || files+=(mesh/*.k sets/*.k)
+    bytes=$(cat "${files[@]}" | wc -c)
+    cat "${files[@]}" >/dev/null   # into the page cache first
 
-    read -r tcat _ < <(best /dev/null cat model.k)
-    read -r tcp _ < <(best /dev/null cp --reflink=never model.k copy.k)
+    read -r tcat _ < <(best /dev/null cat "${files[@]}")
+    if [ -z "$split" ]; then
+        read -r tcp _ < <(best /dev/null cp --reflink=never model.k copy.k)
+    else
+        read -r tcp _ < <(best /dev/null sh -c 'cat "$@" > copy.k' cat "${files[@]}")
+    fi
     read -r tdek kb < <(best dekcon.out "$dekcon")
     if [ "$tdek" = timeout ]; then
         rows+=("$(printf '| %-6s | %9.1f | %6d | > %d s (stopped) | | %9.1f | %7.3f | | %7.3f | |' "$name" "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" "$parts" "$timeout" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$tcat" "$tcp")")
@@ -113,6 +122,11 @@ echo
 if [ -n "${secs[d1000]:-}" ] && [ -n "${secs[d200]:-}" ]; then
     awk -v a="${secs[d1000]}" -v b="${secs[d200]}" 'BEGIN { printf "linearity: 1 GB / 200 MB time = %.2f (target <= 5.5)\n", a / b }'
 fi
+for n in 200 1000; do
+    if [ -n "${secs[s$n]:-}" ] && [ -n "${secs[d$n]:-}" ]; then
+        awk -v a="${secs[s$n]}" -v b="${secs[d$n]}" -v n="$n" 'BEGIN { printf "includes: split / single-deck time (%d MB) = %.2f (target about 1)\n", n, a / b }'
+    fi
+done
 if [ -n "${secs[p200]:-}" ] && [ -n "${secs[d200]:-}" ]; then
     awk -v a="${secs[p200]}" -v b="${secs[d200]}" 'BEGIN { printf "parts: 20,000-part / 20-part time (200 MB) = %.2f (target <= 2)\n", a / b }'
 fi

@@ -36,5 +36,6 @@ out=fuzz/dekcon.dict
   echo '"-2147483649"'
   echo '","'
   echo '"&"'
+  echo '" +\x0a"'
 } >"$out"
 echo "wrote $out ($(grep -c '^"' "$out") entries)"

@@ -17,6 +17,7 @@ bool keyword(Run& r) {
     // begin with "*" is passed over whole; a newline met first ends the line
     // the scanner started in (a converter may stop just before it).
     if (!in.skip_to_line_starting('*')) return false;
+    r.keyword_tag = in.tag();
     r.cbuffer.clear();
     in.take_line(r.cbuffer, cbuffer_max);
     for (char& c : r.cbuffer) c = upper(static_cast<unsigned char>(c));
@@ -25,10 +26,10 @@ bool keyword(Run& r) {
 
 void keyword_filter(Stream& in) { in.skip_to_line_starting('*'); }
 
-void keyword_writer(Stream& infile_geom, Out& keyword_of) {
+FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied) {
     // Blocks whose keyword line is kept and whose data lines are dropped, in
-    // the order they are tested. The test is made on the line as it stands,
-    // so it is case-sensitive.
+    // the order they are tested. Keyword names are compared without regard
+    // to case; the lines are copied as they stand.
     static constexpr std::string_view kept[] = {
         "*NODE",          "*ELEMENT_SHELL_THICKNESS", "*ELEMENT_SHELL",
         "*ELEMENT_SPH",   "*ELEMENT_SOLID",           "*SET_NODE",
@@ -38,13 +39,21 @@ void keyword_writer(Stream& infile_geom, Out& keyword_of) {
     static constexpr std::string_view dropped = "*SET_SOLID";
 
     for (;;) {
-        std::string_view head = infile_geom.peek(24);
-        if (head.empty()) break;
-        if (head[0] != '*') {
+        std::string_view raw = in.peek(24);
+        if (raw.empty()) return FilterStop::end_of_data;
+        if (raw[0] != '*') {
             // Lines that are no keyword lines outside a dropped block are
             // copied, all of them up to the next keyword line at once.
-            infile_geom.copy_to_line_starting('*', keyword_of);
+            in.copy_to_line_starting('*', out);
+            if (copied) *copied = true;
             continue;
+        }
+        char up[24];
+        for (std::size_t k = 0; k < raw.size(); ++k) up[k] = upper(static_cast<unsigned char>(raw[k]));
+        std::string_view head(up, raw.size());
+        if (watch) {
+            if (begins(head, "*END")) return FilterStop::end_keyword;
+            if (begins(head, "*INCLUDE")) return FilterStop::include_keyword;
         }
         bool block = false;
         for (std::string_view name : kept)
@@ -53,16 +62,22 @@ void keyword_writer(Stream& infile_geom, Out& keyword_of) {
                 break;
             }
         if (block) {
-            infile_geom.copy_line(keyword_of);
-            keyword_filter(infile_geom);
+            in.copy_line(out);
+            // The block's data lines, when it has any, are dropped.
+            if (copied) *copied = in.peek(1).empty() || in.peek(1)[0] == '*';
+            keyword_filter(in);
         } else if (begins(head, dropped)) {
-            infile_geom.skip_line();
-            keyword_filter(infile_geom);
+            in.skip_line();
+            if (copied) *copied = false;
+            keyword_filter(in);
         } else {
-            infile_geom.copy_line(keyword_of);
+            in.copy_line(out);
+            if (copied) *copied = true;
         }
     }
 }
+
+void keyword_writer(Stream& infile_geom, Out& keyword_of) { filter_lines(infile_geom, keyword_of, false); }
 
 bool begins(std::string_view line, std::string_view name, std::size_t n) {
     if (n == 0 || n > name.size()) n = name.size();

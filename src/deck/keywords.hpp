@@ -18,15 +18,23 @@ class Out;
 constexpr std::size_t cbuffer_max = 65536;
 
 // Reads up to and including the next keyword line (first character "*") and
-// leaves it in r.cbuffer, upper-cased, without its line end. False at the end
-// of the deck, which ends a pass as "*END" does.
+// leaves it in r.cbuffer, upper-cased, without its line end, and the tag of
+// the model file it stands in in r.keyword_tag. False at the end of the deck,
+// which ends a pass as "*END" does.
 bool keyword(Run& r);
 
 // Skips lines up to the next line that begins with "*", leaving it unread.
 void keyword_filter(Stream& in);
-// Copies the source deck into keywords.k line by line, dropping the data
+// Copies one file of the deck into keywords.k line by line, dropping the data
 // lines of node, element and set blocks and every line of *SET_SOLID blocks.
 void keyword_writer(Stream& infile_geom, Out& keyword_of);
+
+// keyword_writer's copy from the current position; with `watch`, it stops
+// before a keyword line that begins with *END or *INCLUDE (any case), which
+// stays unread. `copied`, when given, tells whether the last line passed was
+// copied (false when it was dropped).
+enum class FilterStop { end_of_data, end_keyword, include_keyword };
+FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied = nullptr);
 
 // True when `line` begins with `name`, compared over n characters (the whole
 // name when n is 0).

@@ -1,8 +1,10 @@
 #include "deck/stream.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <sys/stat.h>
 
 #include "driver/out.hpp"
@@ -28,19 +30,57 @@ bool Stream::open(const std::string& path) {
     }
     std::FILE* fp = std::fopen(path.c_str(), "rb");
     if (!fp) return false;
+    files_.assign(1, path);
+    spans_.assign(1, Span{});
+    adopt(fp, 0);
+    return true;
+}
+
+bool Stream::open_spliced(std::vector<std::string> files, std::vector<Span> spans, std::vector<TagMark> tags) {
+    close();
+    if (spans.empty()) spans.push_back(Span{0, 0, 0, 0, false, 0});
+    if (files.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    const std::string& first = files[static_cast<std::size_t>(spans.front().file)];
+    struct stat st {};
+    if (stat(first.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : ESPIPE;
+        return false;
+    }
+    std::FILE* fp = std::fopen(first.c_str(), "rb");
+    if (!fp) return false;
+    if (tags.empty() && spans.size() > 1)
+        for (const Span& s : spans)
+            if (tags.empty() || tags.back().tag != s.tag) tags.push_back(TagMark{s.vbegin, s.tag});
+    files_ = std::move(files);
+    spans_ = std::move(spans);
+    tags_ = std::move(tags);
+    adopt(fp, spans_.front().file);
+    if (spans_.size() > 1 || spans_.front().begin != 0 || spans_.front().end >= 0) enter_span(0, spans_.front().begin);
+    return true;
+}
+
+void Stream::adopt(std::FILE* fp, int file) {
     // The stream reads whole windows itself; stdio's own buffer would only
     // add a copy.
     std::setvbuf(fp, nullptr, _IONBF, 0);
     fp_ = fp;
-    name_ = path;
-    buf_.resize(buffer_size + page);
+    file_ = file;
+    name_ = files_[static_cast<std::size_t>(file)];
+    if (buf_.size() < buffer_size + page) buf_.resize(buffer_size + page);
     std::size_t misalign = reinterpret_cast<std::uintptr_t>(buf_.data()) % page;
     data_ = buf_.data() + (misalign ? page - misalign : 0);
     cap_ = buffer_size;
     pos_ = end_ = last_ = 0;
     base_ = 0;
     file_end_ = false;
-    return true;
+    span_ = 0;
+    const Span& s = spans_.front();
+    shift_ = s.vbegin - s.begin;
+    limit_ = s.end;
+    newline_due_ = s.newline;
 }
 
 void Stream::open_memory(std::string data) {
@@ -62,10 +102,68 @@ void Stream::close() {
     memory_ = false;
     pos_ = end_ = last_ = 0;
     base_ = 0;
+    files_.clear();
+    spans_.clear();
+    tags_.clear();
+    span_ = 0;
+    file_ = -1;
+    shift_ = 0;
+    limit_ = -1;
+    newline_due_ = false;
 }
 
-bool Stream::fill(std::size_t want) {
-    if (memory_ || !fp_) return pos_ < end_;
+int Stream::tag() const {
+    if (tags_.empty()) return spans_.empty() ? 0 : spans_[span_].tag;
+    long long at = tell();
+    auto it = std::upper_bound(tags_.begin(), tags_.end(), at,
+                               [](long long v, const TagMark& m) { return v < m.at; });
+    return it == tags_.begin() ? tags_.front().tag : std::prev(it)->tag;
+}
+
+void Stream::open_file(int file) {
+    if (fp_) std::fclose(fp_);
+    fp_ = nullptr;
+    const std::string& path = files_[static_cast<std::size_t>(file)];
+    std::FILE* fp = std::fopen(path.c_str(), "rb");
+    if (!fp) throw IoError("read", path, std::strerror(errno));
+    std::setvbuf(fp, nullptr, _IONBF, 0);
+    fp_ = fp;
+    file_ = file;
+    name_ = path;
+}
+
+void Stream::enter_span(std::size_t k, long long off) {
+    const Span& s = spans_[k];
+    if (s.file != file_ || !fp_) open_file(s.file);
+    span_ = k;
+    shift_ = s.vbegin - s.begin;
+    limit_ = s.end;
+    // Read from the start of the page that holds off, to keep the window
+    // aligned with the file.
+    long long start = off / static_cast<long long>(page) * static_cast<long long>(page);
+    if (fseeko(fp_, static_cast<off_t>(start), SEEK_SET) != 0) throw IoError("seek in", name_, std::strerror(errno));
+    base_ = start;
+    pos_ = end_ = last_ = 0;
+    file_end_ = false;
+    newline_due_ = s.newline;
+    std::size_t ahead = static_cast<std::size_t>(off - start);
+    if (ahead > 0) {
+        read_span(ahead);
+        if (end_ >= ahead) {
+            pos_ = ahead;
+        } else {
+            // A position past the end of the file: reading there finds
+            // the end.
+            base_ = off;
+            pos_ = end_ = 0;
+            file_end_ = true;
+            newline_due_ = false;
+        }
+    }
+    last_ = pos_;
+}
+
+void Stream::read_span(std::size_t want) {
     while (end_ - pos_ < want && !file_end_) {
         // Keep the bytes from the start of the last character on, so that a
         // step back never leaves the buffer; whole pages only, so that the
@@ -78,15 +176,36 @@ bool Stream::fill(std::size_t want) {
             pos_ -= keep;
             last_ -= keep;
         }
-        std::size_t got = std::fread(data_ + end_, 1, cap_ - end_, fp_);
+        std::size_t room = cap_ - end_;
+        if (room == 0) return;
+        if (limit_ >= 0) {
+            long long left = limit_ - (base_ + static_cast<long long>(end_));
+            if (left < static_cast<long long>(room)) room = left > 0 ? static_cast<std::size_t>(left) : 0;
+        }
+        std::size_t got = room > 0 ? std::fread(data_ + end_, 1, room, fp_) : 0;
         if (got == 0) {
-            if (std::ferror(fp_)) throw IoError("read", name_, std::strerror(errno));
+            if (room > 0 && std::ferror(fp_)) throw IoError("read", name_, std::strerror(errno));
             file_end_ = true;
+            // The line end a span lacks at its file's end.
+            if (newline_due_) {
+                data_[end_++] = '\n';
+                newline_due_ = false;
+            }
         }
         end_ += got;
-        if (watch_) watch_(watch_ctx_, *this, base_ + static_cast<long long>(end_));
+        if (watch_) watch_(watch_ctx_, *this, shift_ + base_ + static_cast<long long>(end_));
     }
-    return pos_ < end_;
+}
+
+bool Stream::fill(std::size_t want) {
+    if (memory_ || !fp_) return pos_ < end_;
+    for (;;) {
+        read_span(want);
+        // The next span is entered only once every byte of this one is
+        // consumed: a window never holds two spans.
+        if (pos_ < end_ || span_ + 1 >= spans_.size()) return pos_ < end_;
+        enter_span(span_ + 1, spans_[span_ + 1].begin);
+    }
 }
 
 void Stream::seek(long long pos) {
@@ -94,32 +213,23 @@ void Stream::seek(long long pos) {
     if (memory_ || !fp_) {
         std::size_t p = static_cast<std::size_t>(pos);
         pos_ = p < end_ ? p : end_;
-    } else if (pos >= base_ && pos <= base_ + static_cast<long long>(end_)) {
-        pos_ = static_cast<std::size_t>(pos - base_);
-    } else {
-        // Read from the start of the page that holds pos, to keep the window
-        // aligned with the file.
-        long long start = pos / static_cast<long long>(page) * static_cast<long long>(page);
-        if (fseeko(fp_, static_cast<off_t>(start), SEEK_SET) != 0)
-            throw IoError("seek in", name_, std::strerror(errno));
-        base_ = start;
-        pos_ = end_ = last_ = 0;
-        file_end_ = false;
-        std::size_t ahead = static_cast<std::size_t>(pos - start);
-        if (ahead > 0) {
-            fill(ahead);
-            if (end_ >= ahead) {
-                pos_ = ahead;
-            } else {
-                // A position past the end of the file: reading there finds
-                // the end.
-                base_ = pos;
-                pos_ = end_ = 0;
-                file_end_ = true;
-            }
-        }
+        last_ = pos_;
+        return;
     }
-    last_ = pos_;
+    std::size_t k = 0;
+    if (spans_.size() > 1) {
+        auto it = std::upper_bound(spans_.begin(), spans_.end(), pos,
+                                   [](long long v, const Span& s) { return v < s.vbegin; });
+        k = it == spans_.begin() ? 0 : static_cast<std::size_t>(std::prev(it) - spans_.begin());
+    }
+    const Span& s = spans_[k];
+    long long off = pos - (s.vbegin - s.begin);
+    if (k == span_ && off >= base_ && off <= base_ + static_cast<long long>(end_)) {
+        pos_ = static_cast<std::size_t>(off - base_);
+        last_ = pos_;
+    } else {
+        enter_span(k, off);
+    }
 }
 
 std::string_view Stream::peek(std::size_t n) {

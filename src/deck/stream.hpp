@@ -19,6 +19,24 @@ namespace dekcon {
 
 class Out;
 
+// One byte range of a spliced stream: bytes [begin, end) of file `file`
+// (end < 0: up to the file's end), at virtual position `vbegin`, followed by
+// a virtual newline when `newline` is set.
+struct Span {
+    int file = 0;
+    long long begin = 0;
+    long long end = -1;
+    long long vbegin = 0;
+    bool newline = false;
+    int tag = 0;  // the model file the bytes come from
+};
+
+// Where the file tag changes: from virtual position `at` on, `tag`.
+struct TagMark {
+    long long at = 0;
+    int tag = 0;
+};
+
 class Stream {
 public:
     static constexpr int eof = -1;
@@ -33,6 +51,12 @@ public:
     bool open(const std::string& path);
     // Reads from a copy of the given bytes (tests, fuzzing).
     void open_memory(std::string data);
+    // Opens the spliced stream of the given spans over the given files
+    // (spans in order of vbegin, laid end to end; the first at 0). Tags give
+    // tag() its answers; empty, the spans' own tags are used. False (errno
+    // set) when the first file cannot be opened; a later one that cannot be
+    // raises IoError when it is reached.
+    bool open_spliced(std::vector<std::string> files, std::vector<Span> spans, std::vector<TagMark> tags = {});
     void close();
     bool is_open() const { return fp_ != nullptr || memory_; }
     const std::string& name() const { return name_; }
@@ -54,12 +78,16 @@ public:
     // Steps back over the character of the last get(): only one at a time.
     void unget() { pos_ = last_; }
 
-    long long tell() const { return base_ + static_cast<long long>(pos_); }
+    long long tell() const { return shift_ + base_ + static_cast<long long>(pos_); }
+    // The tag of the model file the current position reads from (0 for a
+    // plain file).
+    int tag() const;
     void seek(long long pos);
     void rewind() { seek(0); }
 
     // Up to n raw bytes from the current position, without consuming them;
-    // shorter only at the end of the file.
+    // shorter only at the end of the file, or of a span (a span ends at a
+    // line start, so a line is never cut).
     std::string_view peek(std::size_t n);
     // Consumes n bytes (at most what peek() returned).
     void skip(std::size_t n) { pos_ += n; last_ = pos_; }
@@ -129,6 +157,13 @@ private:
         fill(n);
         return end_ - pos_ >= n;
     }
+    // Reads more of the current span, as fill() does, without leaving it.
+    void read_span(std::size_t want);
+    // Takes over an open file as the current one, with a fresh window.
+    void adopt(std::FILE* fp, int file);
+    // Makes span k current with its window at file offset `off`.
+    void enter_span(std::size_t k, long long off);
+    void open_file(int file);
 
     std::FILE* fp_ = nullptr;
     bool memory_ = false;
@@ -144,9 +179,20 @@ private:
     std::size_t end_ = 0;  // bytes valid in data_
     std::size_t last_ = 0; // where the last get() started
     long long base_ = 0;   // file offset of data_[0]
-    bool file_end_ = false;
     Watch watch_ = nullptr;
     void* watch_ctx_ = nullptr;
+    bool file_end_ = false; // no more bytes of the current span to read
+
+    // The spliced stream: files, spans, the current span and file, and
+    // virtual minus file position of the current span.
+    std::vector<std::string> files_;
+    std::vector<Span> spans_;
+    std::vector<TagMark> tags_;
+    std::size_t span_ = 0;
+    int file_ = -1;
+    long long shift_ = 0;
+    long long limit_ = -1;     // file offset where the span's bytes end (-1: the file's end)
+    bool newline_due_ = false; // the span's virtual newline is still to come
 };
 
 } // namespace dekcon

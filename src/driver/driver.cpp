@@ -10,6 +10,7 @@
 #include "conditions/conditions.hpp"
 #include "contact/contact.hpp"
 #include "deck/keywords.hpp"
+#include "deck/model.hpp"
 #include "definitions/definitions.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
@@ -25,20 +26,17 @@ const char* const keywords_name = "keywords.k";
 const char* const debug_name = "debug.dekcon";
 const char* const accel_name = "accel_def.zeph";
 
-void open_deck(Run& r, const std::string& name) {
-    if (!r.infile.open(name)) throw IoError("reopen", name, std::strerror(errno));
-}
-
-// Sections that read the source deck itself switch the working deck to it and
-// back; the rest read keywords.k, which stays open between them.
+// Sections that read the source deck itself switch the working deck to the
+// model as read (the deck and its included files) and back; the rest read
+// keywords.k, which stays open between them.
 void set_rows(Run& r) {
     r.infile.close();
     if (r.setflag == 1) {
-        open_deck(r, r.sourcefile);
+        open_model(r, false);
         set_section(r);
         r.infile.close();
     }
-    open_deck(r, keywords_name);
+    open_model(r, true);
 }
 
 void accel_rows(Run& r) {
@@ -51,11 +49,11 @@ void accel_rows(Run& r) {
 
 void geometry_rows(Run& r) {
     if (r.geomflag == 1) {
-        open_deck(r, r.sourcefile);
+        open_model(r, false);
         geometry_section(r);
         r.infile.close();
     }
-    open_deck(r, keywords_name);
+    open_model(r, true);
 }
 
 void included_files(Run& r) {
@@ -170,6 +168,7 @@ bool take_settings(Run& r, const std::string& settings_name) {
     }
     if (!r.opts.deck.empty()) r.in.sourcefile = r.opts.deck;
     for (const Override& o : r.opts.overrides) r.in.*o.field = o.value;
+    r.include_paths = r.opts.include_paths;
     return true;
 }
 
@@ -317,11 +316,11 @@ int run(Run& r, const std::string& settings_name) {
     {
         Out keyword_of;
         keyword_of.open(keywords_name);
-        keyword_writer(infile_geom, keyword_of);
+        build_model(r, infile_geom, keyword_of);
         infile_geom.close();
         keyword_of.close();
     }
-    open_deck(r, keywords_name);
+    open_model(r, true);
 
     for (const Section& s : sections)
         if (s.when(r)) {
@@ -341,6 +340,7 @@ int run(Run& r, const std::string& settings_name) {
     // ends with an error instead.
     summary(r);
     con.flush();
+    if (r.incomplete && !r.report_to) std::fprintf(stderr, "dekcon: converted, but part of the model was not read\n");
     if (r.report_to) {
         std::string report = run_report(r.tally, r.incomplete);
         std::fputs(report.c_str(), r.report_to);

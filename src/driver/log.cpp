@@ -1,6 +1,7 @@
 #include "deck/passes.hpp"
 #include "driver/log.hpp"
 
+#include "deck/model.hpp"
 #include "deck/pass.hpp"
 #include "driver/run.hpp"
 
@@ -121,6 +122,7 @@ constexpr Rule final_rules[] = {
     {"*END", Act::end},
     {"*EOS", Act::accept},
     {"*HOURGLASS", Act::accept},
+    {"*INCLUDE", Act::convert, include_entry},
     {"*INITIAL", Act::accept},
     {"*LOAD", Act::accept},
     {"*MAT", Act::accept},

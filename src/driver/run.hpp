@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "deck/model.hpp"
 #include "deck/stream.hpp"
 #include "driver/cli.hpp"
 #include "driver/out.hpp"
@@ -62,8 +63,15 @@ struct Run {
     std::string geomname;
     std::string setname;
 
+    // The model as read: its files, the spans the source deck passes read,
+    // the include entries of the debug file. include_paths are the folders
+    // searched last for included files (given on the command line).
+    Model model;
+    std::vector<std::string> include_paths;
+
     // Streams. infile is the working deck of the current pass: keywords.k,
-    // or the source deck for the set and geometry passes.
+    // or the model as read (the source deck and its includes) for the set
+    // and geometry passes.
     Stream infile;
     Out outfile;   // debug.dekcon
     Out inpfile;   // main input deck
@@ -73,8 +81,11 @@ struct Run {
     Out console;   // standard output: progress, warnings, summary
     std::FILE* answer = stdin; // where the overwrite question is answered
 
-    // The current keyword line, upper-cased, without its line end.
+    // The current keyword line, upper-cased, without its line end, and the
+    // tag of the model file it comes from (Stream::tag() at its start; the
+    // position after the line may already be in another file).
     std::string cbuffer;
+    int keyword_tag = 0;
     // Set when a card reader met the next keyword line (or the end of the
     // deck) where a card should begin: the keyword's remaining cards read as
     // blank and nothing more is consumed until the scanner reads that line.
@@ -113,6 +124,7 @@ struct Run {
     // Composite shell blocks skipped by the shell pass (their elements are
     // missing from the geometry file).
     int composite_blocks = 0;
+    long nsolid10 = 0;  // solids with a ninth or tenth node (dropped)
 
     // The segment set loaded by the blasts of the deck (the *LOAD_SEGMENT_SET
     // load marked with curve -2), looked up once per run by the first blast.

@@ -7,6 +7,8 @@
 #include "deck/passes.hpp"
 #include "geometry/geometry.hpp"
 
+#include <cstdio>
+
 #include "deck/fields.hpp"
 #include "deck/pass.hpp"
 #include "deck/variant.hpp"
@@ -232,6 +234,79 @@ void eshellt(Run& r) {
     if (offsets) log_truncated_real(r, "offset", offset);
 }
 
+namespace {
+// The values of a comma-separated card line, in order (at most n; the rest
+// stay as they are): each field's text read as a card field reads it.
+void comma_values(std::string_view line, long* v, int n) {
+    std::size_t b = 0;
+    for (int k = 0; k < n; ++k) {
+        std::size_t c = line.find(',', b);
+        std::string_view f = line.substr(b, c == std::string_view::npos ? std::string_view::npos : c - b);
+        v[k] = to_long(field_value(f));
+        if (c == std::string_view::npos) break;
+        b = c + 1;
+    }
+}
+
+// The current line (at most 4096 characters) without its line end.
+std::string_view current_line(Stream& in) {
+    std::string_view v = in.peek(4096);
+    std::size_t n = v.find('\n');
+    if (n != std::string_view::npos) v = v.substr(0, n);
+    if (!v.empty() && v.back() == '\r') v.remove_suffix(1);
+    return v;
+}
+
+// Whether the element line at the current position is the first card of a
+// two-card solid: nothing but blanks after the PID field (in comma form, at
+// most two values). A one-card element fills the columns after it with its
+// nodes.
+bool solid_id_card(std::string_view v) {
+    if (v.find(',') != std::string_view::npos) {
+        int values = 0;
+        std::size_t b = 0;
+        for (;;) {
+            std::size_t c = v.find(',', b);
+            std::string_view f = v.substr(b, c == std::string_view::npos ? std::string_view::npos : c - b);
+            if (f.find_first_not_of(" \t") != std::string_view::npos) ++values;
+            if (c == std::string_view::npos) break;
+            b = c + 1;
+        }
+        return values <= 2;
+    }
+    return v.size() <= 16 || v.find_first_not_of(" \t", 16) == std::string_view::npos;
+}
+
+// The same test on the line at the current position of the deck.
+bool solid_id_card(Stream& in) { return solid_id_card(current_line(in)); }
+
+// The node card of a two-card solid (the card after the id card, comment
+// lines skipped): N1 to N10; zeros when the next keyword stands there.
+void solid_nodes(Run& r, long (&n)[10], int& c, int& flag) {
+    for (long& v : n) v = 0;
+    if (card_start(r, flag) == '*') {
+        c = '*';
+        return;
+    }
+    std::string_view line = current_line(r.infile);
+    if (line.find(',') != std::string_view::npos) {
+        comma_values(line, n, 10);
+        c = next_card(r, flag);
+        return;
+    }
+    std::size_t used = 0;
+    if (fast_columns && whole_line(r.infile, line, used)) {
+        LineFields f(line);
+        for (long& v : n) v = f.integer64(8);
+        r.infile.skip(used);
+        c = card_start(r, flag);
+        return;
+    }
+    for (long& v : n) v = to_long(fblanks(r, 8, flag));
+    c = next_card(r, flag);
+}
+} // namespace
+
 void esolid(Run& r) {
     Out& g = r.geomfile;
     int flag = 0;
@@ -245,7 +320,35 @@ void esolid(Run& r) {
         ++r.nsolid;
         std::string_view line;
         std::size_t used = 0;
-        if (fast_columns && whole_line(r.infile, line, used)) {
+        bool whole = fast_columns && whole_line(r.infile, line, used);
+        if (whole ? solid_id_card(line) : solid_id_card(r.infile)) {
+            // Two cards: EID and PID, then N1 to N10 on the next data line.
+            long id[2] = {0, 0};
+            std::string_view first = current_line(r.infile);
+            if (first.find(',') != std::string_view::npos) {
+                comma_values(first, id, 2);
+            } else {
+                id[0] = to_long(fblanks(r, 8, flag));
+                id[1] = to_long(fblanks(r, 8, flag));
+            }
+            const long eid = id[0], pid = id[1];
+            r.infile.skip_line();
+            long n[10];
+            solid_nodes(r, n, c, flag);
+            if (n[8] != 0 || n[9] != 0) ++r.nsolid10;
+            LineOut o; // "%8li" ten times, blank-separated
+            o.integer(eid, 8);
+            o.ch(' ');
+            o.integer(pid, 8);
+            for (int k = 0; k < 8; ++k) {
+                o.ch(' ');
+                o.integer(n[k], 8);
+            }
+            o.ch('\n');
+            g.put(o.view());
+            continue;
+        }
+        if (whole) {
             LineFields f(line);
             LineOut o; // "%8li" ten times, blank-separated
             for (int k = 0; k < 10; ++k) {
@@ -392,6 +495,9 @@ void geometry_section(Run& r) {
     run_pass(r, shell_pass);
     composite_warning(r);
     run_pass(r, solid_pass);
+    if (r.nsolid10 > 0)
+        std::fprintf(stderr, "dekcon: warning: %ld ten-node solid elements are written with their first eight nodes only\n",
+                     r.nsolid10);
     run_pass(r, sph_pass);
     g.w("\n\n");
 }

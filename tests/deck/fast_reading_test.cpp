@@ -5,6 +5,7 @@
 // keywords.k, byte for byte, from memory and from files whose buffer
 // boundaries fall at many places.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -179,15 +180,18 @@ std::string plain_keywords_k(const std::string& deck) {
         std::size_t end = nl == std::string::npos ? deck.size() : nl + 1;
         std::string line = deck.substr(pos, end - pos);
         pos = end;
+        // Block names are compared without regard to case.
+        std::string name = line.substr(0, 24);
+        for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         if (dropping && line[0] != '*') continue;
         dropping = false;
         bool block = false;
         for (const char* k : kept)
-            if (line.compare(0, std::strlen(k), k) == 0) block = true;
+            if (name.compare(0, std::strlen(k), k) == 0) block = true;
         if (block) {
             out += line;
             dropping = true;
-        } else if (line.compare(0, 10, "*SET_SOLID") == 0) {
+        } else if (name.compare(0, 10, "*SET_SOLID") == 0) {
             dropping = true;
         } else {
             out += line;
@@ -554,6 +558,134 @@ TEST(FastReading, KeywordsFileMatchesPlainFiltering) {
         keyword_writer(in, kw);
         EXPECT_TEXT(plain_keywords_k(deck), kw.text());
     }
+}
+
+
+// A deck read as a spliced stream: its lines cut into pieces that stand, with
+// bytes that are not part of it around them, in several files (one piece
+// without its last newline, which the stream supplies). Reading, seeking and
+// keywords.k must be those of the deck read whole, and tag() names the piece's
+// file at every position.
+TEST(FastReading, SplicedFilesReadLikeTheDeckTheyMake) {
+    TempDir dir;
+    std::string deck = generated_deck(4321, 2600000);
+    std::vector<std::size_t> cuts = {0};
+    Rng g{17};
+    for (std::size_t p = 0; p < deck.size();) {
+        // Pieces from a few bytes to a megabyte and a half.
+        std::size_t want = g.below(4) == 0 ? 1 + g.below(300) : 1 + g.below(1500000);
+        std::size_t nl = deck.find('\n', p + want);
+        if (nl == std::string::npos || nl + 1 >= deck.size()) break;
+        p = nl + 1;
+        cuts.push_back(p);
+    }
+    cuts.push_back(deck.size());
+    ASSERT_GE(cuts.size(), 5u);
+    std::vector<std::string> files;
+    std::vector<Span> spans;
+    std::vector<long long> starts;
+    long long v = 0;
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        std::string piece = deck.substr(cuts[k], cuts[k + 1] - cuts[k]);
+        bool last = k + 2 == cuts.size();
+        bool drop_newline = k == 1 && piece.back() == '\n';
+        std::string before = std::string(g.below(9000), 'x') + "\n";
+        std::string stored = drop_newline ? piece.substr(0, piece.size() - 1) : piece;
+        std::string name = dir.file("part" + std::to_string(k % 3) + "_" + std::to_string(k) + ".k");
+        write_file(name, before + stored + (last || drop_newline ? "" : "*NODE\n       1 after the piece\n"));
+        files.push_back(name);
+        Span s;
+        s.file = static_cast<int>(k);
+        s.begin = static_cast<long long>(before.size());
+        s.end = last ? -1 : s.begin + static_cast<long long>(stored.size());
+        s.vbegin = v;
+        s.newline = drop_newline;
+        s.tag = static_cast<int>(k) + 1;
+        spans.push_back(s);
+        starts.push_back(v);
+        v += static_cast<long long>(piece.size());
+    }
+    auto open = [&](Stream& in) { ASSERT_TRUE(in.open_spliced(files, spans)); };
+    auto tag_at = [&](long long pos) {
+        auto it = std::upper_bound(starts.begin(), starts.end(), pos);
+        return static_cast<int>(it - starts.begin());
+    };
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        dekcon::Run r;
+        open(r.infile);
+        FastReader rd{r};
+        EXPECT_TEXT(plain_walk(deck, seed), walk(rd, seed));
+    }
+    {
+        dekcon::Run r;
+        open(r.infile);
+        Plain p;
+        p.d = deck;
+        std::string fast, plain;
+        while (keyword(r)) fast += r.cbuffer + " @" + std::to_string(r.infile.tell()) + "\n";
+        while (plain_keyword(p)) plain += p.cbuffer + " @" + std::to_string(p.pos) + "\n";
+        EXPECT_TEXT(plain, fast);
+    }
+    {
+        Stream in;
+        open(in);
+        Out kw;
+        kw.open_memory();
+        keyword_writer(in, kw);
+        EXPECT_TEXT(plain_keywords_k(deck), kw.text());
+    }
+    // Seeks to every piece boundary, around it and anywhere.
+    Stream in;
+    open(in);
+    long long size = static_cast<long long>(deck.size());
+    std::vector<long long> where = {0, size - 1, size, size + 5};
+    for (long long s : starts)
+        for (long long d : {-2LL, -1LL, 0LL, 1LL})
+            if (s + d >= 0) where.push_back(s + d);
+    for (int k = 0; k < 40; ++k) where.push_back(static_cast<long long>(g.next() % static_cast<std::uint64_t>(size)));
+    for (long long pos : where) {
+        SCOPED_TRACE("position " + std::to_string(pos));
+        in.seek(pos);
+        if (pos < size) {
+            EXPECT_EQ(in.tell(), pos);
+            EXPECT_EQ(in.tag(), tag_at(pos));
+        }
+        Plain p;
+        p.d = deck;
+        p.pos = static_cast<std::size_t>(pos < size ? pos : size);
+        std::string fast, plain;
+        for (int n = 0; n < 3000; ++n) {
+            fast.push_back(static_cast<char>(in.get()));
+            plain.push_back(static_cast<char>(p.get()));
+            if (n == 1500) {
+                in.unget();
+                p.unget();
+            }
+        }
+        EXPECT_EQ(plain, fast);
+        if (pos < size) {
+            EXPECT_EQ(in.tell(), static_cast<long long>(p.pos));
+        }
+    }
+}
+
+// The tags of a single file: keywords.k with the places where the model file
+// changes.
+TEST(FastReading, TagsOfOneFileFollowTheMarks) {
+    TempDir dir;
+    dir.write("k.k", "*KEYWORD\n*PART\n*NODE\n*END\n");
+    Stream in;
+    ASSERT_TRUE(in.open_spliced({dir.file("k.k")}, {Span{}}, {{0, 0}, {9, 2}, {15, 0}}));
+    const int expected[] = {0, 0, 2, 2, 0};
+    const long long at[] = {0, 8, 9, 14, 15};
+    for (int k = 0; k < 5; ++k) {
+        in.seek(at[k]);
+        EXPECT_EQ(in.tag(), expected[k]) << at[k];
+    }
+    in.rewind();
+    std::string line;
+    in.take_line(line, 100);
+    EXPECT_EQ(line, "*KEYWORD");
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // which must convert without a failure and write every output.
 #include <cctype>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "support/fixture.hpp"
 
@@ -54,22 +57,65 @@ std::string expected_warnings(const std::string& deck) {
            " (*ELEMENT_SHELL_..._COMPOSITE) not converted: their elements are missing from the geometry file\n";
 }
 
-// Every deck below shared/decks, converted with every switch on.
+// The files of a deck's folder that its include blocks name (the data lines
+// after a keyword line beginning with *INCLUDE, in any case).
+std::vector<std::string> named_files(const fs::path& deck) {
+    std::vector<std::string> names;
+    std::string text = read_file(deck.string());
+    bool block = false;
+    for (std::size_t p = 0; p < text.size();) {
+        std::size_t nl = text.find('\n', p);
+        std::string line = text.substr(p, nl == std::string::npos ? std::string::npos : nl - p);
+        p = nl == std::string::npos ? text.size() : nl + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (!line.empty() && line[0] == '*') {
+            std::string head = line.substr(0, 8);
+            for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            block = head == "*INCLUDE";
+        } else if (block && !line.empty() && line[0] != '$' && fs::is_regular_file(deck.parent_path() / line)) {
+            names.push_back(line);
+        }
+    }
+    return names;
+}
+
+// Every deck below shared/decks, converted with every switch on, beside the
+// files it includes. The decks that name files not shipped with them convert
+// the rest, warn of each missing file and end with status 3.
 TEST(RealDecks, ConvertWithEveryOutputWritten) {
     fs::path decks = shared_dir / "decks";
     if (!fs::exists(decks)) GTEST_SKIP() << "no decks at " << decks;
+    // Deck -> the parts of its warnings.
+    const std::map<std::string, std::vector<std::string>> incomplete = {
+        {"arfi_vf105_main_freeformat.k",
+         {"\"./nodes.dyn\"", "\"./elems.dyn\"", "\"./bc.dyn\"", "\"./PointLoads-f7.20-F1.0-FD0.020-a0.50.dyn\""}},
+        {"000_yaris_stat_shock_absorber_loading_01.k",
+         {"*INCLUDE_TRANSFORM in deck.k, line 33, is not read", "\"YarisD_V2g_shock_abs_load_01_nodes.k\"",
+          "*INCLUDE_TRANSFORM in deck.k, line 40, is not read", "\"fixed_ground.k\" (named in deck.k, line 48)"}},
+    };
     int seen = 0;
     for (const auto& entry : fs::recursive_directory_iterator(decks)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".k") continue;
         ++seen;
+        auto bad = incomplete.find(entry.path().filename().string());
         for (int contflag : {1, 2}) {
             SCOPED_TRACE(entry.path().string() + " contflag " + std::to_string(contflag));
             TempDir dir;
             fs::copy_file(entry.path(), dir.file("deck.k"));
+            for (const std::string& name : named_files(entry.path())) {
+                fs::create_directories(fs::path(dir.file(name)).parent_path());
+                fs::copy_file(entry.path().parent_path() / name, dir.file(name));
+            }
             dir.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, contflag, 1, 1, 1, 1, 1, 1, 1));
             Result res = run_dekcon(dir.path());
-            EXPECT_EQ(res.status, 0) << res.err;
-            EXPECT_EQ(res.err, expected_warnings(read_file(entry.path().string())));
+            if (bad == incomplete.end()) {
+                EXPECT_EQ(res.status, 0) << res.err;
+                EXPECT_EQ(res.err, expected_warnings(read_file(entry.path().string())));
+            } else {
+                EXPECT_EQ(res.status, 3) << res.err;
+                for (const std::string& part : bad->second)
+                    EXPECT_NE(res.err.find(part), std::string::npos) << part << "\n" << res.err;
+            }
             for (const char* name : {"deck.card", "deck.geom", "deck.sets", "debug.dekcon", "keywords.k",
                                      "accel_def.zeph"})
                 EXPECT_TRUE(dir.exists(name)) << name;

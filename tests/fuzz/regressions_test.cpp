@@ -35,8 +35,33 @@ TEST(FuzzRegressions, EverySavedCaseEndsCleanly) {
         if (o.status < 0) {
             EXPECT_NE(o.error.find("cannot "), std::string::npos) << o.error;
         } else {
-            EXPECT_TRUE(o.status == 0 || o.status == 1 || o.status == 2) << o.status;
+            EXPECT_TRUE(o.status == 0 || o.status == 1 || o.status == 2 || o.status == 3) << o.status;
         }
+    }
+}
+
+} // namespace
+} // namespace dekcon::test
+
+namespace dekcon::test {
+namespace {
+
+// The harness's own checks on decks that can be cut into files: a switch-line
+// deck runs as it is, with CR LF line ends and split into a main deck and
+// included files, and every form must write the same outputs (the harness
+// aborts otherwise).
+TEST(FuzzHarness, DecksSplitIntoFilesConvertLikeTheirSingleFileTwin) {
+    const std::string decks[] = {
+        "*KEYWORD\n*TITLE\nt\n*PART\np\n         1         1         1\n*NODE\n       1     0.0     0.0     0.0\n"
+        "*ELEMENT_SOLID\n       1       1\n       1       1       1       1       1       1       1       1\n"
+        "*SET_NODE_LIST\n         1\n         1\n*END\n",
+        "*NODE\n       1     0.0\n*NODE\n       2     1.0",
+        "*KEYWORD\n*END\n*NODE\n",
+    };
+    TempDir scratch;
+    for (const std::string& deck : decks) {
+        fuzz::Outcome o = fuzz::convert_input("1111011111111\n" + deck, scratch.path());
+        EXPECT_EQ(o.status, 0);
     }
 }
 

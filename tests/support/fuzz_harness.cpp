@@ -13,6 +13,7 @@
 #include "driver/driver.hpp"
 #include "driver/run.hpp"
 #include "driver/settings.hpp"
+#include "support/split_deck.hpp"
 
 namespace dekcon::fuzz {
 
@@ -27,8 +28,11 @@ void empty_dir(const std::string& dir) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
         std::string path = dir + "/" + e->d_name;
         // A file made read-only or a stray directory must not survive into
-        // the next run.
-        if (unlink(path.c_str()) != 0) rmdir(path.c_str());
+        // the next run; the folders of included files go with their files.
+        if (unlink(path.c_str()) != 0) {
+            empty_dir(path);
+            rmdir(path.c_str());
+        }
     }
     closedir(d);
 }
@@ -154,7 +158,8 @@ Files outputs(const std::string& dir, const std::string& deck_name) {
 // One run in `dir`: writes the settings file (unless `no_settings`) and the
 // deck, runs, checks what the run left, and snapshots its outputs.
 Outcome run_once(const std::string& settings_text, bool no_settings, std::string_view deck,
-                 const std::string& deck_name, char old_card, const std::string& dir, Files* files) {
+                 const std::string& deck_name, char old_card, const std::string& dir, Files* files,
+                 const Files* included = nullptr) {
     Outcome out;
     int back = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     empty_dir(dir);
@@ -167,6 +172,13 @@ Outcome run_once(const std::string& settings_text, bool no_settings, std::string
     // file itself is never overwritten (a deck named input.dekcon is read as
     // the settings text).
     bool deck_written = !deck_name.empty() && deck_name != "input.dekcon" && put_file(deck_name, deck);
+    if (included)
+        for (const auto& [name, text] : *included) {
+            if (name == deck_name) continue;
+            for (std::size_t s = name.find('/'); s != std::string::npos; s = name.find('/', s + 1))
+                mkdir(name.substr(0, s).c_str(), 0777);
+            put_file(name, text);
+        }
     // A main input deck from an earlier run: the run asks before it
     // overwrites it, and a refusal must leave it as it was.
     const std::string old_text = "! main input deck of an earlier run\n";
@@ -194,7 +206,7 @@ Outcome run_once(const std::string& settings_text, bool no_settings, std::string
         }
 
         // A run that prints the summary must have written every file it lists.
-        if (out.status == 0 && summary) {
+        if ((out.status == 0 || out.status == 3) && summary) {
             if (r.cardflag == 1 && !exists(r.cardname)) lost("is missing", r.cardname);
             if (r.geomflag == 1 && !exists(r.geomname)) lost("is missing", r.geomname);
             if (r.setflag == 1 && !exists(r.setname)) lost("is missing", r.setname);
@@ -209,7 +221,11 @@ Outcome run_once(const std::string& settings_text, bool no_settings, std::string
         }
     }
     if (answer) std::fclose(answer);
-    if (files) *files = outputs(".", deck_name);
+    if (files) {
+        *files = outputs(".", deck_name);
+        if (included)
+            for (const auto& f : *included) files->erase(f.first.substr(0, f.first.find('/')));
+    }
     if (back >= 0) {
         if (fchdir(back) != 0) std::perror("dekcon fuzz: cannot return to the working directory");
         close(back);
@@ -281,6 +297,26 @@ Outcome convert_input(std::string_view input, const std::string& dir) {
             if (it->second != text) fault("the deck with CRLF line ends writes another " + name);
         }
         if (crlf_files.size() != lf_files.size()) fault("the deck with CRLF line ends writes other files");
+
+        // The same deck cut into a main deck and included files converts
+        // like the deck itself, the entries of the include keywords aside.
+        std::uint64_t seed = 0;
+        for (char c : deck) seed = seed * 131 + static_cast<unsigned char>(c);
+        test::SplitDeck split = test::split_deck(std::string(deck), deck_name, seed, true);
+        if (split.included > 0 && split.single == deck) {
+            Files split_files;
+            const std::string main = split.files[deck_name];
+            Outcome s = run_once(settings_text, no_settings, main, deck_name, old_card, dir, &split_files, &split.files);
+            if (s.status != out.status || s.error != out.error) fault("the deck split into files ends differently");
+            if (s.console != out.console) fault("the deck split into files prints differently");
+            for (const auto& [name, text] : lf_files) {
+                auto it = split_files.find(name);
+                if (it == split_files.end()) fault("the deck split into files does not write " + name);
+                std::string got = name == "debug.dekcon" ? test::without_include_entries(it->second) : it->second;
+                if (got != text) fault("the deck split into files writes another " + name);
+            }
+            if (split_files.size() != lf_files.size()) fault("the deck split into files writes other files");
+        }
     }
     return out;
 }

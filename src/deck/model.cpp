@@ -1,0 +1,520 @@
+#include "deck/model.hpp"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <utility>
+
+#include "deck/fields.hpp"
+#include "deck/keywords.hpp"
+#include "driver/log.hpp"
+#include "driver/run.hpp"
+
+namespace dekcon {
+
+std::string folder_of(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::vector<std::string> Model::paths() const {
+    std::vector<std::string> p;
+    p.reserve(files.size());
+    for (const ModelFile& f : files) p.push_back(f.path);
+    return p;
+}
+
+namespace {
+
+std::string join(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+bool is_absolute(const std::string& name) { return !name.empty() && name[0] == '/'; }
+
+std::string trim(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+std::string upper_text(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+// A stat() that says what stands at a path: 0 nothing, 1 a regular file,
+// 2 a directory, 3 something else.
+int what_is(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return 0;
+    if (S_ISREG(st.st_mode)) return 1;
+    if (S_ISDIR(st.st_mode)) return 2;
+    return 3;
+}
+
+// The path below `folder` that spells `name` (components separated by "/")
+// without regard to case, component by component; an exact spelling wins
+// over the others, and among other spellings the first in byte order.
+bool find_any_case(const std::string& folder, const std::string& name, std::string& found) {
+    std::string cur = is_absolute(name) ? "/" : folder;
+    std::size_t i = 0;
+    bool first = true;
+    while (i <= name.size()) {
+        std::size_t slash = name.find('/', i);
+        if (slash == std::string::npos) slash = name.size();
+        std::string comp = name.substr(i, slash - i);
+        i = slash + 1;
+        if (comp.empty()) {
+            if (slash == name.size()) break;
+            continue;
+        }
+        std::string next = cur.empty() ? comp : join(cur, comp);
+        if (comp != "." && comp != ".." && what_is(next) == 0) {
+            DIR* d = opendir(cur.empty() ? "." : cur.c_str());
+            if (!d) return false;
+            std::string best;
+            while (dirent* e = readdir(d)) {
+                if (strcasecmp(e->d_name, comp.c_str()) == 0 && (best.empty() || std::strcmp(e->d_name, best.c_str()) < 0))
+                    best = e->d_name;
+            }
+            closedir(d);
+            if (best.empty()) return false;
+            next = cur.empty() ? best : join(cur, best);
+        }
+        cur = next;
+        first = false;
+    }
+    if (first) return false;
+    found = cur;
+    return what_is(found) != 0;
+}
+
+// The 1-based number of the line that starts at byte `offset` of a file.
+long line_number(const std::string& path, long long offset) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return 0;
+    long line = 1;
+    char buf[65536];
+    long long left = offset;
+    while (left > 0) {
+        std::size_t want = left < static_cast<long long>(sizeof buf) ? static_cast<std::size_t>(left) : sizeof buf;
+        std::size_t got = std::fread(buf, 1, want, f);
+        if (got == 0) break;
+        for (std::size_t k = 0; k < got; ++k)
+            if (buf[k] == '\n') ++line;
+        left -= static_cast<long long>(got);
+    }
+    std::fclose(f);
+    return line;
+}
+
+// One data line of an include block: its text and where it starts.
+struct BlockLine {
+    std::string text;
+    long long offset = 0;
+};
+
+// The fields of a numeric card of an include block: comma-separated, or
+// fixed columns of ten.
+std::vector<std::string> card_fields(const std::string& line, std::size_t count) {
+    std::vector<std::string> f;
+    if (line.find(',') != std::string::npos) {
+        std::size_t b = 0;
+        while (f.size() < count) {
+            std::size_t c = line.find(',', b);
+            f.push_back(trim(std::string_view(line).substr(b, c == std::string::npos ? std::string::npos : c - b)));
+            if (c == std::string::npos) break;
+            b = c + 1;
+        }
+    } else {
+        for (std::size_t k = 0; k < count && k * 10 < line.size(); ++k) f.push_back(trim(std::string_view(line).substr(k * 10, 10)));
+    }
+    f.resize(count);
+    return f;
+}
+
+// A field that is blank or reads as one of the given values, and nothing but
+// a number.
+bool field_is(const std::string& text, std::initializer_list<double> values) {
+    if (text.empty()) return true;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0') return false;
+    for (double w : values)
+        if (v == w) return true;
+    return false;
+}
+
+class Scanner {
+public:
+    Scanner(Run& r, Stream& in, Out& out) : r_(r), m_(r.model), in_(in), out_(out) {}
+
+    void scan_main() {
+        ModelFile main;
+        main.path = r_.sourcefile;
+        m_.files.push_back(main);
+        main_folder_ = folder_of(r_.sourcefile);
+        struct stat st {};
+        if (stat(r_.sourcefile.c_str(), &st) == 0) open_ids_.push_back({st.st_dev, st.st_ino});
+        // The files this run writes: keywords.k grows while it is read, so
+        // including it would never end; the others hold no model.
+        const std::string outputs[] = {"keywords.k",
+                                       "debug.dekcon",
+                                       r_.accelflag == 1 ? "accel_def.zeph" : "",
+                                       r_.cardflag == 1 ? r_.cardname : "",
+                                       r_.geomflag == 1 ? r_.geomname : "",
+                                       r_.setflag == 1 ? r_.setname : ""};
+        for (const std::string& name : outputs) {
+            struct stat o {};
+            if (!name.empty() && stat(name.c_str(), &o) == 0) output_ids_.push_back({o.st_dev, o.st_ino});
+        }
+        mark(0);
+        scan_file(0);
+        // The last span, the end of the main deck, reads to the file's end
+        // as a plain deck does.
+        if (m_.spans.empty()) m_.spans.push_back(Span{0, 0, -1, 0, false, 0});
+    }
+
+private:
+    // Records that keywords.k continues with bytes of file `tag` from here.
+    void mark(int tag) {
+        long long at = out_.tell();
+        if (at < 0) at = 0;
+        if (!m_.keyword_tags.empty() && m_.keyword_tags.back().at == at) m_.keyword_tags.pop_back();
+        if (!m_.keyword_tags.empty() && m_.keyword_tags.back().tag == tag) return;
+        m_.keyword_tags.push_back(TagMark{at, tag});
+    }
+
+    void add_span(int tag, long long begin, long long end, bool newline) {
+        if (end >= 0 && end <= begin && !newline) return;
+        Span s{tag, begin, end, vpos_, newline, tag};
+        m_.spans.push_back(s);
+        if (end >= 0) vpos_ += end - begin + (newline ? 1 : 0);
+    }
+
+    // Whether the file open in in_ lacks a newline at its end (in_ stands at
+    // its end). The position is left at the end.
+    bool lacks_newline() {
+        long long end = in_.tell();
+        if (end <= 0) return false;
+        in_.seek(end - 1);
+        std::string_view last = in_.peek(1);
+        bool lacks = last.empty() || last[0] != '\n';
+        in_.seek(end);
+        return lacks;
+    }
+
+    void scan_file(int tag) {
+        const bool main = tag == 0;
+        long long span_start = 0;
+        bool watch = true;
+        for (;;) {
+            bool copied = true;
+            FilterStop stop = filter_lines(in_, out_, watch, &copied);
+            if (stop == FilterStop::end_of_data) {
+                if (main) {
+                    add_span(tag, span_start, -1, false);
+                } else {
+                    long long end = in_.tell();
+                    bool nl = end > span_start && lacks_newline();
+                    if (nl && copied) out_.put('\n');
+                    add_span(tag, span_start, end, nl);
+                }
+                return;
+            }
+            if (stop == FilterStop::end_keyword) {
+                if (!main) {
+                    // The included file ends here; its *END line and what
+                    // follows it are not part of the model.
+                    add_span(tag, span_start, in_.tell(), false);
+                    return;
+                }
+                // The main deck's *END ends the model; the rest is copied
+                // as it stands.
+                watch = false;
+                continue;
+            }
+            include_block(tag, span_start);
+        }
+    }
+
+    // Reads the include keyword at the current position and its data lines,
+    // copying them into keywords.k, then reads the files it names.
+    void include_block(int tag, long long& span_start) {
+        const std::string path = m_.files[static_cast<std::size_t>(tag)].path;
+        long long key_offset = in_.tell();
+        std::string keyline;
+        in_.take_line(keyline, 4096);
+        in_.seek(key_offset);
+        in_.copy_line(out_);
+        // The keyword is the line's first word.
+        std::string key = upper_text(trim(keyline));
+        std::size_t blank = key.find_first_of(" \t");
+        if (blank != std::string::npos) key.resize(blank);
+        std::vector<BlockLine> lines;
+        for (;;) {
+            std::string_view head = in_.peek(1);
+            if (head.empty() || head[0] == '*') break;
+            BlockLine bl;
+            bl.offset = in_.tell();
+            in_.take_line(bl.text, 4096);
+            in_.seek(bl.offset);
+            in_.copy_line(out_);
+            if (bl.text.empty() || bl.text[0] != '$') lines.push_back(std::move(bl));
+        }
+        const long long after = in_.tell();
+        // The data lines, with names continued over lines joined: a line
+        // ending in a blank and "+" goes on on the next one.
+        std::vector<BlockLine> cards;
+        bool open = false;
+        for (BlockLine& bl : lines) {
+            std::string t = bl.text;
+            while (!t.empty() && (t.back() == '\r' || t.back() == ' ' || t.back() == '\t')) t.pop_back();
+            bool more = t.size() >= 2 && t.back() == '+' && (t[t.size() - 2] == ' ' || t[t.size() - 2] == '\t');
+            if (more) t.resize(t.size() - 2);
+            if (open) cards.back().text += trim(t);
+            else cards.push_back(BlockLine{trim(t), bl.offset});
+            open = more;
+        }
+
+        m_.includes.emplace_back();
+        const std::size_t entry = m_.includes.size() - 1;
+
+        std::vector<BlockLine> names;
+        if (key == "*INCLUDE") {
+            names = cards;
+        } else if (key == "*INCLUDE_PATH" || key == "*INCLUDE_PATH_RELATIVE") {
+            m_.includes[entry].read = true;
+            for (const BlockLine& c : cards) {
+                if (c.text.empty()) continue;
+                m_.includes[entry].lines.push_back("include path: " + c.text + "\n");
+                m_.declared_paths.push_back(is_absolute(c.text) ? c.text : join(main_folder_, c.text));
+            }
+        } else if (key == "*INCLUDE_TRANSFORM" && plain_transform(cards)) {
+            if (!cards.empty()) names.push_back(cards.front());
+        } else {
+            // A form whose file is not read: its content is lost to the
+            // conversion.
+            std::string file = cards.empty() ? std::string() : cards.front().text;
+            std::fprintf(stderr, "dekcon: warning: %s in %s, line %ld, is not read%s%s%s\n", key.c_str(), path.c_str(),
+                         line_number(path, key_offset), file.empty() ? "" : ": the content of \"",
+                         file.c_str(), file.empty() ? "" : "\" is not converted");
+            problem();
+        }
+        if (names.empty()) {
+            if (key == "*INCLUDE" || key == "*INCLUDE_TRANSFORM") m_.includes[entry].read = true;
+            return;
+        }
+        m_.includes[entry].read = true;
+
+        // The including file's bytes up to the end of the block, and a line
+        // end when the block ends the file without one.
+        bool at_end = in_.at_end();
+        bool nl = at_end && after > span_start && lacks_newline();
+        if (nl) out_.put('\n');
+        add_span(tag, span_start, after, nl);
+        span_start = after;
+
+        const int depth = m_.files[static_cast<std::size_t>(tag)].depth + 1;
+        for (const BlockLine& n : names) {
+            if (n.text.empty()) continue;
+            std::string found;
+            if (!resolve(n, tag, found, entry)) continue;
+            int child = static_cast<int>(m_.files.size());
+            m_.files.push_back(ModelFile{child, found, tag, depth});
+            m_.includes[entry].lines.push_back("included file: " + found + "\n");
+            struct stat st {};
+            stat(found.c_str(), &st);
+            open_ids_.push_back({st.st_dev, st.st_ino});
+            in_.close();
+            if (!in_.open(found)) {
+                // Found a moment ago: gone or unreadable since.
+                int e = errno;
+                m_.files.pop_back();
+                m_.includes[entry].lines.back() = "included file not found: " + n.text + "\n";
+                std::fprintf(stderr, "dekcon: warning: included file \"%s\" (named in %s, line %ld) cannot be read: %s\n",
+                             found.c_str(), path.c_str(), line_number(path, n.offset), std::strerror(e));
+                problem();
+            } else {
+                mark(child);
+                scan_file(child);
+            }
+            open_ids_.pop_back();
+            in_.close();
+            if (!in_.open(path)) throw IoError("reopen", path, std::strerror(errno));
+            mark(tag);
+        }
+        in_.seek(after);
+    }
+
+    // An *INCLUDE_TRANSFORM that changes nothing: offsets all 0, factors
+    // blank, 0 or 1, transformation 0.
+    static bool plain_transform(const std::vector<BlockLine>& cards) {
+        auto card = [&](std::size_t k, std::size_t n) {
+            return card_fields(k < cards.size() ? cards[k].text : std::string(), n);
+        };
+        for (const std::string& f : card(1, 7))
+            if (!field_is(f, {0})) return false;
+        std::vector<std::string> c3 = card(2, 4);
+        if (!field_is(c3[0], {0})) return false;
+        std::vector<std::string> c4 = card(3, 5);
+        for (std::size_t k = 0; k < 4; ++k)
+            if (!field_is(c4[k], {0, 1})) return false;
+        return field_is(card(4, 1)[0], {0});
+    }
+
+    void problem() {
+        ++m_.problems;
+        r_.incomplete = true;
+    }
+
+    // Finds the file a name of an include block means; false (with a
+    // warning, an entry line and the problem counted) when there is none to
+    // read.
+    bool resolve(const BlockLine& n, int tag, std::string& found, std::size_t entry) {
+        const std::string& including = m_.files[static_cast<std::size_t>(tag)].path;
+        std::vector<std::string> folders;
+        auto add = [&](const std::string& f) {
+            if (std::find(folders.begin(), folders.end(), f) == folders.end()) folders.push_back(f);
+        };
+        if (is_absolute(n.text)) {
+            add("");
+        } else {
+            add(main_folder_);
+            add(folder_of(including));
+            for (const std::string& f : m_.declared_paths) add(f);
+            for (const std::string& f : r_.include_paths) add(f);
+        }
+        auto tried = [&] {
+            std::string t;
+            for (const std::string& f : folders) t += (t.empty() ? "\"" : ", \"") + (f.empty() ? "." : f) + "\"";
+            return t;
+        };
+        const long line = line_number(including, n.offset);
+        auto not_found = [&](const char* why) {
+            m_.includes[entry].lines.push_back("included file not found: " + n.text + "\n");
+            std::fprintf(stderr, "dekcon: warning: included file \"%s\" (named in %s, line %ld) %s; folders tried: %s\n",
+                         n.text.c_str(), including.c_str(), line, why, tried().c_str());
+            problem();
+            return false;
+        };
+
+        std::string dir;  // a directory of that name, when no file is found
+        bool respelled = false;
+        for (const std::string& f : folders) {
+            std::string p = join(f, n.text);
+            int w = what_is(p);
+            if (w == 1) {
+                found = p;
+                break;
+            }
+            if (w == 2 && dir.empty()) dir = p;
+        }
+        if (found.empty()) {
+            // Written on another system: "\" for "/", another letter case.
+            std::string slashed = n.text;
+            std::replace(slashed.begin(), slashed.end(), '\\', '/');
+            for (const std::string& f : folders) {
+                std::string p = join(f, slashed);
+                if (what_is(p) != 1 && !(find_any_case(f, slashed, p) && what_is(p) == 1)) continue;
+                found = p;
+                respelled = true;
+                break;
+            }
+        }
+        if (found.empty()) return not_found(dir.empty() ? "is not found" : "is a directory, not a file");
+        if (respelled)
+            std::fprintf(stderr, "dekcon: warning: included file \"%s\" (named in %s, line %ld) is read as \"%s\"\n",
+                         n.text.c_str(), including.c_str(), line, found.c_str());
+        std::FILE* test = std::fopen(found.c_str(), "rb");
+        if (!test) {
+            std::string why = std::string("cannot be read: ") + std::strerror(errno);
+            return not_found(why.c_str());
+        }
+        std::fclose(test);
+        struct stat st {};
+        if (stat(found.c_str(), &st) == 0)
+            for (const auto& id : output_ids_)
+                if (id.first == st.st_dev && id.second == st.st_ino) {
+                    m_.includes[entry].lines.push_back("included file not found: " + n.text + "\n");
+                    std::fprintf(stderr,
+                                 "dekcon: warning: included file \"%s\" (named in %s, line %ld) is an output of this "
+                                 "run, not read\n",
+                                 found.c_str(), including.c_str(), line);
+                    problem();
+                    return false;
+                }
+        if (stat(found.c_str(), &st) == 0)
+            for (const auto& id : open_ids_)
+                if (id.first == st.st_dev && id.second == st.st_ino) {
+                    m_.includes[entry].lines.push_back("included file not found: " + n.text + "\n");
+                    std::fprintf(stderr,
+                                 "dekcon: warning: included file \"%s\" (named in %s, line %ld) is already open: an "
+                                 "include cycle, not read again\n",
+                                 found.c_str(), including.c_str(), line);
+                    problem();
+                    return false;
+                }
+        return true;
+    }
+
+    Run& r_;
+    Model& m_;
+    Stream& in_;
+    Out& out_;
+    std::string main_folder_;
+    std::vector<std::pair<dev_t, ino_t>> open_ids_;  // the files open in the include chain
+    std::vector<std::pair<dev_t, ino_t>> output_ids_; // the files the run writes
+    long long vpos_ = 0;
+};
+
+} // namespace
+
+void build_model(Run& r, Stream& deck, Out& keyword_of) {
+    r.model = Model{};
+    Scanner s(r, deck, keyword_of);
+    s.scan_main();
+}
+
+void open_model(Run& r, bool keywords) {
+    Model& m = r.model;
+    bool ok;
+    if (keywords) {
+        ok = r.infile.open_spliced({"keywords.k"}, {Span{}}, m.keyword_tags);
+        if (!ok) throw IoError("reopen", "keywords.k", std::strerror(errno));
+    } else if (m.spans.size() <= 1) {
+        ok = r.infile.open(r.sourcefile);
+        if (!ok) throw IoError("reopen", r.sourcefile, std::strerror(errno));
+    } else {
+        ok = r.infile.open_spliced(m.paths(), m.spans);
+        if (!ok) throw IoError("reopen", r.sourcefile, std::strerror(errno));
+    }
+}
+
+void include_entry(Run& r) {
+    Model& m = r.model;
+    if (m.next_include >= m.includes.size()) {
+        log_skipped(r);
+        return;
+    }
+    const IncludeEntry& e = m.includes[m.next_include++];
+    if (!e.read) {
+        log_skipped(r);
+        return;
+    }
+    log_recognized(r);
+    for (const std::string& line : e.lines) r.outfile.put(line);
+}
+
+} // namespace dekcon

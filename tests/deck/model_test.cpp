@@ -1,0 +1,120 @@
+// The model as read: one scan of the main deck and the files it includes
+// writes keywords.k and records the files, the spans of the spliced model and
+// where keywords.k changes file. Both streams tell at every keyword line which
+// file it comes from.
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "deck/model.hpp"
+#include "support/fixture.hpp"
+
+namespace dekcon::test {
+namespace {
+
+struct Scanned {
+    TempDir dir;
+    Run r;
+    std::string keywords;
+
+    explicit Scanned(const std::map<std::string, std::string>& files) {
+        for (const auto& [name, text] : files) {
+            std::filesystem::create_directories(std::filesystem::path(dir.file(name)).parent_path());
+            dir.write(name, text);
+        }
+        r.sourcefile = dir.file("model.k");
+        Stream deck;
+        EXPECT_TRUE(deck.open(r.sourcefile));
+        Out kw;
+        kw.open(dir.file("keywords.k"));
+        build_model(r, deck, kw);
+        kw.close();
+        keywords = dir.read("keywords.k");
+    }
+
+    // Every keyword line of a stream with the tag of the file it stands in.
+    static std::string tagged(Run& r) {
+        std::string s;
+        r.infile.rewind();
+        while (keyword(r)) s += r.cbuffer + " " + std::to_string(r.keyword_tag) + "\n";
+        return s;
+    }
+};
+
+TEST(Model, OneScanRecordsFilesSpansAndTags) {
+    Scanned m({
+        {"model.k", "*KEYWORD\n*PART\n*INCLUDE\n$ the mesh\nmesh/a.k\n*SECTION_SOLID\n*END\n*NODE\n"},
+        {"mesh/a.k", "*KEYWORD\n*NODE\n       1\n*INCLUDE\nb.k\n*ELEMENT_SOLID\n       1       1\n*END\n*PART\n"},
+        {"mesh/b.k", "*mat_elastic\r\n         1\r\n*END\r\n"},
+    });
+    const Model& model = m.r.model;
+    ASSERT_EQ(model.files.size(), 3u);
+    EXPECT_EQ(model.files[1].path, m.dir.file("mesh/a.k"));
+    EXPECT_EQ(model.files[1].parent, 0);
+    EXPECT_EQ(model.files[1].depth, 1);
+    EXPECT_EQ(model.files[2].path, m.dir.file("mesh/b.k"));
+    EXPECT_EQ(model.files[2].parent, 1);
+    EXPECT_EQ(model.files[2].depth, 2);
+    EXPECT_FALSE(m.r.incomplete);
+    ASSERT_EQ(model.includes.size(), 2u);
+    EXPECT_EQ(model.includes[0].lines, std::vector<std::string>{"included file: " + m.dir.file("mesh/a.k") + "\n"});
+    EXPECT_EQ(model.includes[1].lines, std::vector<std::string>{"included file: " + m.dir.file("mesh/b.k") + "\n"});
+
+    // keywords.k: the expanded model, node and element data left out, each
+    // included file up to its *END; the main deck whole.
+    EXPECT_TEXT("*KEYWORD\n*PART\n*INCLUDE\n$ the mesh\nmesh/a.k\n"
+                "*KEYWORD\n*NODE\n*INCLUDE\nb.k\n"
+                "*mat_elastic\r\n         1\r\n"
+                "*ELEMENT_SOLID\n"
+                "*SECTION_SOLID\n*END\n*NODE\n",
+                m.keywords);
+    const std::string expected = "*KEYWORD 0\n*PART 0\n*INCLUDE 0\n*KEYWORD 1\n*NODE 1\n*INCLUDE 1\n*MAT_ELASTIC 2\n"
+                                 "*ELEMENT_SOLID 1\n*SECTION_SOLID 0\n*END 0\n*NODE 0\n";
+    ASSERT_TRUE(m.r.infile.open_spliced({m.dir.file("keywords.k")}, {Span{}}, model.keyword_tags));
+    EXPECT_TEXT(expected, Scanned::tagged(m.r));
+
+    // The spliced model: the same keyword lines, from the files themselves.
+    ASSERT_TRUE(m.r.infile.open_spliced(model.paths(), model.spans));
+    EXPECT_TEXT(expected, Scanned::tagged(m.r));
+    m.r.infile.rewind();
+    std::string all;
+    for (int c; (c = m.r.infile.get()) != Stream::eof;) all.push_back(static_cast<char>(c));
+    EXPECT_TEXT("*KEYWORD\n*PART\n*INCLUDE\n$ the mesh\nmesh/a.k\n"
+                "*KEYWORD\n*NODE\n       1\n*INCLUDE\nb.k\n"
+                "*mat_elastic\n         1\n"
+                "*ELEMENT_SOLID\n       1       1\n"
+                "*SECTION_SOLID\n*END\n*NODE\n",
+                all);
+}
+
+TEST(Model, PlainDeckIsOneOpenSpan) {
+    Scanned m(std::map<std::string, std::string>{{"model.k", "*KEYWORD\n*NODE\n       1\n*END"}});
+    ASSERT_EQ(m.r.model.spans.size(), 1u);
+    EXPECT_EQ(m.r.model.spans[0].begin, 0);
+    EXPECT_EQ(m.r.model.spans[0].end, -1);
+    EXPECT_FALSE(m.r.model.spans[0].newline);
+    EXPECT_EQ(m.keywords, "*KEYWORD\n*NODE\n*END");
+}
+
+// Include paths count from where they are met, for the whole model, after
+// the main deck's and the including file's folders; command-line folders
+// come last.
+TEST(Model, NamesAreLookedForInTheFoldersInOrder) {
+    Scanned m({
+        {"model.k", "*INCLUDE\nx.k\n*INCLUDE_PATH\np1\n*INCLUDE\nsub/s.k\n*INCLUDE\ny.k\n*END\n"},
+        {"x.k", "*PART\n"},            // the main folder
+        {"p1/x.k", "*SECTION_SOLID\n"}, // not taken: the main folder wins
+        {"sub/s.k", "*INCLUDE\nx.k\nz.k\n"},
+        {"sub/x.k", "*MAT_ELASTIC\n"},  // not taken either
+        {"p1/z.k", "*EOS\n"},           // through the path declared before
+        {"p1/y.k", "*HOURGLASS\n"},
+    });
+    std::vector<std::string> opened;
+    for (const ModelFile& f : m.r.model.files) opened.push_back(f.path.substr(m.dir.path().size() + 1));
+    EXPECT_EQ(opened, (std::vector<std::string>{"model.k", "x.k", "sub/s.k", "x.k", "p1/z.k", "p1/y.k"}));
+    // x.k twice: once from the main deck, once from sub/s.k (no cycle).
+    EXPECT_FALSE(m.r.incomplete);
+}
+
+} // namespace
+} // namespace dekcon::test
