@@ -9,6 +9,7 @@
 #include "contact/contact.hpp"
 #include "deck/keywords.hpp"
 #include "definitions/definitions.hpp"
+#include "definitions/transform.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
 #include "geometry/geometry.hpp"
@@ -272,6 +273,7 @@ int run(Run& r, const std::string& settings_name) {
         keyword_of.close();
     }
     open_deck(r, keywords_name);
+    resolve_transforms(r);
 
     for (const Section& s : sections)
         if (s.when(r)) s.write(r);
@@ -287,7 +289,7 @@ int run(Run& r, const std::string& settings_name) {
     // ends with an error instead.
     summary(r);
     con.flush();
-    return 0;
+    return r.incomplete ? 3 : 0;
 }
 
 } // namespace dekcon

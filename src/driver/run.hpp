@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "deck/offsets.hpp"
 #include "deck/stream.hpp"
 #include "driver/out.hpp"
 #include "driver/settings.hpp"
@@ -89,6 +92,16 @@ struct Run {
     // load marked with curve -2), looked up once per run by the first blast.
     bool blastsearched = false;
     int blastssid = 0;
+
+    // Per file of the model (by file tag): identifier offsets and the
+    // transformation of its coordinates (attrs_here gives the current one).
+    std::vector<IncludeAttrs> file_attrs;
+    // *DEFINE_TRANSFORMATION definitions by TRANID, collected once when an
+    // include names one.
+    std::map<long, Affine> transformations;
+    // Set when part of the model could not be read: the run ends with
+    // exit status 3.
+    bool incomplete = false;
 
     // Position in the main input deck of the line that the SPH count is
     // written back into at the end of the run (-1: none taken).

@@ -6,6 +6,7 @@
 #include "deck/passes.hpp"
 #include "deck/fields.hpp"
 #include "deck/keywords.hpp"
+#include "deck/offsets.hpp"
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
@@ -53,7 +54,11 @@ void setcard(Run& r, int kind) {
 
     int flag = 0;
     card_start(r, flag);
-    int sid = ifield(r, flag);
+    // A _COLLECT set keeps its id: its blocks gather into one set.
+    int sid = r.cbuffer.find("_COLLECT") != std::string::npos ? ifield(r, flag)
+                                                               : static_cast<int>(idfield(r, flag, IdKind::set));
+    // The entries' offset, by the kind of the set.
+    const long eoff = attrs_here(r).offset(kind == 1 ? IdKind::node : kind == 4 ? IdKind::part : IdKind::element);
     float da1 = 0.0f, da2 = 0.0f, da3 = 0.0f, da4 = 0.0f;
     if (kind != 2) {
         da1 = rfield(r, flag);
@@ -82,8 +87,9 @@ void setcard(Run& r, int kind) {
             LineFields f(line);
             LineOut o;
             for (int k = 0; k < 8; ++k) {
-                int id = f.integer32(10);
+                long id = f.integer32(10);
                 if (id == 0) continue;
+                id += eoff;
                 ++entries;
                 o.integer(id, 10); // "%10i"
                 if (entries % 8 == 0) o.ch('\n');
@@ -95,10 +101,11 @@ void setcard(Run& r, int kind) {
         }
         flag = 1;
         for (int k = 0; k < 8; ++k) {
-            int id = ifield(r, flag);
+            long id = ifield(r, flag);
             if (id == 0) continue;
+            id += eoff;
             ++entries;
-            s.w("%10i", id);
+            s.w("%10li", id);
             if (entries % 8 == 0) s.w("\n");
         }
         c = next_set_line(r);
@@ -125,7 +132,8 @@ void setsegment(Run& r) {
 
     int flag = 0;
     card_start(r, flag);
-    int sid = ifield(r, flag);
+    int sid = r.cbuffer.find("_COLLECT") != std::string::npos ? ifield(r, flag)
+                                                               : static_cast<int>(idfield(r, flag, IdKind::set));
     float da1 = rfield(r, flag);
     float da2 = rfield(r, flag);
     float da3 = rfield(r, flag);
@@ -139,10 +147,10 @@ void setsegment(Run& r) {
     float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f, a4 = 0.0f;
     int c = next_card(r, flag);
     while (c != '*') {
-        int n1 = ifield(r, flag);
-        int n2 = ifield(r, flag);
-        int n3 = ifield(r, flag);
-        int n4 = ifield(r, flag);
+        int n1 = static_cast<int>(idfield(r, flag, IdKind::node));
+        int n2 = static_cast<int>(idfield(r, flag, IdKind::node));
+        int n3 = static_cast<int>(idfield(r, flag, IdKind::node));
+        int n4 = static_cast<int>(idfield(r, flag, IdKind::node));
         a1 = rfield(r, flag);
         a2 = rfield(r, flag);
         a3 = rfield(r, flag);

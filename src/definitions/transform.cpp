@@ -1,0 +1,268 @@
+#include "definitions/transform.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <numbers>
+
+#include "deck/fields.hpp"
+#include "deck/keywords.hpp"
+#include "deck/pass.hpp"
+#include "driver/run.hpp"
+
+namespace dekcon {
+
+namespace {
+
+struct Vec {
+    double x = 0, y = 0, z = 0;
+};
+Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+double dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+bool unit(Vec& v) {
+    double n = std::sqrt(dot(v, v));
+    if (n == 0.0 || !std::isfinite(n)) return false;
+    v = {v.x / n, v.y / n, v.z / n};
+    return true;
+}
+
+Affine translation(Vec d) {
+    Affine m;
+    m.t[0] = d.x;
+    m.t[1] = d.y;
+    m.t[2] = d.z;
+    return m;
+}
+
+// Rotation by `deg` degrees about the unit axis k through point p (right-hand
+// rule).
+Affine rotation(Vec k, Vec p, double deg) {
+    const double th = deg * std::numbers::pi / 180.0;
+    const double c = std::cos(th), s = std::sin(th), v = 1.0 - c;
+    Affine m;
+    const double kk[3] = {k.x, k.y, k.z};
+    const double kx[3][3] = {{0, -k.z, k.y}, {k.z, 0, -k.x}, {-k.y, k.x, 0}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) m.a[i][j] = (i == j ? c : 0.0) + s * kx[i][j] + v * kk[i] * kk[j];
+    // x' = R (x - p) + p
+    const double pp[3] = {p.x, p.y, p.z};
+    for (int i = 0; i < 3; ++i) {
+        double rp = 0;
+        for (int j = 0; j < 3; ++j) rp += m.a[i][j] * pp[j];
+        m.t[i] = pp[i] - rp;
+    }
+    return m;
+}
+
+// Reflection in the plane through p with unit normal n.
+Affine mirror(Vec p, Vec n) {
+    Affine m;
+    const double nn[3] = {n.x, n.y, n.z};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) m.a[i][j] = (i == j ? 1.0 : 0.0) - 2.0 * nn[i] * nn[j];
+    const double d = 2.0 * dot(p, n);
+    for (int i = 0; i < 3; ++i) m.t[i] = d * nn[i];
+    return m;
+}
+
+// The orthonormal frame of three points: origin a, first axis toward b,
+// third axis normal to the plane of a, b, c. False when they are collinear.
+bool frame(Vec a, Vec b, Vec c, Vec (&e)[3]) {
+    e[0] = b - a;
+    if (!unit(e[0])) return false;
+    e[2] = cross(e[0], c - a);
+    if (!unit(e[2])) return false;
+    e[1] = cross(e[2], e[0]);
+    return true;
+}
+
+// The rigid map taking the frame of points s to that of points t.
+bool positioning(const Vec (&s)[3], const Vec (&t)[3], Affine& m) {
+    Vec es[3], et[3];
+    if (!frame(s[0], s[1], s[2], es) || !frame(t[0], t[1], t[2], et)) return false;
+    // R = Et Es^T (columns are the axes)
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double v = 0;
+            for (int k = 0; k < 3; ++k) {
+                const double ti[3] = {et[k].x, et[k].y, et[k].z};
+                const double sj[3] = {es[k].x, es[k].y, es[k].z};
+                v += ti[i] * sj[j];
+            }
+            m.a[i][j] = v;
+        }
+    const double s0[3] = {s[0].x, s[0].y, s[0].z}, t0[3] = {t[0].x, t[0].y, t[0].z};
+    for (int i = 0; i < 3; ++i) {
+        double rs = 0;
+        for (int j = 0; j < 3; ++j) rs += m.a[i][j] * s0[j];
+        m.t[i] = t0[i] - rs;
+    }
+    return true;
+}
+
+// The option of a row: the first ten columns, blanks removed, upper case.
+std::string option_field(Run& r, int& flag) {
+    std::string s;
+    Stream& in = r.infile;
+    for (int k = 0; k < 10 && flag == 1; ++k) {
+        int c = in.get();
+        if (c == '\n') {
+            flag = 0;
+            in.unget();
+        } else if (c == Stream::eof) {
+            flag = 0;
+        } else if (c != ' ' && c != '\t' && c != '\r') {
+            s.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+        }
+    }
+    return s;
+}
+
+void warn(long tranid, const std::string& option, const char* why) {
+    std::fprintf(stderr, "dekcon: *DEFINE_TRANSFORMATION %ld: row %s %s; the row is not applied\n", tranid,
+                 option.c_str(), why);
+}
+
+} // namespace
+
+bool read_transformation(Run& r, long& tranid, Affine& m) {
+    if (ends_in(r.cbuffer, "_TITLE")) {
+        std::string title;
+        readtitle(r, title);
+    }
+    m = Affine{};
+    bool ok = true;
+    int flag = 0;
+    card_start(r, flag);
+    tranid = idfield(r, flag, IdKind::define);
+    std::map<long, Vec> points;
+    for (int c = next_card(r, flag); c != '*'; c = next_card(r, flag)) {
+        const std::string option = option_field(r, flag);
+        double a[7];
+        for (double& v : a) v = fblanks(r, 10, flag);
+        const Vec first{a[0], a[1], a[2]}, second{a[3], a[4], a[5]};
+        Affine row;
+        if (option == "TRANSL") {
+            row = translation(first);
+        } else if (option == "SCALE") {
+            for (int i = 0; i < 3; ++i) row.a[i][i] = a[i] == 0.0 ? 1.0 : a[i];
+        } else if (option == "ROTATE") {
+            Vec k = first, p = second;
+            double angle = a[6];
+            if (a[3] == 0.0 && a[4] == 0.0 && a[5] == 0.0 && a[6] == 0.0) {
+                // The axis from point A1 to point A2, angle A3.
+                auto p1 = points.find(to_long(a[0])), p2 = points.find(to_long(a[1]));
+                if (p1 == points.end() || p2 == points.end()) {
+                    warn(tranid, option, "names a point not defined before it");
+                    ok = false;
+                    continue;
+                }
+                k = p2->second - p1->second;
+                p = p1->second;
+                angle = a[2];
+            }
+            if (!unit(k)) {
+                warn(tranid, option, "has no axis direction");
+                ok = false;
+                continue;
+            }
+            row = rotation(k, p, angle);
+        } else if (option == "POINT") {
+            points[to_long(a[0])] = {a[1], a[2], a[3]};
+            continue;
+        } else if (option == "MIRROR") {
+            Vec n = second - first;
+            if (!unit(n)) {
+                warn(tranid, option, "has no plane normal");
+                ok = false;
+                continue;
+            }
+            row = mirror(first, n);
+        } else if (option == "MATRIX") {
+            // Two cards of eight values: M11..M24, M31..M44; a point maps
+            // as the row (x, y, z, 1) times M.
+            double mm[16];
+            next_card(r, flag);
+            for (int k = 0; k < 8; ++k) mm[k] = fblanks(r, 10, flag);
+            next_card(r, flag);
+            for (int k = 8; k < 16; ++k) mm[k] = fblanks(r, 10, flag);
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j) row.a[i][j] = mm[4 * j + i];
+                row.t[i] = mm[12 + i];
+            }
+        } else if (option == "POS6P") {
+            Vec s[3], t[3];
+            bool found = true;
+            for (int k = 0; k < 6; ++k) {
+                auto p = points.find(to_long(a[k]));
+                if (p == points.end()) {
+                    found = false;
+                    break;
+                }
+                (k < 3 ? s[k] : t[k - 3]) = p->second;
+            }
+            if (!found) {
+                warn(tranid, option, "names a point not defined before it");
+                ok = false;
+                continue;
+            }
+            if (!positioning(s, t, row)) {
+                warn(tranid, option, "has collinear points");
+                ok = false;
+                continue;
+            }
+        } else if (option == "POS6N" || option == "TRANSL2ND" || option == "ROTATE3NA") {
+            warn(tranid, option, "needs node coordinates, which are not looked up");
+            ok = false;
+            continue;
+        } else {
+            warn(tranid, option, "is not known");
+            ok = false;
+            continue;
+        }
+        m = m.then(row);
+    }
+    return ok;
+}
+
+namespace {
+
+void collect(Run& r) {
+    long id = 0;
+    Affine m;
+    if (!read_transformation(r, id, m)) r.incomplete = true;
+    r.transformations[id] = m;
+}
+
+constexpr Rule transformation_pass[] = {
+    {"*DEFINE_TRANSFORMATION", Act::convert, collect},
+    {"*END",                   Act::end},
+};
+
+} // namespace
+
+void resolve_transforms(Run& r) {
+    bool named = false;
+    for (const IncludeAttrs& a : r.file_attrs) named = named || !a.tranids.empty();
+    if (!named) return;
+    run_pass(r, transformation_pass);
+    r.infile.rewind();
+    for (IncludeAttrs& a : r.file_attrs) {
+        a.transformed = false;
+        a.xf = Affine{};
+        for (long id : a.tranids) {
+            auto t = r.transformations.find(id);
+            if (t == r.transformations.end()) {
+                std::fprintf(stderr, "dekcon: *INCLUDE_TRANSFORM names the transformation %ld, which is not defined\n",
+                             id);
+                r.incomplete = true;
+                continue;
+            }
+            a.xf = a.xf.then(t->second);
+            a.transformed = true;
+        }
+    }
+}
+
+} // namespace dekcon
