@@ -5,6 +5,7 @@
 #include <string>
 
 #include "deck/fields.hpp"
+#include "deck/offsets.hpp"
 #include "conditions/converters.hpp"
 #include "deck/keywords.hpp"
 #include "driver/log.hpp"
@@ -16,7 +17,7 @@ void bnonreflect(Run& r) {
     Out& o = r.inpfile;
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-        const int ssid = ifield(r, flag);
+        const int ssid = static_cast<int>(idfield(r, flag, IdKind::set));
         const float ad = rfield(r, flag);
         const float as = rfield(r, flag);
 
@@ -44,12 +45,12 @@ void bprescribedmotion(Run& r) {
 
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-        const int id = ifield(r, flag);
+        const int id = static_cast<int>(idfield(r, flag, set ? IdKind::set : IdKind::node));
         const int dof = ifield(r, flag);
         const int vad = ifield(r, flag);
-        const int lcid = ifield(r, flag);
+        const int lcid = static_cast<int>(idfield(r, flag, IdKind::curve));
         const float sf = rfield(r, flag);
-        const int vid = ifield(r, flag);
+        const int vid = static_cast<int>(idfield(r, flag, IdKind::define));
         const float death = rfield(r, flag);
         const float birth = rfield(r, flag);
         float offset1 = 0.0f, offset2 = 0.0f;
@@ -58,9 +59,9 @@ void bprescribedmotion(Run& r) {
             next_card(r, flag);
             offset1 = rfield(r, flag);
             offset2 = rfield(r, flag);
-            mrb = ifield(r, flag);
-            node1 = ifield(r, flag);
-            node2 = ifield(r, flag);
+            mrb = static_cast<int>(idfield(r, flag, IdKind::part));
+            node1 = static_cast<int>(idfield(r, flag, IdKind::node));
+            node2 = static_cast<int>(idfield(r, flag, IdKind::node));
         }
 
         if (vad < 2) {
@@ -117,8 +118,8 @@ void bspc(Run& r) {
 
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-        const int id = ifield(r, flag);
-        const int cid = ifield(r, flag);
+        const int id = static_cast<int>(idfield(r, flag, set ? IdKind::set : IdKind::node));
+        const int cid = static_cast<int>(idfield(r, flag, IdKind::define));
         const int dofx = ifield(r, flag);
         const int dofy = ifield(r, flag);
         const int dofz = ifield(r, flag);
@@ -171,7 +172,7 @@ void bsymwfail(Run& r) {
     Out& o = r.inpfile;
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-        const int ssid = ifield(r, flag);
+        const int ssid = static_cast<int>(idfield(r, flag, IdKind::set));
         const float fs = rfield(r, flag);
         const float vtx = rfield(r, flag);
         const float vty = rfield(r, flag);

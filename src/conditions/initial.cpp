@@ -3,6 +3,7 @@
 // point definition in the boundary and initial conditions section, with its
 // own entry in the debug file; refused options are announced on the console.
 #include "deck/fields.hpp"
+#include "deck/offsets.hpp"
 #include "conditions/converters.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
@@ -15,9 +16,9 @@ void ivelocity(Run& r) {
     Out& o = r.inpfile;
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-        const int nsid = ifield(r, flag);
-        const int nsidex = ifield(r, flag);
-        const int boxid = ifield(r, flag);
+        const int nsid = static_cast<int>(idfield(r, flag, IdKind::set));
+        const int nsidex = static_cast<int>(idfield(r, flag, IdKind::set));
+        const int boxid = static_cast<int>(idfield(r, flag, IdKind::define));
         const int irigid = ifield(r, flag);
         next_card(r, flag);
         const float vx = rfield(r, flag);
@@ -61,8 +62,9 @@ void ivelogen(Run& r) {
     Out& o = r.inpfile;
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-        const int id = ifield(r, flag);
+        const int id_read = ifield(r, flag);
         int styp = ifield(r, flag);
+        const int id = static_cast<int>(offset_id(r, id_read, styp == 2 ? IdKind::part : IdKind::set));
         const float omega = rfield(r, flag);
         const float vx = rfield(r, flag);
         const float vy = rfield(r, flag);
@@ -99,7 +101,7 @@ void idetonat(Run& r) {
     Out& o = r.inpfile;
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-        int pid = ifield(r, flag);
+        int pid = static_cast<int>(idfield(r, flag, IdKind::part));
         const float x = rfield(r, flag);
         const float y = rfield(r, flag);
         const float z = rfield(r, flag);
@@ -112,7 +114,7 @@ void idetonat(Run& r) {
             const float xs = rfield(r, flag);
             const float ys = rfield(r, flag);
             const float zs = rfield(r, flag);
-            const int nid = ifield(r, flag);
+            const int nid = static_cast<int>(idfield(r, flag, IdKind::node));
 
             log_recognized(r);
             log_unused(r);

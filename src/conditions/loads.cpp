@@ -6,6 +6,7 @@
 #include <string>
 
 #include "deck/fields.hpp"
+#include "deck/offsets.hpp"
 #include "conditions/converters.hpp"
 #include "deck/keywords.hpp"
 #include "driver/log.hpp"
@@ -35,7 +36,7 @@ int blast_segment_set(Run& r) {
         }
         int flag = 0;
         if (card_start(r, flag) == '*') continue;
-        ssid = ifield(r, flag);
+        ssid = static_cast<int>(idfield(r, flag, IdKind::set));
         if (ifield(r, flag) == -2) break;
     }
 
@@ -86,14 +87,14 @@ void loadnode(Run& r) {
     const bool set = begins(r.cbuffer, "*LOAD_NODE_SET");
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-        const int id = ifield(r, flag);
+        const int id = static_cast<int>(idfield(r, flag, set ? IdKind::set : IdKind::node));
         const int dof = ifield(r, flag);
-        const int lcid = ifield(r, flag);
+        const int lcid = static_cast<int>(idfield(r, flag, IdKind::curve));
         const float sf = rfield(r, flag);
-        const int cid = ifield(r, flag);
-        const int m1 = ifield(r, flag);
-        const int m2 = ifield(r, flag);
-        const int m3 = ifield(r, flag);
+        const int cid = static_cast<int>(idfield(r, flag, IdKind::define));
+        const int m1 = static_cast<int>(idfield(r, flag, IdKind::node));
+        const int m2 = static_cast<int>(idfield(r, flag, IdKind::node));
+        const int m3 = static_cast<int>(idfield(r, flag, IdKind::node));
 
         if (point) {
             o.w("\n Nodal forces:\n");
@@ -120,8 +121,8 @@ void loadsegset(Run& r) {
 
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-        const int ssid = ifield(r, flag);
-        const int lcid = ifield(r, flag);
+        const int ssid = static_cast<int>(idfield(r, flag, IdKind::set));
+        const int lcid = static_cast<int>(idfield(r, flag, IdKind::curve));
         const float sf = rfield(r, flag);
         const float at = rfield(r, flag);
         const float dt = rfield(r, flag);
@@ -157,20 +158,20 @@ void loadseg(Run& r) {
 
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-        const int lcid = ifield(r, flag);
+        const int lcid = static_cast<int>(idfield(r, flag, IdKind::curve));
         const float sf = rfield(r, flag);
         const float at = rfield(r, flag);
-        const int n1 = ifield(r, flag);
-        const int n2 = ifield(r, flag);
-        const int n3 = ifield(r, flag);
-        const int n4 = ifield(r, flag);
-        const int n5 = ifield(r, flag);
+        const int n1 = static_cast<int>(idfield(r, flag, IdKind::node));
+        const int n2 = static_cast<int>(idfield(r, flag, IdKind::node));
+        const int n3 = static_cast<int>(idfield(r, flag, IdKind::node));
+        const int n4 = static_cast<int>(idfield(r, flag, IdKind::node));
+        const int n5 = static_cast<int>(idfield(r, flag, IdKind::node));
         int n6 = 0, n7 = 0, n8 = 0;
         if (n5 != 0) {
             next_card(r, flag);
-            n6 = ifield(r, flag);
-            n7 = ifield(r, flag);
-            n8 = ifield(r, flag);
+            n6 = static_cast<int>(idfield(r, flag, IdKind::node));
+            n7 = static_cast<int>(idfield(r, flag, IdKind::node));
+            n8 = static_cast<int>(idfield(r, flag, IdKind::node));
         }
 
         if (lcid == -2) {

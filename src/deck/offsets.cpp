@@ -65,8 +65,12 @@ const IncludeAttrs& attrs_here(const Run& r) {
 }
 
 long offset_id(const Run& r, long id, IdKind k) {
-    if (id == 0) return 0;
-    return id + attrs_here(r).offset(k);
+    return plus_offset(id, attrs_here(r).offset(k));
+}
+
+long contact_side_id(const Run& r, long id, int styp) {
+    if (styp == 5) return id;
+    return offset_id(r, id, styp == 3 ? IdKind::part : IdKind::set);
 }
 
 long idfield(Run& r, int& flag, IdKind k, int width) { return offset_id(r, to_long(fblanks(r, width, flag)), k); }
@@ -94,7 +98,7 @@ void idtext(const Run& r, std::string& text, IdKind k) {
     const long off = attrs_here(r).offset(k);
     if (off == 0 || !integer_text(text)) return;
     const long id = to_long(field_value(text));
-    if (id == 0) return;
+    if (id <= 0) return;
     char buf[32];
     std::snprintf(buf, sizeof buf, "%*ld", static_cast<int>(text.size()), id + off);
     text = buf;

@@ -64,11 +64,15 @@ struct IncludeAttrs {
 // The attributes of the file the working deck's read position stands in.
 const IncludeAttrs& attrs_here(const Run& r);
 
-// An identifier plus an offset; 0 (none) stays 0.
-inline long plus_offset(long id, long off) { return id == 0 ? 0 : id + off; }
+// An identifier plus an offset. Only ids above 0 move: 0 is none, and a
+// negative value is a flag (a blast curve -2, a plane-wave detonation).
+inline long plus_offset(long id, long off) { return id > 0 ? id + off : id; }
 
-// An identifier with the current file's offset of its kind (0 stays 0).
+// An identifier with the current file's offset of its kind (see plus_offset).
 long offset_id(const Run& r, long id, IdKind k);
+// The id of one side of a contact, by its type (SSTYP/MSTYP): a part for
+// type 3, none for type 5 (the whole model), a set otherwise.
+long contact_side_id(const Run& r, long id, int styp);
 // An identifier field read with ifield's rules, offset by its kind.
 long idfield(Run& r, int& flag, IdKind k, int width = 10);
 // An identifier carried as text (readstring): a number is replaced by the

@@ -3,6 +3,7 @@
 // per set ID) become the history lines of the main input deck.
 #include "deck/passes.hpp"
 #include "deck/fields.hpp"
+#include "deck/offsets.hpp"
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
@@ -58,7 +59,9 @@ void histset(Run& r, History kind, int setform) {
     int count = 0;
     while (c != '*') {
         for (int k = 0; k < 8; ++k) {
-            int id = ifield(r, flag);
+            int id = static_cast<int>(idfield(r, flag, setform != 0          ? IdKind::set
+                                                       : kind == History::node ? IdKind::node
+                                                                               : IdKind::element));
             if (id == 0) continue;
             if (setform == 0) {
                 o.w("%10i ", id);
