@@ -39,7 +39,16 @@ Affine translation(Vec d) {
 // rule).
 Affine rotation(Vec k, Vec p, double deg) {
     const double th = deg * std::numbers::pi / 180.0;
-    const double c = std::cos(th), s = std::sin(th), v = 1.0 - c;
+    double c = std::cos(th), s = std::sin(th);
+    // Quarter turns are exact: a point on an axis stays on it.
+    const double q = deg / 90.0;
+    if (q == std::trunc(q) && std::fabs(q) < 1e15) {
+        static constexpr double cq[] = {1, 0, -1, 0}, sq[] = {0, 1, 0, -1};
+        const int k = static_cast<int>(std::fmod(std::fmod(q, 4.0) + 4.0, 4.0));
+        c = cq[k];
+        s = sq[k];
+    }
+    const double v = 1.0 - c;
     Affine m;
     const double kk[3] = {k.x, k.y, k.z};
     const double kx[3][3] = {{0, -k.z, k.y}, {k.z, 0, -k.x}, {-k.y, k.x, 0}};
