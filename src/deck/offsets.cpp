@@ -165,14 +165,13 @@ IncludeAttrs compose(const IncludeAttrs& parent, const IncludeAttrs& own) {
     a.suffix = parent.suffix.empty() ? own.suffix
                : own.suffix.empty()  ? parent.suffix
                                      : own.suffix + "." + parent.suffix;
+    // The file's own transformation acts first. A new one is resolved with
+    // the others once the definitions are known (resolve_transforms).
     a.tranids = own.tranids;
     a.tranids.insert(a.tranids.end(), parent.tranids.begin(), parent.tranids.end());
     if (own.tranids.empty()) {
         a.transformed = parent.transformed;
         a.xf = parent.xf;
-    } else if (own.transformed && (parent.transformed || parent.tranids.empty())) {
-        a.transformed = true;
-        a.xf = parent.transformed ? own.xf.then(parent.xf) : own.xf;
     }
     return a;
 }

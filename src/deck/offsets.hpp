@@ -52,8 +52,8 @@ struct IncludeAttrs {
     // including file). Empty when none is set.
     std::vector<long> tranids;
     // The composed transformation, filled once the definitions are known
-    // (resolve_transforms); `transformed` is false until then and when the
-    // file has none.
+    // (resolve_transforms); `transformed` is false until then, and when the
+    // file has none or its transformations compose to the identity.
     bool transformed = false;
     Affine xf;
 

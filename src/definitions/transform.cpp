@@ -269,8 +269,10 @@ void resolve_transforms(Run& r) {
                 continue;
             }
             a.xf = a.xf.then(t->second);
-            a.transformed = true;
         }
+        // An identity (a plate positioned where it was meshed) reads as no
+        // transformation at all.
+        a.transformed = !a.xf.identity();
     }
 }
 

@@ -235,6 +235,16 @@ TEST(Transformation, UndefinedTranidMarksTheRunIncomplete) {
     EXPECT_TRUE(g.r.file_attrs[0].transformed);
 }
 
+TEST(Transformation, AnIdentityIsNoTransformation) {
+    // A plate positioned where it was meshed: a turn and its inverse.
+    Positioned f("*NODE\n" +
+                     definition(1, row("ROTATE", {0, 0, 1, 0, 0, 0, 90}) + row("ROTATE", {0, 0, 1, 0, 0, 0, -90})) +
+                     definition(2, "") + "*END\n",
+                 {1, 2});
+    EXPECT_FALSE(f.r.incomplete);
+    EXPECT_FALSE(f.r.file_attrs[0].transformed);
+}
+
 TEST(Transformation, NoPassWithoutATranid) {
     // No file names a transformation: the definitions are not even read, and
     // the working deck stays where it was.
