@@ -214,6 +214,16 @@ bool trivial_include(const IncludeCards& cards) {
     return cards.factors_ok && !cards.own.any_offset() && cards.own.tranids.empty();
 }
 
+bool include_factors_ok(Run& r, const IncludeCards& cards, const std::string& file) {
+    if (cards.factors_ok) return true;
+    std::fprintf(stderr,
+                 "dekcon: *INCLUDE_TRANSFORM %s: unit factors (FCTMAS %g, FCTTIM %g, FCTLEN %g, FCTTEM \"%s\") are "
+                 "not supported; the file is not read\n",
+                 file.c_str(), cards.fctmas, cards.fcttim, cards.fctlen, cards.fcttem.c_str());
+    r.incomplete = true;
+    return false;
+}
+
 void log_include_transform(Run& r, const IncludeAttrs& a) {
     Out& o = r.outfile;
     o.w("id offsets: node %ld element %ld part %ld material %ld set %ld curve %ld define %ld other %ld\n", a.idnoff,

@@ -105,6 +105,11 @@ IncludeAttrs compose(const IncludeAttrs& parent, const IncludeAttrs& own);
 // 1, TRANID 0 (the file reads as a plain *INCLUDE).
 bool trivial_include(const IncludeCards& cards);
 
+// False, with a warning on standard error and the run marked incomplete,
+// when the include's unit factors leave `file` unread (each value would have
+// to be scaled by its dimension).
+bool include_factors_ok(Run& r, const IncludeCards& cards, const std::string& file);
+
 // The debug-file lines of an include's attributes: its offsets and the
 // transformations applied.
 void log_include_transform(Run& r, const IncludeAttrs& a);

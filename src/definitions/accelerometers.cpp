@@ -20,7 +20,10 @@ namespace dekcon {
 void coordnodes2accel(Run& r) {
     bool titled = begins(r.cbuffer, "*DEFINE_COORDINATE_NODES_TITLE");
     std::string title;
-    if (titled) readtitle(r, title);
+    if (titled) {
+        readtitle(r, title);
+        title = with_affixes(r, title);
+    }
 
     Out& a = r.accelfile;
     int flag = 0;

@@ -50,7 +50,10 @@ void setcard(Run& r, int kind) {
     static constexpr const char* kind_word[] = {"", "node", "solid", "shell", "part"};
     bool titled = set_title_variant(r.cbuffer);
     std::string title = " ";
-    if (titled) readtitle(r, title);
+    if (titled) {
+        readtitle(r, title);
+        title = with_affixes(r, title);
+    }
 
     int flag = 0;
     card_start(r, flag);
@@ -128,7 +131,10 @@ void setcard(Run& r, int kind) {
 void setsegment(Run& r) {
     bool titled = begins(r.cbuffer, "*SET_SEGMENT_TITLE") || begins(r.cbuffer, "*SET_SEGMENT_LIST_TITLE");
     std::string title = " ";
-    if (titled) readtitle(r, title);
+    if (titled) {
+        readtitle(r, title);
+        title = with_affixes(r, title);
+    }
 
     int flag = 0;
     card_start(r, flag);

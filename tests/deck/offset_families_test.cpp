@@ -247,13 +247,39 @@ TEST(OffsetFamilies, SphPartsFindTheirOffsetSection) {
 }
 
 TEST(OffsetFamilies, TitlesTakeThePrefixAndSuffix) {
-    Fixture f("*PART\nplate\n" + card({"1", "1", "1"}) + "*END\n");
-    f.r.file_attrs.resize(1);
-    f.r.file_attrs[0].prefix = "left";
-    f.r.file_attrs[0].suffix = "v2";
-    ASSERT_TRUE(f.scan());
-    part(f.r);
-    EXPECT_NE(f.inp().find("left.plate.v2"), std::string::npos) << f.inp();
+    const struct {
+        const char* name;
+        std::string deck;
+        Section section;
+        std::string line; // the line written with the title
+    } cases[] = {
+        {"part", "*PART\nplate\n" + card({"1", "1", "1"}), part_descriptions,
+         " Part definition:       1          1          1          0          1          0          0          0   "
+         "left.plate.v2"},
+        {"material", "*MAT_ELASTIC_TITLE\nsteel\n" + card({"1", "7.85e-9", "2.1e5", "0.3"}), part_descriptions,
+         " Material Definition:          1          1  7.850e-09          left.steel.v2"},
+        {"curve", "*DEFINE_CURVE_TITLE\npulse\n" + card({"3"}), loadcurve_section,
+         " Load curve definition:                3           left.pulse.v2"},
+        {"node set", "*SET_NODE_LIST_TITLE\nclamp\n" + card({"2"}) + card({"1"}), set_section,
+         " Node set definition    :    2           left.clamp.v2"},
+        {"accelerometer", "*DEFINE_COORDINATE_NODES_TITLE\nsensor\n" + card({"4", "1", "2", "3"}), accel_section,
+         " left.sensor.v2          1          1          2          3"},
+        {"untitled material keeps its default name", "*MAT_ELASTIC\n" + card({"1", "7.85e-9", "2.1e5", "0.3"}),
+         part_descriptions, " Material Definition:          1          1  7.850e-09   "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(c.deck + "*END\n");
+        f.r.file_attrs.resize(1);
+        f.r.file_attrs[0].prefix = "left";
+        f.r.file_attrs[0].suffix = "v2";
+        c.section(f.r);
+        const std::string all = f.inp() + f.sets() + f.accel();
+        EXPECT_NE(all.find(c.line), std::string::npos) << all;
+        if (std::string(c.name).find("untitled") != std::string::npos) {
+            EXPECT_EQ(all.find("left."), std::string::npos) << all;
+        }
+    }
 }
 
 } // namespace

@@ -86,6 +86,8 @@ TEST(IncludeTransform, TrivialAndUnreadableIncludes) {
         read_include_transform(f.r, IncludeAttrs{}, ic);
         EXPECT_EQ(trivial_include(ic), c.trivial);
         EXPECT_EQ(ic.factors_ok, c.factors_ok);
+        EXPECT_EQ(include_factors_ok(f.r, ic, "part.k"), c.factors_ok);
+        EXPECT_EQ(f.r.incomplete, !c.factors_ok);
         EXPECT_EQ(f.rest(), "*END\n");
     }
 }
