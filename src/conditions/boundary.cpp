@@ -10,6 +10,7 @@
 #include "deck/keywords.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
+#include "definitions/transform.hpp"
 
 namespace dekcon {
 
@@ -151,12 +152,14 @@ void bsphsym(Run& r) {
     Out& o = r.inpfile;
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-        const float vtx = rfield(r, flag);
-        const float vty = rfield(r, flag);
-        const float vtz = rfield(r, flag);
-        const float vhx = rfield(r, flag);
-        const float vhy = rfield(r, flag);
-        const float vhz = rfield(r, flag);
+        float vtx = rfield(r, flag);
+        float vty = rfield(r, flag);
+        float vtz = rfield(r, flag);
+        float vhx = rfield(r, flag);
+        float vhy = rfield(r, flag);
+        float vhz = rfield(r, flag);
+        place_point(r, vtx, vty, vtz);
+        place_point(r, vhx, vhy, vhz);
 
         log_recognized(r);
         log_noloss(r);
@@ -174,12 +177,14 @@ void bsymwfail(Run& r) {
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
         const int ssid = static_cast<int>(idfield(r, flag, IdKind::set));
         const float fs = rfield(r, flag);
-        const float vtx = rfield(r, flag);
-        const float vty = rfield(r, flag);
-        const float vtz = rfield(r, flag);
-        const float vhx = rfield(r, flag);
-        const float vhy = rfield(r, flag);
-        const float vhz = rfield(r, flag);
+        float vtx = rfield(r, flag);
+        float vty = rfield(r, flag);
+        float vtz = rfield(r, flag);
+        float vhx = rfield(r, flag);
+        float vhy = rfield(r, flag);
+        float vhz = rfield(r, flag);
+        place_point(r, vtx, vty, vtz);
+        place_point(r, vhx, vhy, vhz);
 
         o.w("\n Symmetry plane with failure set:\n");
         o.w("!%9s %10s %10s %10s %10s %10s %10s %10s\n", "ssid", "px", "py", "pz", "qx", "qy", "qz", "sigmfail");

@@ -7,6 +7,7 @@
 #include "conditions/converters.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
+#include "definitions/transform.hpp"
 
 namespace dekcon {
 
@@ -21,9 +22,10 @@ void ivelocity(Run& r) {
         const int boxid = static_cast<int>(idfield(r, flag, IdKind::define));
         const int irigid = ifield(r, flag);
         next_card(r, flag);
-        const float vx = rfield(r, flag);
-        const float vy = rfield(r, flag);
-        const float vz = rfield(r, flag);
+        float vx = rfield(r, flag);
+        float vy = rfield(r, flag);
+        float vz = rfield(r, flag);
+        turn_direction(r, vx, vy, vz);
         const float vxr = rfield(r, flag);
         const float vyr = rfield(r, flag);
         const float vzr = rfield(r, flag);
@@ -66,17 +68,20 @@ void ivelogen(Run& r) {
         int styp = ifield(r, flag);
         const int id = static_cast<int>(offset_id(r, id_read, styp == 2 ? IdKind::part : IdKind::set));
         const float omega = rfield(r, flag);
-        const float vx = rfield(r, flag);
-        const float vy = rfield(r, flag);
-        const float vz = rfield(r, flag);
+        float vx = rfield(r, flag);
+        float vy = rfield(r, flag);
+        float vz = rfield(r, flag);
+        turn_direction(r, vx, vy, vz);
         rfield(r, flag);  // seventh field, not carried
         next_card(r, flag);
-        const float xc = rfield(r, flag);
-        const float yc = rfield(r, flag);
-        const float zc = rfield(r, flag);
-        const float nx = rfield(r, flag);
-        const float ny = rfield(r, flag);
-        const float nz = rfield(r, flag);
+        float xc = rfield(r, flag);
+        float yc = rfield(r, flag);
+        float zc = rfield(r, flag);
+        float nx = rfield(r, flag);
+        float ny = rfield(r, flag);
+        float nz = rfield(r, flag);
+        place_point(r, xc, yc, zc);
+        turn_direction(r, nx, ny, nz);
         const float phase = rfield(r, flag);
 
         if (styp == 3) styp = 0;
@@ -102,18 +107,20 @@ void idetonat(Run& r) {
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
         int pid = static_cast<int>(idfield(r, flag, IdKind::part));
-        const float x = rfield(r, flag);
-        const float y = rfield(r, flag);
-        const float z = rfield(r, flag);
+        float x = rfield(r, flag);
+        float y = rfield(r, flag);
+        float z = rfield(r, flag);
+        place_point(r, x, y, z);
         const float lt = rfield(r, flag);
 
         if (pid < 0) {
             next_card(r, flag);
             const float peak = rfield(r, flag);
             const float decay = rfield(r, flag);
-            const float xs = rfield(r, flag);
-            const float ys = rfield(r, flag);
-            const float zs = rfield(r, flag);
+            float xs = rfield(r, flag);
+            float ys = rfield(r, flag);
+            float zs = rfield(r, flag);
+            place_point(r, xs, ys, zs);
             const int nid = static_cast<int>(idfield(r, flag, IdKind::node));
 
             log_recognized(r);

@@ -11,6 +11,7 @@
 #include "deck/keywords.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
+#include "definitions/transform.hpp"
 
 namespace dekcon {
 
@@ -53,9 +54,10 @@ void loadblast(Run& r) {
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
         const float wgt = rfield(r, flag);
-        const float xbo = rfield(r, flag);
-        const float ybo = rfield(r, flag);
-        const float zbo = rfield(r, flag);
+        float xbo = rfield(r, flag);
+        float ybo = rfield(r, flag);
+        float zbo = rfield(r, flag);
+        place_point(r, xbo, ybo, zbo);
         const float tbo = rfield(r, flag);
         const int iunit = ifield(r, flag);
         const int isurf = ifield(r, flag);

@@ -251,6 +251,37 @@ constexpr Rule transformation_pass[] = {
 
 } // namespace
 
+void place_point(const Run& r, float& x, float& y, float& z) {
+    const Affine* xf = transform_here(r);
+    if (!xf) return;
+    double px = x, py = y, pz = z;
+    xf->apply(px, py, pz);
+    x = static_cast<float>(px);
+    y = static_cast<float>(py);
+    z = static_cast<float>(pz);
+}
+
+void turn_direction(const Run& r, float& x, float& y, float& z) {
+    const Affine* xf = transform_here(r);
+    if (!xf) return;
+    // Rigid: the columns of the linear part are orthonormal.
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double d = 0;
+            for (int k = 0; k < 3; ++k) d += xf->a[k][i] * xf->a[k][j];
+            if (std::fabs(d - (i == j ? 1.0 : 0.0)) > 1e-9) {
+                std::fprintf(stderr, "%s",
+                             "dekcon: a velocity or axis of a scaled included file is written as read\n");
+                return;
+            }
+        }
+    double px = x, py = y, pz = z;
+    xf->apply_direction(px, py, pz);
+    x = static_cast<float>(px);
+    y = static_cast<float>(py);
+    z = static_cast<float>(pz);
+}
+
 void resolve_transforms(Run& r) {
     bool named = false;
     for (const IncludeAttrs& a : r.file_attrs) named = named || !a.tranids.empty();

@@ -32,4 +32,12 @@ inline const Affine* transform_here(const Run& r) {
     return a.transformed ? &a.xf : nullptr;
 }
 
+// A point of the current file (a detonation point, a charge location, a
+// point of a plane), moved with the file.
+void place_point(const Run& r, float& x, float& y, float& z);
+// A direction of the current file (a velocity, an axis), turned with the
+// file when its transformation is rigid (rotations, mirrors, translations);
+// under a scaling it is written as read, with a warning.
+void turn_direction(const Run& r, float& x, float& y, float& z);
+
 } // namespace dekcon

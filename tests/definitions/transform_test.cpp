@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "conditions/conditions.hpp"
 #include "definitions/boxes.hpp"
 #include "geometry/columns.hpp"
 #include "geometry/geometry.hpp"
@@ -291,6 +292,60 @@ TEST(Transformation, BoxesFollowTranslationAndScalingOnly) {
         definebox(f.r);
         EXPECT_TEXT(head + "         3  0.000e+00  1.000e+00  0.000e+00  2.000e+00 -1.000e+00  1.000e+00\n", f.inp());
     }
+}
+
+// Ten-column card of the given fields.
+std::string card(std::initializer_list<const char*> fields) {
+    std::string s;
+    char buf[16];
+    for (const char* f : fields) {
+        std::snprintf(buf, sizeof buf, "%10s", f);
+        s += buf;
+    }
+    return s + "\n";
+}
+
+// The points and directions of conditions: a detonation point, a charge, an
+// initial velocity, a rotation centre and axis, the points of a plane.
+std::string conditions(const char* const (&v)[16]) {
+    return "*KEYWORD\n*INITIAL_DETONATION\n" + card({"1", v[0], v[1], v[2], "0.0"}) + "*INITIAL_VELOCITY\n" +
+           card({"5"}) + card({v[3], v[4], v[5]}) + "*INITIAL_VELOCITY_GENERATION\n" +
+           card({"2", "2", "10.0", v[6], v[7], v[8]}) + card({v[9], v[10], v[11], v[12], v[13], v[14]}) +
+           "*LOAD_BLAST\n" + card({"1.0", v[0], v[1], v[2]}) + card({"1.0"}) + "*BOUNDARY_SYMMETRY_FAILURE\n" +
+           card({"3", "1.0", "0.0", "0.0", "0.0", v[15], "0.0", "0.0"});
+}
+
+std::string converted(Fixture& f) {
+    conditions_section(f.r);
+    return f.inp() + f.debug() + f.console();
+}
+
+TEST(Transformation, ConditionPointsMoveAndDirectionsTurn) {
+    const char* const plain[16] = {"1.0", "2.0", "3.0", "1.0", "0.0", "0.0", "0.0", "2.0",
+                                   "0.0", "1.0", "0.0", "0.0", "0.0", "0.0", "1.0", "1.0"};
+    // A quarter turn about z, then (100, 0, 0): points (x, y, z) -> (100 - y,
+    // x, z), directions (x, y, z) -> (-y, x, z).
+    const char* const placed[16] = {"98.0", "1.0", "3.0", "0.0",   "1.0", "0.0", "-2.0", "0.0",
+                                    "0.0",  "100.0", "1.0", "0.0", "0.0", "0.0", "1.0",  "1.0"};
+    const std::string moves = definition(1, row("ROTATE", {0, 0, 1, 0, 0, 0, 90}) + row("TRANSL", {100, 0, 0}));
+    Positioned f(conditions(plain) + moves + "*END\n", {1});
+    // The plane's points: (0,0,0) -> (100,0,0) and (1,0,0) -> (100,1,0).
+    std::string hand = conditions(placed);
+    hand.replace(hand.rfind(card({"3", "1.0", "0.0", "0.0", "0.0", "1.0", "0.0", "0.0"})), 81,
+                 card({"3", "1.0", "100.0", "0.0", "0.0", "100.0", "1.0", "0.0"}));
+    Fixture g(hand + moves + "*END\n");
+    EXPECT_TEXT(converted(g), converted(f));
+}
+
+TEST(Transformation, ScalingMovesPointsButLeavesDirections) {
+    const char* const plain[16] = {"1.0", "2.0", "3.0", "1.0", "0.0", "0.0", "0.0", "2.0",
+                                   "0.0", "1.0", "0.0", "0.0", "0.0", "0.0", "1.0", "1.0"};
+    const char* const scaled[16] = {"2.0", "4.0", "6.0", "1.0", "0.0", "0.0", "0.0", "2.0",
+                                    "0.0", "2.0", "0.0", "0.0", "0.0", "0.0", "1.0", "2.0"};
+    const std::string moves = definition(1, row("SCALE", {2, 2, 2}));
+    Positioned f(conditions(plain) + moves + "*END\n", {1});
+    Fixture g(conditions(scaled) + moves + "*END\n");
+    EXPECT_TEXT(converted(g), converted(f));
 }
 
 } // namespace
