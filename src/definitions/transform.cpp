@@ -135,21 +135,68 @@ void warn(long tranid, const std::string& option, const char* why) {
 
 } // namespace
 
-bool read_transformation(Run& r, long& tranid, Affine& m) {
+TransformRows read_rows(Run& r) {
     if (ends_in(r.cbuffer, "_TITLE")) {
         std::string title;
         readtitle(r, title);
     }
-    m = Affine{};
-    bool ok = true;
+    TransformRows t;
     int flag = 0;
     card_start(r, flag);
-    tranid = idfield(r, flag, IdKind::define);
-    std::map<long, Vec> points;
+    t.id = idfield(r, flag, IdKind::define);
     for (int c = next_card(r, flag); c != '*'; c = next_card(r, flag)) {
-        const std::string option = option_field(r, flag);
-        double a[7];
-        for (double& v : a) v = fblanks(r, 10, flag);
+        TransformRow row;
+        row.option = option_field(r, flag);
+        for (double& v : row.a) v = fblanks(r, 10, flag);
+        if (row.option == "MATRIX") {
+            // Two cards of eight values: M11..M24, M31..M44.
+            next_card(r, flag);
+            for (int k = 0; k < 8; ++k) row.m[k] = fblanks(r, 10, flag);
+            next_card(r, flag);
+            for (int k = 8; k < 16; ++k) row.m[k] = fblanks(r, 10, flag);
+        }
+        // Node ids are ids of the file the definition stands in.
+        const int node_fields = row.option == "POS6N" ? 6 : row.option == "ROTATE3NA" ? 3
+                                                         : row.option == "TRANSL2ND" ? 2
+                                                                                     : 0;
+        for (int k = 0; k < node_fields; ++k) row.a[k] = static_cast<double>(offset_id(r, to_long(row.a[k]), IdKind::node));
+        t.rows.push_back(row);
+    }
+    return t;
+}
+
+std::vector<long> row_nodes(const TransformRows& t) {
+    std::vector<long> ids;
+    for (const TransformRow& row : t.rows) {
+        const int n = row.option == "POS6N" ? 6 : row.option == "ROTATE3NA" ? 3 : row.option == "TRANSL2ND" ? 2 : 0;
+        for (int k = 0; k < n; ++k) ids.push_back(to_long(row.a[k]));
+    }
+    return ids;
+}
+
+bool compose_rows(const TransformRows& t, const NodeCoordinates& nodes, Affine& m) {
+    m = Affine{};
+    bool ok = true;
+    std::map<long, Vec> points;
+    // The coordinates of the points (or nodes) named by fields from..to-1.
+    auto find = [&](const TransformRow& row, int from, int to, bool node, Vec* out) {
+        for (int k = from; k < to; ++k) {
+            const long id = to_long(row.a[k]);
+            if (node) {
+                auto p = nodes.find(id);
+                if (p == nodes.end() || !p->second.found) return false;
+                out[k - from] = {p->second.x, p->second.y, p->second.z};
+            } else {
+                auto p = points.find(id);
+                if (p == points.end()) return false;
+                out[k - from] = p->second;
+            }
+        }
+        return true;
+    };
+    for (const TransformRow& rw : t.rows) {
+        const std::string& option = rw.option;
+        const double* a = rw.a;
         const Vec first{a[0], a[1], a[2]}, second{a[3], a[4], a[5]};
         Affine row;
         if (option == "TRANSL") {
@@ -161,18 +208,18 @@ bool read_transformation(Run& r, long& tranid, Affine& m) {
             double angle = a[6];
             if (a[3] == 0.0 && a[4] == 0.0 && a[5] == 0.0 && a[6] == 0.0) {
                 // The axis from point A1 to point A2, angle A3.
-                auto p1 = points.find(to_long(a[0])), p2 = points.find(to_long(a[1]));
-                if (p1 == points.end() || p2 == points.end()) {
-                    warn(tranid, option, "names a point not defined before it");
+                Vec ends[2];
+                if (!find(rw, 0, 2, false, ends)) {
+                    warn(t.id, option, "names a point not defined before it");
                     ok = false;
                     continue;
                 }
-                k = p2->second - p1->second;
-                p = p1->second;
+                k = ends[1] - ends[0];
+                p = ends[0];
                 angle = a[2];
             }
             if (!unit(k)) {
-                warn(tranid, option, "has no axis direction");
+                warn(t.id, option, "has no axis direction");
                 ok = false;
                 continue;
             }
@@ -183,50 +230,54 @@ bool read_transformation(Run& r, long& tranid, Affine& m) {
         } else if (option == "MIRROR") {
             Vec n = second - first;
             if (!unit(n)) {
-                warn(tranid, option, "has no plane normal");
+                warn(t.id, option, "has no plane normal");
                 ok = false;
                 continue;
             }
             row = mirror(first, n);
         } else if (option == "MATRIX") {
-            // Two cards of eight values: M11..M24, M31..M44; a point maps
-            // as the row (x, y, z, 1) times M.
-            double mm[16];
-            next_card(r, flag);
-            for (int k = 0; k < 8; ++k) mm[k] = fblanks(r, 10, flag);
-            next_card(r, flag);
-            for (int k = 8; k < 16; ++k) mm[k] = fblanks(r, 10, flag);
+            // A point maps as the row (x, y, z, 1) times M.
             for (int i = 0; i < 3; ++i) {
-                for (int j = 0; j < 3; ++j) row.a[i][j] = mm[4 * j + i];
-                row.t[i] = mm[12 + i];
+                for (int j = 0; j < 3; ++j) row.a[i][j] = rw.m[4 * j + i];
+                row.t[i] = rw.m[12 + i];
             }
-        } else if (option == "POS6P") {
-            Vec s[3], t[3];
-            bool found = true;
-            for (int k = 0; k < 6; ++k) {
-                auto p = points.find(to_long(a[k]));
-                if (p == points.end()) {
-                    found = false;
-                    break;
-                }
-                (k < 3 ? s[k] : t[k - 3]) = p->second;
-            }
-            if (!found) {
-                warn(tranid, option, "names a point not defined before it");
+        } else if (option == "POS6P" || option == "POS6N") {
+            const bool node = option == "POS6N";
+            Vec p[6];
+            if (!find(rw, 0, 6, node, p)) {
+                warn(t.id, option, node ? "names a node that is not in the model" : "names a point not defined before it");
                 ok = false;
                 continue;
             }
-            if (!positioning(s, t, row)) {
-                warn(tranid, option, "has collinear points");
+            const Vec s3[3] = {p[0], p[1], p[2]}, t3[3] = {p[3], p[4], p[5]};
+            if (!positioning(s3, t3, row)) {
+                warn(t.id, option, "has collinear points");
                 ok = false;
                 continue;
             }
-        } else if (option == "POS6N" || option == "TRANSL2ND" || option == "ROTATE3NA") {
-            warn(tranid, option, "needs node coordinates, which are not looked up");
-            ok = false;
-            continue;
+        } else if (option == "TRANSL2ND") {
+            // Distance A3 along the direction from node A1 to node A2.
+            Vec p[2];
+            Vec d;
+            if (!find(rw, 0, 2, true, p) || !unit(d = p[1] - p[0])) {
+                warn(t.id, option, "names no two distinct nodes of the model");
+                ok = false;
+                continue;
+            }
+            row = translation({a[2] * d.x, a[2] * d.y, a[2] * d.z});
+        } else if (option == "ROTATE3NA") {
+            // Angle A4 about the direction from node A1 to node A2, through
+            // node A3.
+            Vec p[3];
+            Vec k;
+            if (!find(rw, 0, 3, true, p) || !unit(k = p[1] - p[0])) {
+                warn(t.id, option, "names no axis of nodes of the model");
+                ok = false;
+                continue;
+            }
+            row = rotation(k, p[2], a[3]);
         } else {
-            warn(tranid, option, "is not known");
+            warn(t.id, option, "is not known");
             ok = false;
             continue;
         }
@@ -235,17 +286,49 @@ bool read_transformation(Run& r, long& tranid, Affine& m) {
     return ok;
 }
 
-namespace {
-
-void collect(Run& r) {
-    long id = 0;
-    Affine m;
-    if (!read_transformation(r, id, m)) r.incomplete = true;
-    r.transformations[id] = m;
+bool read_transformation(Run& r, long& tranid, Affine& m) {
+    TransformRows t = read_rows(r);
+    tranid = t.id;
+    return compose_rows(t, NodeCoordinates{}, m);
 }
 
+namespace {
+
+// The node blocks of the model, as the geometry pass reads them.
+constexpr Rule node_rules[] = {
+    {"*NODE_RIGID",     Act::accept},
+    {"*NODE_SCALAR",    Act::accept},
+    {"*NODE_TRANSFORM", Act::accept},
+    {"*NODE",           Act::convert},
+    {"*END",            Act::end},
+};
+
+} // namespace
+
+void find_nodes(Run& r, NodeCoordinates& nodes) {
+    r.infile.rewind();
+    while (keyword(r)) {
+        const Rule* rule = find_rule(r.cbuffer, node_rules);
+        if (!rule || rule->act == Act::accept) continue;
+        if (rule->act == Act::end) break;
+        int flag = 0;
+        for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
+            const long nid = idfield(r, flag, IdKind::node, 8);
+            auto n = nodes.find(nid);
+            if (n == nodes.end()) continue;
+            n->second.x = fblanks(r, 16, flag);
+            n->second.y = fblanks(r, 16, flag);
+            n->second.z = fblanks(r, 16, flag);
+            n->second.found = true;
+        }
+    }
+    r.infile.rewind();
+}
+
+namespace {
+
 constexpr Rule transformation_pass[] = {
-    {"*DEFINE_TRANSFORMATION", Act::convert, collect},
+    {"*DEFINE_TRANSFORMATION", Act::convert},
     {"*END",                   Act::end},
 };
 
@@ -270,8 +353,7 @@ void turn_direction(const Run& r, float& x, float& y, float& z) {
             double d = 0;
             for (int k = 0; k < 3; ++k) d += xf->a[k][i] * xf->a[k][j];
             if (std::fabs(d - (i == j ? 1.0 : 0.0)) > 1e-9) {
-                std::fprintf(stderr, "%s",
-                             "dekcon: a velocity or axis of a scaled included file is written as read\n");
+                std::fprintf(stderr, "%s", "dekcon: a velocity or axis of a scaled included file is written as read\n");
                 return;
             }
         }
@@ -282,12 +364,31 @@ void turn_direction(const Run& r, float& x, float& y, float& z) {
     z = static_cast<float>(pz);
 }
 
-void resolve_transforms(Run& r) {
+void resolve_transforms(Run& r, NodeLookup lookup) {
     bool named = false;
     for (const IncludeAttrs& a : r.file_attrs) named = named || !a.tranids.empty();
     if (!named) return;
-    run_pass(r, transformation_pass);
+    // One pass over the working deck collects every definition.
+    std::vector<TransformRows> defs;
     r.infile.rewind();
+    while (keyword(r)) {
+        const Rule* rule = find_rule(r.cbuffer, transformation_pass);
+        if (!rule) continue;
+        if (rule->act == Act::end) break;
+        defs.push_back(read_rows(r));
+    }
+    r.infile.rewind();
+    // Rows that position by nodes need their coordinates: one pass over the
+    // node blocks of the model, only then.
+    NodeCoordinates nodes;
+    for (const TransformRows& t : defs)
+        for (long id : row_nodes(t)) nodes[id];
+    if (!nodes.empty() && lookup) lookup(r, nodes);
+    for (const TransformRows& t : defs) {
+        Affine m;
+        if (!compose_rows(t, nodes, m)) r.incomplete = true;
+        r.transformations[t.id] = m;
+    }
     for (IncludeAttrs& a : r.file_attrs) {
         a.transformed = false;
         a.xf = Affine{};

@@ -6,7 +6,9 @@
 // composed transformation.
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "deck/offsets.hpp"
 
@@ -14,17 +16,49 @@ namespace dekcon {
 
 struct Run;
 
-// Reads the cards of one *DEFINE_TRANSFORMATION (keyword line in r.cbuffer)
-// into its TRANID (offset by the file's IDDOFF) and composed map. False, with
-// a warning on standard error, when a row cannot be applied (unknown option,
-// a row that needs node coordinates, an undefined point): the map then holds
-// the rows that could.
+// One row of a definition as read: its option, A1..A7 (node ids offset as
+// ids of the definition's file) and, for MATRIX, its sixteen values.
+struct TransformRow {
+    std::string option;
+    double a[7] = {0, 0, 0, 0, 0, 0, 0};
+    double m[16] = {};
+};
+struct TransformRows {
+    long id = 0; // TRANID, offset by the file's IDDOFF
+    std::vector<TransformRow> rows;
+};
+
+// Node coordinates by node id, as the node blocks give them.
+struct NodeAt {
+    double x = 0, y = 0, z = 0;
+    bool found = false;
+};
+using NodeCoordinates = std::map<long, NodeAt>;
+
+// Reads the cards of one *DEFINE_TRANSFORMATION (keyword line in r.cbuffer).
+TransformRows read_rows(Run& r);
+// The node ids that the rows position by (POS6N, TRANSL2ND, ROTATE3NA).
+std::vector<long> row_nodes(const TransformRows& t);
+// Composes the rows, first row first. False, with a warning on standard
+// error, when a row cannot be applied (unknown option, undefined point, a
+// node not in `nodes`): the map then holds the rows that could.
+bool compose_rows(const TransformRows& t, const NodeCoordinates& nodes, Affine& m);
+// read_rows and compose_rows without node coordinates.
 bool read_transformation(Run& r, long& tranid, Affine& m);
 
-// Collects every definition of the working deck into r.transformations and
-// composes each file's transformation; does nothing (no pass) when no file
-// names one. An undefined TRANID is warned about and marks the run incomplete.
-void resolve_transforms(Run& r);
+// Fills the coordinates of the nodes asked for (the keys of `nodes`) from
+// the node blocks of the working deck, ids offset as the geometry pass
+// offsets them; rewinds the deck before and after.
+void find_nodes(Run& r, NodeCoordinates& nodes);
+// How the driver reaches the node blocks (the source deck): switches the
+// working deck to them, calls find_nodes and switches back.
+using NodeLookup = void (*)(Run&, NodeCoordinates&);
+
+// Collects every definition of the working deck and composes each file's
+// transformation; does nothing (no pass) when no file names one. An
+// undefined TRANID or a row that cannot be applied is warned about and marks
+// the run incomplete. Node coordinates come through `lookup` (none without).
+void resolve_transforms(Run& r, NodeLookup lookup = nullptr);
 
 // The transformation of the current file, or nullptr when it has none.
 inline const Affine* transform_here(const Run& r) {

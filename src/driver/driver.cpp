@@ -57,6 +57,15 @@ void geometry_rows(Run& r) {
     open_deck(r, keywords_name);
 }
 
+// The node coordinates that positioning by nodes needs, from the source deck.
+void source_nodes(Run& r, NodeCoordinates& nodes) {
+    r.infile.close();
+    open_deck(r, r.sourcefile);
+    find_nodes(r, nodes);
+    r.infile.close();
+    open_deck(r, keywords_name);
+}
+
 void included_files(Run& r) {
     Out& o = r.inpfile;
     o.w("!------------------------------------------------\n");
@@ -273,7 +282,7 @@ int run(Run& r, const std::string& settings_name) {
         keyword_of.close();
     }
     open_deck(r, keywords_name);
-    resolve_transforms(r);
+    resolve_transforms(r, source_nodes);
 
     for (const Section& s : sections)
         if (s.when(r)) s.write(r);

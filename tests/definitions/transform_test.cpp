@@ -294,6 +294,54 @@ TEST(Transformation, BoxesFollowTranslationAndScalingOnly) {
     }
 }
 
+TEST(Transformation, RowsThatPositionByNodes) {
+    // Nodes 1..6 and 8 place the rows; node 7 at (1, 2, 3) is moved.
+    const std::string nodes = "*NODE\n"
+                              "       1             0.0             0.0             0.0\n"
+                              "       2             1.0             0.0             0.0\n"
+                              "       3             0.0             1.0             0.0\n"
+                              "       4            10.0             0.0             0.0\n"
+                              "       5            10.0             1.0             0.0\n"
+                              "       6             9.0             0.0             0.0\n"
+                              "       7             1.0             2.0             3.0\n"
+                              "       8             0.0             3.0             4.0\n";
+    const struct {
+        const char* name;
+        std::string rows;
+        const char* moved; // node 7 as written
+    } cases[] = {
+        {"POS6N: nodes 1, 2, 3 onto 4, 5, 6", row("POS6N", {1, 2, 3, 4, 5, 6}),
+         " 8.0000000000000e+00  1.0000000000000e+00  3.0000000000000e+00"},
+        {"TRANSL2ND: 5 along node 1 to node 8", row("TRANSL2ND", {1, 8, 5}),
+         " 1.0000000000000e+00  5.0000000000000e+00  7.0000000000000e+00"},
+        // (1,2,3) - (10,0,0) = (-9,2,3); a quarter turn about y: (3,2,9).
+        {"ROTATE3NA: a quarter turn about y through node 4", row("ROTATE3NA", {1, 3, 4, 90}),
+         " 1.3000000000000e+01  2.0000000000000e+00  9.0000000000000e+00"},
+    };
+    for (const auto& c : cases) {
+        for (long noff : {0L, 100L}) {
+            SCOPED_TRACE(std::string(c.name) + (noff ? ", node offset 100" : ""));
+            Fixture f(nodes + definition(1, c.rows) + "*END\n");
+            f.r.file_attrs.resize(1);
+            f.r.file_attrs[0].tranids = {1};
+            f.r.file_attrs[0].idnoff = noff;
+            resolve_transforms(f.r, find_nodes);
+            EXPECT_FALSE(f.r.incomplete);
+            ASSERT_TRUE(f.scan());
+            node(f.r);
+            const std::string id = noff ? "     107" : "       7";
+            EXPECT_NE(f.geom().find(id + " " + c.moved), std::string::npos) << f.geom();
+        }
+    }
+    // A node that is not in the model: the row is left out.
+    Fixture f(nodes + definition(1, row("POS6N", {1, 2, 3, 4, 5, 66})) + "*END\n");
+    f.r.file_attrs.resize(1);
+    f.r.file_attrs[0].tranids = {1};
+    resolve_transforms(f.r, find_nodes);
+    EXPECT_TRUE(f.r.incomplete);
+    EXPECT_FALSE(f.r.file_attrs[0].transformed);
+}
+
 // Ten-column card of the given fields.
 std::string card(std::initializer_list<const char*> fields) {
     std::string s;
