@@ -68,7 +68,8 @@ void definebox(Run& r) {
         const float ymx = static_cast<float>(hi[1]);
         const float zmn = static_cast<float>(lo[2]);
         const float zmx = static_cast<float>(hi[2]);
-        const int eighth = sph ? static_cast<int>(idfield(r, flag, IdKind::define)) : ifield(r, flag);  // iflag (_COARSEN) or vid (_SPH)
+        // iflag (_COARSEN) or vid (_SPH)
+        const int eighth = sph ? static_cast<int>(idfield(r, flag, IdKind::define)) : ifield(r, flag);
         int second1 = 0, second2 = 0;        // pid, level (_ADAPTIVE) or lcid, vd (_SPH)
         if (adaptive || sph) {
             next_card(r, flag);

@@ -128,6 +128,11 @@ std::string option_field(Run& r, int& flag) {
     return s;
 }
 
+// How many of a row's first fields are node ids.
+int node_fields(const std::string& option) {
+    return option == "POS6N" ? 6 : option == "ROTATE3NA" ? 3 : option == "TRANSL2ND" ? 2 : 0;
+}
+
 void warn(long tranid, const std::string& option, const char* why) {
     std::fprintf(stderr, "dekcon: *DEFINE_TRANSFORMATION %ld: row %s %s; the row is not applied\n", tranid,
                  option.c_str(), why);
@@ -156,10 +161,8 @@ TransformRows read_rows(Run& r) {
             for (int k = 8; k < 16; ++k) row.m[k] = fblanks(r, 10, flag);
         }
         // Node ids are ids of the file the definition stands in.
-        const int node_fields = row.option == "POS6N" ? 6 : row.option == "ROTATE3NA" ? 3
-                                                         : row.option == "TRANSL2ND" ? 2
-                                                                                     : 0;
-        for (int k = 0; k < node_fields; ++k) row.a[k] = static_cast<double>(offset_id(r, to_long(row.a[k]), IdKind::node));
+        for (int k = 0; k < node_fields(row.option); ++k)
+            row.a[k] = static_cast<double>(offset_id(r, to_long(row.a[k]), IdKind::node));
         t.rows.push_back(row);
     }
     return t;
@@ -168,8 +171,7 @@ TransformRows read_rows(Run& r) {
 std::vector<long> row_nodes(const TransformRows& t) {
     std::vector<long> ids;
     for (const TransformRow& row : t.rows) {
-        const int n = row.option == "POS6N" ? 6 : row.option == "ROTATE3NA" ? 3 : row.option == "TRANSL2ND" ? 2 : 0;
-        for (int k = 0; k < n; ++k) ids.push_back(to_long(row.a[k]));
+        for (int k = 0; k < node_fields(row.option); ++k) ids.push_back(to_long(row.a[k]));
     }
     return ids;
 }
@@ -245,7 +247,8 @@ bool compose_rows(const TransformRows& t, const NodeCoordinates& nodes, Affine& 
             const bool node = option == "POS6N";
             Vec p[6];
             if (!find(rw, 0, 6, node, p)) {
-                warn(t.id, option, node ? "names a node that is not in the model" : "names a point not defined before it");
+                warn(t.id, option,
+                     node ? "names a node that is not in the model" : "names a point not defined before it");
                 ok = false;
                 continue;
             }
