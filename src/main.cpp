@@ -1,32 +1,18 @@
 // dekcon: converts an LS-DYNA keyword deck into the input files of Tessarin.
-// Steered by input.dekcon in the current directory; takes no arguments.
+// dekcon [OPTIONS] [DECK]; see dekcon --help and the manual page dekcon.1.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
+#include "driver/cli.hpp"
 #include "driver/driver.hpp"
 #include "driver/run.hpp"
 
 namespace {
-
-const char* const usage =
-    "Usage: dekcon [--help | --version]\n"
-    "\n"
-    "Converts an LS-DYNA keyword deck into Tessarin input files. dekcon takes no\n"
-    "other arguments: it works in the current directory and is steered by the\n"
-    "settings file input.dekcon there (written with default values, and the run\n"
-    "stopped, when it is missing). The settings name the source deck and switch\n"
-    "the outputs on and off.\n"
-    "\n"
-    "Reads:  input.dekcon, the source deck it names (for example model.k)\n"
-    "Writes: model.card (main input deck), model.geom (geometry), model.sets\n"
-    "        (sets), accel_def.zeph (accelerometers, when accelflag is 1),\n"
-    "        debug.dekcon (what was converted, dropped or changed) and\n"
-    "        keywords.k (the deck without node, element and set data lines)\n"
-    "\n"
-    "Exit status: 0 converted (or overwrite declined), 1 settings file created,\n"
-    "2 the source deck or an output file could not be read or written.\n";
 
 // Exit status of --help and --version: 2 when standard output could not
 // take the text (a full disk, a closed pipe).
@@ -39,20 +25,25 @@ int flushed() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
-        if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-            std::fputs(usage, stdout);
-            return flushed();
-        }
-        if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-            std::printf("dekcon %s\n", DEKCON_VERSION);
-            return flushed();
-        }
-        std::fputs(usage, stderr);
+    using dekcon::CommandLine;
+    CommandLine cl = dekcon::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    switch (cl.action) {
+    case CommandLine::Action::help: std::fputs(dekcon::help_text(), stdout); return flushed();
+    case CommandLine::Action::version: std::printf("dekcon %s\n", DEKCON_VERSION); return flushed();
+    case CommandLine::Action::usage_error:
+        std::fprintf(stderr, "dekcon: %s\nTry 'dekcon --help' for more information.\n", cl.error.c_str());
         return 2;
+    case CommandLine::Action::run: break;
     }
+    bool terminal = !cl.opts.quiet && isatty(STDERR_FILENO);
+    // With the progress line on the same terminal, standard output is written
+    // in blocks that the progress display lets out between its redraws, so
+    // that its lines never land in the middle of the progress line.
+    if (terminal && isatty(STDOUT_FILENO)) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     try {
         dekcon::Run r;
+        r.opts = std::move(cl.opts);
+        r.report_to = terminal ? stderr : nullptr;
         r.console.attach(stdout, "standard output");
         return dekcon::run(r);
     } catch (const std::exception& e) {

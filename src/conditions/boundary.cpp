@@ -8,6 +8,7 @@
 #include "deck/offsets.hpp"
 #include "conditions/converters.hpp"
 #include "deck/keywords.hpp"
+#include "deck/variant.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
 #include "definitions/transform.hpp"
@@ -107,12 +108,14 @@ void bprescribedmotion(Run& r) {
 }
 
 // As for prescribed motions: the _SET_ID and _NODE_ID forms hold one data
-// card, and a keyword of neither form is written as the node kind. The _SET
-// forms with further options (_BIRTH_DEATH) read their extra card as another
-// constraint card.
+// card, and a keyword of neither form is written as the node kind. In the
+// _BIRTH_DEATH forms a card of the birth and death times follows each
+// constraint card; the Tessarin constraint has no time window.
 void bspc(Run& r) {
     Out& o = r.inpfile;
-    const bool titled = begins(r.cbuffer, "*BOUNDARY_SPC_SET_ID") || begins(r.cbuffer, "*BOUNDARY_SPC_NODE_ID");
+    const bool birth_death = has_word(r.cbuffer, "BIRTH_DEATH");
+    const bool titled = begins(r.cbuffer, "*BOUNDARY_SPC_SET_ID") || begins(r.cbuffer, "*BOUNDARY_SPC_NODE_ID") ||
+                        (birth_death && has_word(r.cbuffer, "ID"));
     const bool set = begins(r.cbuffer, "*BOUNDARY_SPC_SET");
     std::string idcard;
     if (titled) readtitle(r, idcard);
@@ -127,10 +130,22 @@ void bspc(Run& r) {
         const int dofrx = ifield(r, flag);
         const int dofry = ifield(r, flag);
         const int dofrz = ifield(r, flag);
+        float birth = 0.0f, death = 0.0f;
+        if (birth_death) {
+            next_card(r, flag);
+            birth = rfield(r, flag);
+            death = rfield(r, flag);
+        }
 
         log_recognized(r);
         if (titled) log_note(r, Note::ignored_title);
-        log_noloss(r);
+        if (birth_death) {
+            log_unused(r);
+            log_real(r, "birth", birth);
+            log_real(r, "death", death);
+        } else {
+            log_noloss(r);
+        }
 
         if (set) {
             o.w("\n Nodal SPC set:\n");

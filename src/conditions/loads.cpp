@@ -31,6 +31,8 @@ int blast_segment_set(Run& r) {
     r.infile.rewind();
     while (keyword(r) && !begins(r.cbuffer, "*END")) {
         if (!begins(r.cbuffer, "*LOAD_SEGMENT_SET")) continue;
+        // Loads by rotation angle have other cards and are not converted.
+        if (begins(r.cbuffer, "*LOAD_SEGMENT_SET_ANGLE")) continue;
         if (begins(r.cbuffer, "*LOAD_SEGMENT_SET_ID")) {
             std::string idcard;
             readtitle(r, idcard);

@@ -10,6 +10,7 @@
 #include "deck/keywords.hpp"
 #include "deck/offsets.hpp"
 #include "deck/pass.hpp"
+#include "deck/variant.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
 
@@ -137,15 +138,24 @@ void tied_node_options(Run& r) {
     o.w("%91s!---searching radius for searching tied slave-master node pairs\n", " ");
 }
 
-void contact_row(Run& r) { r.ncontact = contact(r, r.ncontact); }
+// A tied contact is never converted into a sliding one.
+void contact_row(Run& r) {
+    if (tied_contact(r.cbuffer))
+        log_skipped(r);
+    else
+        r.ncontact = contact(r, r.ncontact);
+}
 
 // The two automatic types whose conversion contflag chooses; with any other
-// contflag they leave no trace.
+// contflag they leave no trace, except that their tied forms, which only the
+// tied-node conversion takes, are logged as skipped.
 void automatic_row(Run& r) {
-    if (r.contflag == 1)
-        r.ncontact = contact(r, r.ncontact);
-    else if (r.contflag == 2)
+    if (r.contflag == 2)
         r.ntied = surfcon2tnodes(r, r.ntied);
+    else if (tied_contact(r.cbuffer))
+        log_skipped(r);
+    else if (r.contflag == 1)
+        r.ncontact = contact(r, r.ncontact);
 }
 
 // Longer names first: a name also matches every keyword it begins with.
@@ -177,7 +187,33 @@ constexpr Rule contact_table[] = {
 
 std::span<const Rule> contact_rules() { return contact_table; }
 
-bool has_id_card(const std::string& line) { return ends_in(line, "ID") || ends_in(line, "TITLE"); }
+bool has_id_card(const std::string& line) {
+    if (ends_in(line, "ID") || ends_in(line, "TITLE")) return true;
+    // *CONTACT_..._ID_MPP: the ID card still comes first.
+    return has_word(line, "MPP") && (has_word(line, "ID") || has_word(line, "TITLE"));
+}
+
+bool tied_contact(const std::string& line) {
+    std::string_view name = keyword_name(line);
+    return name.find("_TIED") != std::string_view::npos || name.find("_TIEBREAK") != std::string_view::npos;
+}
+
+bool skip_mpp_cards(Run& r) {
+    if (!has_word(r.cbuffer, "MPP")) return false;
+    int flag = 0;
+    if (card_start(r, flag) != '*') {
+        r.infile.skip_line();
+        if (card_start(r, flag) == '&') r.infile.skip_line();
+    }
+    return true;
+}
+
+int option_cards(const std::string& line) {
+    if (has_word(line, "ORTHO_FRICTION")) return 4;
+    if (has_word(line, "THERMAL_FRICTION")) return 2;
+    if (has_word(line, "COMPOSITE") || has_word(line, "LUBRICATION")) return 1;
+    return 0;
+}
 
 int contact(Run& r, int count) {
     const int n = count + 1;
@@ -188,6 +224,7 @@ int contact(Run& r, int count) {
     // The ID card (contact id and heading) is not carried over. When the
     // next keyword line stands in its place, nothing is consumed.
     if (has_id && card_start(r, flag) != '*') r.infile.skip_line();
+    const bool mpp = skip_mpp_cards(r);
 
     card_start(r, flag);
     const int ssid_read = ifield(r, flag);
@@ -220,6 +257,11 @@ int contact(Run& r, int count) {
     const float sfmt = rfield(r, flag);
     const float fsf = rfield(r, flag);
     const float vsf = rfield(r, flag);
+
+    // The option cards after card 3 (orthotropic or thermal friction, ...)
+    // carry nothing for the Tessarin deck.
+    const int options = option_cards(r.cbuffer);
+    for (int k = 0; k < options; ++k) next_card(r, flag);
 
     int isym = 0, erosop = 0, iadj = 0;
     if (eroding) {
@@ -260,6 +302,8 @@ int contact(Run& r, int count) {
 
     log_recognized(r);
     if (has_id) log_note(r, Note::ignored_title);
+    if (mpp) log_note(r, Note::ignored_mpp_cards);
+    if (options > 0) log_note(r, Note::ignored_option_cards);
     log_note(r, Note::ignored_cards_b_c);
     log_unused(r);
     log_int(r, "msid", msid);

@@ -19,7 +19,20 @@ std::span<const Rule> contact_rules();
 // heading) before card 1: it ends in "ID" or in "TITLE", trailing blanks
 // aside. The "_TITLE" form carries the same card as the "_ID" form; reading
 // that card as card 1 would shift every value of the keyword by one card.
+// An _MPP form (..._ID_MPP) has its ID card too.
 bool has_id_card(const std::string& line);
+
+// True when the keyword name holds "_TIED" or "_TIEBREAK": a tied contact.
+bool tied_contact(const std::string& line);
+
+// The MPP cards of an _MPP form, after the ID card: the first, and a second
+// when its line begins with "&"; both passed over. False for other forms.
+bool skip_mpp_cards(Run& r);
+
+// The option cards between card 3 and optional card A: 4 for
+// _ORTHO_FRICTION, 2 for _THERMAL_FRICTION, 1 for _COMPOSITE and
+// _LUBRICATION, else 0.
+int option_cards(const std::string& line);
 
 // A converted "*CONTACT_..." keyword: the global contact options block (first
 // keyword of the run only), a commented set pair line and the log entry.

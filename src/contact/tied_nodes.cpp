@@ -50,6 +50,7 @@ int surfcon2tnodes(Run& r, int count) {
         fblanks(r, 10, flag); // the contact id: the Tessarin line has no place for it
         heading = rest_of_line(r);
     }
+    skip_mpp_cards(r);
 
     card_start(r, flag);
     const int ssid_read = ifield(r, flag);
@@ -63,8 +64,10 @@ int surfcon2tnodes(Run& r, int count) {
     const float fs = rfield(r, flag);
     const float fd = rfield(r, flag);
 
-    // Card 3 and optional card A carry nothing for the tied-node line.
+    // Card 3, the option cards after it and optional card A carry nothing
+    // for the tied-node line.
     next_card(r, flag);
+    for (int k = option_cards(r.cbuffer); k > 0; --k) next_card(r, flag);
     if (next_card(r, flag) != '*') r.infile.skip_line();
 
     Out& o = r.inpfile;

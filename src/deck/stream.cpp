@@ -84,6 +84,7 @@ bool Stream::fill(std::size_t want) {
             file_end_ = true;
         }
         end_ += got;
+        if (watch_) watch_(watch_ctx_, *this, base_ + static_cast<long long>(end_));
     }
     return pos_ < end_;
 }

@@ -110,6 +110,14 @@ public:
     // True when the position is at the end of the data.
     bool at_end() { return pos_ == end_ && !fill(1); }
 
+    // Called after each block read from a file, with the file offset the
+    // bytes read reach (the progress display). Kept over open() and close().
+    using Watch = void (*)(void* ctx, const Stream& s, long long offset);
+    void watch(Watch w, void* ctx) {
+        watch_ = w;
+        watch_ctx_ = ctx;
+    }
+
 private:
     // Makes at least `want` bytes available from pos_ (fewer at the end of the
     // file); false when none is left.
@@ -137,6 +145,8 @@ private:
     std::size_t last_ = 0; // where the last get() started
     long long base_ = 0;   // file offset of data_[0]
     bool file_end_ = false;
+    Watch watch_ = nullptr;
+    void* watch_ctx_ = nullptr;
 };
 
 } // namespace dekcon

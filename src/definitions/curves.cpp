@@ -18,12 +18,18 @@ namespace dekcon {
 namespace {
 
 constexpr Rule rules[] = {
+    {"*DEFINE_CURVE_BOX_ADAPTIVITY", Act::skip},
     {"*DEFINE_CURVE_COMPENSATION", Act::skip},
     {"*DEFINE_CURVE_DRAWBEAD",     Act::skip},
+    {"*DEFINE_CURVE_DUPLICATE",    Act::skip},
     {"*DEFINE_CURVE_ENTITY",       Act::skip},
     {"*DEFINE_CURVE_FEEDBACK",     Act::skip},
+    {"*DEFINE_CURVE_FLC",          Act::skip},
+    {"*DEFINE_CURVE_FLD_FROM_TRIAXIAL_LIMIT", Act::skip},
     {"*DEFINE_CURVE_FUNCTION",     Act::skip},
     {"*DEFINE_CURVE_SMOOTH",       Act::skip},
+    {"*DEFINE_CURVE_STRESS",       Act::skip},
+    {"*DEFINE_CURVE_TRIAXIAL_LIMIT_FROM_FLD", Act::skip},
     {"*DEFINE_CURVE_TRIM",         Act::skip},
     {"*DEFINE_CURVE",              Act::convert, definecurve},
     {"*END",                       Act::end},

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "conditions/conditions.hpp"
 #include "contact/contact.hpp"
@@ -141,6 +143,59 @@ constexpr Section sections[] = {
      sph_backpatch},
 };
 
+// The base name of the outputs. A deck named on the command line may stand in
+// any folder; its outputs go to the current directory, so its folder is left
+// out. A name from the settings file is taken as it stands.
+std::string output_base(const Run& r) {
+    if (r.opts.deck.empty()) return base_name(r.sourcefile);
+    std::size_t slash = r.sourcefile.find_last_of('/');
+    return base_name(slash == std::string::npos ? r.sourcefile : r.sourcefile.substr(slash + 1));
+}
+
+// The settings of the run: the settings file's, or, when the command line
+// names the deck and there is no settings file, the defaults; then the
+// command line's deck and --set switches over them. False when the settings
+// file had to be created (no deck named and no settings file).
+bool take_settings(Run& r, const std::string& settings_name) {
+    Out& con = r.console;
+    std::FILE* test = std::fopen(settings_name.c_str(), "rb");
+    if (!test) {
+        // Only a settings file that does not exist is created: one that is
+        // there but cannot be read is the user's, and writing the defaults
+        // over it would destroy it, so such a run fails instead.
+        if (errno != ENOENT) throw IoError("read", settings_name, std::strerror(errno));
+        if (!r.opts.deck.empty()) {
+            r.in = default_settings();
+        } else {
+            con.w("\nError: %s file does not exit . . . creating new %s . . .\n", settings_name.c_str(),
+                  settings_name.c_str());
+            writeinputs(settings_name);
+            con.w("Please modify %s file as needed and rerun dekcon\n", settings_name.c_str());
+            con.flush();
+            return false;
+        }
+    } else {
+        std::fclose(test);
+        r.in = readinputs(settings_name);
+    }
+    if (!r.opts.deck.empty()) r.in.sourcefile = r.opts.deck;
+    for (const Override& o : r.opts.overrides) r.in.*o.field = o.value;
+    return true;
+}
+
+// Shows the progress line when the run report has a terminal and the deck is
+// large.
+void start_progress(Run& r) {
+    if (!r.report_to) return;
+    struct stat st {};
+    if (stat(r.sourcefile.c_str(), &st) != 0 || st.st_size <= progress_min_bytes) return;
+    int columns = 80;
+    struct winsize ws {};
+    if (ioctl(fileno(r.report_to), TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) columns = ws.ws_col;
+    r.progress.enable(r.report_to, columns);
+    r.progress.watch(r.infile);
+}
+
 // The output that would be created over the source deck itself (a deck named
 // debug.dekcon, keywords.k or accel_def.zeph, or an output name that is a link
 // to the deck), or "" when there is none. Truncating it would destroy the deck
@@ -148,7 +203,7 @@ constexpr Section sections[] = {
 std::string output_over_source(const Run& r) {
     struct stat src {};
     if (r.sourcefile.empty() || stat(r.sourcefile.c_str(), &src) != 0) return "";
-    std::string base = base_name(r.sourcefile);
+    std::string base = output_base(r);
     const std::string outputs[] = {
         debug_name,
         keywords_name,
@@ -191,22 +246,7 @@ int run(Run& r, const std::string& settings_name) {
     Out& con = r.console;
     con.w("\nReading input file\n");
 
-    std::FILE* test = std::fopen(settings_name.c_str(), "rb");
-    if (!test) {
-        // Only a settings file that does not exist is created: one that is
-        // there but cannot be read is the user's, and writing the defaults
-        // over it would destroy it, so such a run fails instead.
-        if (errno != ENOENT) throw IoError("read", settings_name, std::strerror(errno));
-        con.w("\nError: %s file does not exit . . . creating new %s . . .\n", settings_name.c_str(),
-              settings_name.c_str());
-        writeinputs(settings_name);
-        con.w("Please modify %s file as needed and rerun dekcon\n", settings_name.c_str());
-        con.flush();
-        return 1;
-    }
-    std::fclose(test);
-
-    r.in = readinputs(settings_name);
+    if (!take_settings(r, settings_name)) return 1;
     echo_settings(r.in, con);
     r.sourcefile = r.in.sourcefile;
     r.cardflag = r.in.cardflag;
@@ -248,7 +288,7 @@ int run(Run& r, const std::string& settings_name) {
     con.w("Opening %s file\n", r.sourcefile.c_str());
     log_opening(r, r.sourcefile);
 
-    std::string base = base_name(r.sourcefile);
+    std::string base = output_base(r);
     r.cardname = base + "card";
     r.geomname = base + "geom";
     r.setname = base + "sets";
@@ -258,10 +298,17 @@ int run(Run& r, const std::string& settings_name) {
     if (r.cardflag == 1) {
         if (std::FILE* old = std::fopen(r.cardname.c_str(), "rb")) {
             std::fclose(old);
-            con.w("%s already exists, but will be overwritten with the current settings (cardflag=1). Do you wish to continue? (yes/no)\n",
-                  r.cardname.c_str());
-            con.flush();
-            if (!read_answer(r.answer)) {
+            bool go_on = r.opts.answer == Answer::yes;
+            if (r.opts.answer == Answer::ask) {
+                con.w("%s already exists, but will be overwritten with the current settings (cardflag=1). Do you wish to continue? (yes/no)\n",
+                      r.cardname.c_str());
+                con.flush();
+                go_on = read_answer(r.answer);
+            } else if (r.opts.answer == Answer::no) {
+                con.flush();
+                std::fprintf(stderr, "dekcon: %s already exists and is left as it is (--no)\n", r.cardname.c_str());
+            }
+            if (!go_on) {
                 con.w("exiting\n");
                 con.flush();
                 r.outfile.close();
@@ -274,6 +321,9 @@ int run(Run& r, const std::string& settings_name) {
     if (r.geomflag == 1) r.geomfile.open(r.geomname);
     if (r.setflag == 1) r.setfile.open(r.setname);
 
+    start_progress(r);
+    r.progress.watch(infile_geom);
+    r.progress.section("keyword file (source deck)");
     {
         Out keyword_of;
         keyword_of.open(keywords_name);
@@ -285,7 +335,11 @@ int run(Run& r, const std::string& settings_name) {
     resolve_transforms(r, source_nodes);
 
     for (const Section& s : sections)
-        if (s.when(r)) s.write(r);
+        if (s.when(r)) {
+            r.progress.section(s.what);
+            s.write(r);
+        }
+    r.progress.clear();
 
     log_closing(r);
     r.infile.close();
@@ -298,6 +352,11 @@ int run(Run& r, const std::string& settings_name) {
     // ends with an error instead.
     summary(r);
     con.flush();
+    if (r.report_to) {
+        std::string report = run_report(r.tally, r.incomplete);
+        std::fputs(report.c_str(), r.report_to);
+        std::fflush(r.report_to);
+    }
     return r.incomplete ? 3 : 0;
 }
 

@@ -8,11 +8,12 @@ namespace dekcon {
 
 struct Run;
 
-// Runs one conversion in the current directory, steered by the settings file.
-// Returns the exit status: 0 done (or the user declined to overwrite), 1 the
-// settings file had to be created, 2 the source deck cannot be read (or an
-// output file would be created over it). A file
-// that cannot be written raises IoError.
+// Runs one conversion in the current directory, steered by the settings file
+// and the command line (r.opts). Returns the exit status: 0 done (or the
+// overwrite declined), 1 the settings file had to be created, 2 the source
+// deck cannot be read (or an output file would be created over it), 3 done,
+// but part of the model could not be read. A file that cannot be written
+// raises IoError.
 int run(Run& r, const std::string& settings_name = "input.dekcon");
 
 // The base name of the outputs: the source deck name cut after the dot of a

@@ -8,13 +8,20 @@ namespace dekcon {
 
 void log_opening(Run& r, const std::string& source) { r.outfile.w("Opening %s file\n", source.c_str()); }
 
-void log_recognized(Run& r) { r.outfile.w("\n%s . . . recognized keyword\n", r.cbuffer.c_str()); }
+void log_recognized(Run& r) {
+    ++r.tally.converted;
+    r.outfile.w("\n%s . . . recognized keyword\n", r.cbuffer.c_str());
+}
 
 void log_recognized_accel(Run& r) {
+    ++r.tally.converted;
     r.outfile.w("\n%s . . . recognized keyword using accelerometer functionality\n", r.cbuffer.c_str());
 }
 
-void log_skipped(Run& r) { r.outfile.w("\n%s . . . skipped\n", r.cbuffer.c_str()); }
+void log_skipped(Run& r) {
+    r.tally.skip(r.cbuffer);
+    r.outfile.w("\n%s . . . skipped\n", r.cbuffer.c_str());
+}
 
 void log_noloss(Run& r) { r.outfile.w("no unused variables\n"); }
 
@@ -31,6 +38,7 @@ void log_text(Run& r, const char* name, const std::string& text) {
 }
 
 void log_changed(Run& r, const char* name, int v, Changed how) {
+    ++r.tally.changed;
     switch (how) {
     case Changed::changing_to_1: r.outfile.w("%10s:%10i . . . Changing to 1 in Tessarin input\n", name, v); break;
     case Changed::changed_to_1: r.outfile.w("%10s:%10i . . . Changed to 1 for Tessarin input\n", name, v); break;
@@ -41,6 +49,7 @@ void log_changed(Run& r, const char* name, int v, Changed how) {
 }
 
 void log_changed_ilopt(Run& r, const char* name, double v) {
+    ++r.tally.changed;
     r.outfile.w("%10s:%10.3e . . . Changed ilopt to 0.0 in Tessarin input\n", name, v);
 }
 
@@ -49,14 +58,17 @@ void log_applied(Run& r, const char* name, double v) {
 }
 
 void log_truncated(Run& r, const char* name, int v) {
+    ++r.tally.truncated;
     r.outfile.w("%10s:%10i . . . Not all values printed\n", name, v);
 }
 
 void log_truncated_long(Run& r, const char* name, long v) {
+    ++r.tally.truncated;
     r.outfile.w("%10s:%10li . . . Not all values printed\n", name, v);
 }
 
 void log_truncated_real(Run& r, const char* name, double v) {
+    ++r.tally.truncated;
     r.outfile.w("%10s:%10.3e . . . Not all values printed\n", name, v);
 }
 
@@ -68,6 +80,8 @@ void log_note(Run& r, Note note) {
     case Note::ignored_cards2up: text = "additional options ignored on cards 2 and up\n"; break;
     case Note::ignored_cards3up: text = "additional options ignored on cards 3 and up\n"; break;
     case Note::ignored_cards_b_c: text = "ignored optional cards b and c\n"; break;
+    case Note::ignored_mpp_cards: text = "ignored mpp cards\n"; break;
+    case Note::ignored_option_cards: text = "ignored option cards after card 3\n"; break;
     case Note::ignore_card2: text = "ignore optional card 2\n"; break;
     case Note::conwep_not_needed: text = "not needed for CONWEP in Tessarin\n"; break;
     case Note::conwep_segment_sets: text = "CONWEP only available for segment sets in Tessarin\n"; break;

@@ -18,6 +18,8 @@ enum class Note {
     ignored_cards2up,     // "additional options ignored on cards 2 and up"
     ignored_cards3up,     // "additional options ignored on cards 3 and up"
     ignored_cards_b_c,    // "ignored optional cards b and c"
+    ignored_mpp_cards,    // "ignored mpp cards"
+    ignored_option_cards, // "ignored option cards after card 3"
     ignore_card2,         // "ignore optional card 2"
     conwep_not_needed,    // "not needed for CONWEP in Tessarin"
     conwep_segment_sets,  // "CONWEP only available for segment sets in Tessarin"

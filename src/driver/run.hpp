@@ -6,16 +6,40 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "deck/offsets.hpp"
 #include "deck/stream.hpp"
+#include "driver/cli.hpp"
 #include "driver/out.hpp"
+#include "driver/progress.hpp"
+#include "driver/report.hpp"
 #include "driver/settings.hpp"
 
 namespace dekcon {
 
+// One block of a *SET_..._COLLECT set in the source deck: where the block
+// starts (the line after its keyword line) and where its data lines start
+// (the line after its SID card).
+struct CollectBlock {
+    long long start;
+    long long data;
+};
+
 struct Run {
+    // The command line.
+    Options opts;
+    // Where the run report and the progress line go: standard error when it
+    // is a terminal and the run is not quiet; nullptr for neither.
+    std::FILE* report_to = nullptr;
+    // The debug file's entries counted as they are written, for the report.
+    Tally tally;
+    Progress progress;
+    // Set when part of the model could not be read: the run converts what it
+    // could and ends with exit status 3.
+    bool incomplete = false;
+
     // Settings as read, and the switches copied from them at start-up.
     Settings in;
     int cardflag = 0;
@@ -87,6 +111,9 @@ struct Run {
     int nshell = 0;
     int nsolid = 0;
     int nsph = 0;
+    // Composite shell blocks skipped by the shell pass (their elements are
+    // missing from the geometry file).
+    int composite_blocks = 0;
 
     // The segment set loaded by the blasts of the deck (the *LOAD_SEGMENT_SET
     // load marked with curve -2), looked up once per run by the first blast.
@@ -99,9 +126,12 @@ struct Run {
     // *DEFINE_TRANSFORMATION definitions by TRANID, collected once when an
     // include names one.
     std::map<long, Affine> transformations;
-    // Set when part of the model could not be read: the run ends with
-    // exit status 3.
-    bool incomplete = false;
+
+    // The _COLLECT set blocks of the source deck by set kind (1 node, 2 solid,
+    // 3 shell, 4 part, 5 segment) and set id, in deck order; gathered in one
+    // scan by the set pass at the first such block.
+    bool collect_indexed = false;
+    std::map<std::pair<int, int>, std::vector<CollectBlock>> collect_blocks;
 
     // Position in the main input deck of the line that the SPH count is
     // written back into at the end of the run (-1: none taken).

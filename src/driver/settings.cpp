@@ -41,14 +41,16 @@ constexpr Key keys[] = {
     {"ACCELFLAG", &Settings::accelflag, false},
 };
 
-// The "%i" conversion: leading white space, an optional sign, 0x or 0X for
-// hexadecimal, 0 for octal, decimal otherwise; conversion stops at the first
-// character that does not fit the base. Done by hand: newer C libraries also
-// take a 0b prefix in their automatic-base conversion, which "%i" values such
-// as "0b1" must not get. A value without a digit, or one that does not fit an
-// int, leaves the switch as it was.
-void read_switch(const std::string& value, int& field) {
-    const char* p = value.c_str();
+} // namespace
+
+std::size_t convert_switch(const std::string& value, int& field) {
+    // The "%i" conversion: leading white space, an optional sign, 0x or 0X for
+    // hexadecimal, 0 for octal, decimal otherwise; conversion stops at the
+    // first character that does not fit the base. Done by hand: newer C
+    // libraries also take a 0b prefix in their automatic-base conversion,
+    // which "%i" values such as "0b1" must not get.
+    const char* start = value.c_str();
+    const char* p = start;
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r') ++p;
     bool neg = false;
     if (*p == '+' || *p == '-') neg = *p++ == '-';
@@ -71,13 +73,33 @@ void read_switch(const std::string& value, int& field) {
     for (; digit(*p) < base; ++p) {
         any = true;
         v = v * base + digit(*p);
-        if (v > static_cast<long long>(INT_MAX) + 1) return;
+        if (v > static_cast<long long>(INT_MAX) + 1) return 0;
     }
-    if (!any) return;
+    if (!any) return 0;
     if (neg) v = -v;
-    if (v < INT_MIN || v > INT_MAX) return;
+    if (v < INT_MIN || v > INT_MAX) return 0;
     field = static_cast<int>(v);
+    return static_cast<std::size_t>(p - start);
 }
+
+int Settings::* switch_field(std::string_view key) {
+    for (const Key& k : keys) {
+        if (!k.field || k.name.size() != key.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < key.size() && same; ++i) {
+            char c = key[i];
+            same = (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == k.name[i];
+        }
+        if (same) return k.field;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// A value without a digit, or one that does not fit an int, leaves the switch
+// as it was.
+void read_switch(const std::string& value, int& field) { convert_switch(value, field); }
 
 void settings_line(std::string_view line, Settings& in) {
     std::size_t colon = std::string_view::npos;

@@ -10,6 +10,7 @@
 #include "deck/fields.hpp"
 #include "deck/offsets.hpp"
 #include "deck/pass.hpp"
+#include "deck/variant.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
 #include "geometry/columns.hpp"
@@ -105,7 +106,7 @@ void eshell(Run& r) {
     int c = card_start(r, flag);
     const IncludeAttrs& file = attrs_here(r);
     const long eoff = file.ideoff, poff = file.idpoff, noff = file.idnoff;
-    const bool offsets = eoff != 0 || poff != 0 || noff != 0;
+    const bool renumber = eoff != 0 || poff != 0 || noff != 0;
     shell_header(r);
     // The geometry format carries four nodes per shell; the log shows the
     // dropped nodes of the block's last element (0 for an empty block).
@@ -122,7 +123,7 @@ void eshell(Run& r) {
             n6 = f.integer64(8);
             n7 = f.integer64(8);
             n8 = f.integer64(8);
-            if (offsets) {
+            if (renumber) {
                 id[0] = plus_offset(id[0], eoff);
                 id[1] = plus_offset(id[1], poff);
                 for (int k = 2; k < 6; ++k) id[k] = plus_offset(id[k], noff);
@@ -166,13 +167,26 @@ void eshell(Run& r) {
     log_truncated_long(r, "n8", n8);
 }
 
+namespace {
+// The offset card of the _OFFSET forms, which follows each thickness card:
+// entered at its first character c, reads the offset and returns the first
+// character of the next card.
+int offset_card(Run& r, int c, int& flag, float& offset) {
+    if (c == '*') return c;
+    offset = static_cast<float>(fblanks(r, 16, flag));
+    return next_card(r, flag);
+}
+} // namespace
+
 void eshellt(Run& r) {
     Out& g = r.geomfile;
+    const bool offsets = has_word(r.cbuffer, "OFFSET");
+    float offset = 0.0f;
     int flag = 0;
     int c = card_start(r, flag);
     const IncludeAttrs& file = attrs_here(r);
     const long eoff = file.ideoff, poff = file.idpoff, noff = file.idnoff;
-    const bool offsets = eoff != 0 || poff != 0 || noff != 0;
+    const bool renumber = eoff != 0 || poff != 0 || noff != 0;
     shell_header(r);
     int n5 = 0, n6 = 0, n7 = 0, n8 = 0;
     while (c != '*') {
@@ -187,7 +201,7 @@ void eshellt(Run& r) {
             n6 = f.integer32(8);
             n7 = f.integer32(8);
             n8 = f.integer32(8);
-            if (offsets) {
+            if (renumber) {
                 id[0] = plus_offset(id[0], eoff);
                 id[1] = plus_offset(id[1], poff);
                 for (int k = 2; k < 6; ++k) id[k] = plus_offset(id[k], noff);
@@ -211,6 +225,7 @@ void eshellt(Run& r) {
                 for (float& v : t) v = static_cast<float>(fblanks(r, 16, flag));
                 c = next_card(r, flag);
             }
+            if (offsets) c = offset_card(r, c, flag, offset);
             o.text("      "); // "%6s %10.3e %10.3e %10.3e %10.3e %10.3e\n" with " "
             for (float v : t) {
                 o.ch(' ');
@@ -239,6 +254,7 @@ void eshellt(Run& r) {
         float t4 = static_cast<float>(fblanks(r, 16, flag));
         float beta = static_cast<float>(fblanks(r, 16, flag));
         c = next_card(r, flag);
+        if (offsets) c = offset_card(r, c, flag, offset);
         g.w("%8i %8i %10i %10i %10i %10i\n", eid, pid, n1, n2, n3, n4);
         g.w("%6s %10.3e %10.3e %10.3e %10.3e %10.3e\n", " ", t1, t2, t3, t4, beta);
     }
@@ -248,6 +264,7 @@ void eshellt(Run& r) {
     log_truncated(r, "n6", n6);
     log_truncated(r, "n7", n7);
     log_truncated(r, "n8", n8);
+    if (offsets) log_truncated_real(r, "offset", offset);
 }
 
 void esolid(Run& r) {
@@ -256,7 +273,7 @@ void esolid(Run& r) {
     int c = card_start(r, flag);
     const IncludeAttrs& file = attrs_here(r);
     const long eoff = file.ideoff, poff = file.idpoff, noff = file.idnoff;
-    const bool offsets = eoff != 0 || poff != 0 || noff != 0;
+    const bool renumber = eoff != 0 || poff != 0 || noff != 0;
     if (r.nsolid == 0) {
         g.w("\n Solid Element Definition:\n");
         g.w("!--- eid %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "pid", "n1", "n2", "n3", "n4", "n5", "n6", "n7",
@@ -271,7 +288,7 @@ void esolid(Run& r) {
             LineOut o; // "%8li" ten times, blank-separated
             for (int k = 0; k < 10; ++k) {
                 long v = f.integer64(8);
-                if (offsets) v = plus_offset(v, k == 0 ? eoff : k == 1 ? poff : noff);
+                if (renumber) v = plus_offset(v, k == 0 ? eoff : k == 1 ? poff : noff);
                 if (k > 0) o.ch(' ');
                 o.integer(v, 8);
             }
@@ -342,29 +359,62 @@ void esph(Run& r) {
 namespace {
 
 constexpr Rule node_pass[] = {
+    {"*NODE_MERGE_SET", Act::skip},
+    {"*NODE_MERGE_TOLERANCE", Act::skip},
+    {"*NODE_REFERENCE", Act::skip}, // a reference configuration, not model nodes
     {"*NODE_RIGID",     Act::skip},
     {"*NODE_SCALAR",    Act::skip},
+    {"*NODE_THICKNESS", Act::skip},
+    {"*NODE_TO_TARGET_VECTOR", Act::skip},
     {"*NODE_TRANSFORM", Act::skip},
     {"*NODE",           Act::convert, node},
     {"*END",            Act::end},
 };
 
+// Composite shells (ply cards of varying count after each element) and the
+// isogeometric and source-sink forms are no shell blocks of the geometry file.
 constexpr Rule shell_pass[] = {
-    {"*ELEMENT_SHELL_BETA",      Act::convert, eshellt},
-    {"*ELEMENT_SHELL_DOF",       Act::skip},
-    {"*ELEMENT_SHELL_MCID",      Act::skip},
-    {"*ELEMENT_SHELL_OFFSET",    Act::skip},
-    {"*ELEMENT_SHELL_THICKNESS", Act::convert, eshellt},
-    {"*ELEMENT_SHELL",           Act::convert, eshell},
-    {"*END",                     Act::end},
+    {"*ELEMENT_SHELL_BETA_COMPOSITE",        Act::convert, composite_shells},
+    {"*ELEMENT_SHELL_BETA_OFFSET_COMPOSITE", Act::convert, composite_shells},
+    {"*ELEMENT_SHELL_BETA",                  Act::convert, thickness_shells},
+    {"*ELEMENT_SHELL_BEXT_PATCH",            Act::skip},
+    {"*ELEMENT_SHELL_COMPOSITE",             Act::convert, composite_shells},
+    {"*ELEMENT_SHELL_DOF",                   Act::skip},
+    {"*ELEMENT_SHELL_MCID",                  Act::skip},
+    {"*ELEMENT_SHELL_NURBS_PATCH",           Act::skip},
+    {"*ELEMENT_SHELL_OFFSET_COMPOSITE",      Act::convert, composite_shells},
+    {"*ELEMENT_SHELL_OFFSET",                Act::skip},
+    {"*ELEMENT_SHELL_SOURCE_SINK",           Act::skip},
+    {"*ELEMENT_SHELL_THICKNESS",             Act::convert, thickness_shells},
+    {"*ELEMENT_SHELL",                       Act::convert, plain_shells},
+    {"*END",                                 Act::end},
 };
 
+// Solids of more than eight nodes (several node cards per element), their
+// _DOF forms (a scalar-node card more), the orthotropic forms (two more
+// cards), reference-configuration, isogeometric and peridynamic solids.
+// The one-card upgrade forms (_H8TOH20, _T4TOT10, ...) convert as 8-node
+// solids.
 constexpr Rule solid_pass[] = {
-    {"*ELEMENT_SOLID_ORTHO", Act::skip},
-    {"*ELEMENT_SOLID_DOF",   Act::skip},
-    {"*ELEMENT_SOLID_TET",   Act::skip},
-    {"*ELEMENT_SOLID",       Act::convert, esolid},
-    {"*END",                 Act::end},
+    {"*ELEMENT_SOLID_H20",           Act::skip},
+    {"*ELEMENT_SOLID_H27",           Act::skip},
+    {"*ELEMENT_SOLID_H64",           Act::skip},
+    {"*ELEMENT_SOLID_H8TOH20_DOF",   Act::skip},
+    {"*ELEMENT_SOLID_H8TOH20_ORTHO", Act::skip},
+    {"*ELEMENT_SOLID_H8TOH27_DOF",   Act::skip},
+    {"*ELEMENT_SOLID_H8TOH27_ORTHO", Act::skip},
+    {"*ELEMENT_SOLID_NURBS_PATCH",   Act::skip},
+    {"*ELEMENT_SOLID_ORTHO",         Act::skip},
+    {"*ELEMENT_SOLID_DOF",           Act::skip},
+    {"*ELEMENT_SOLID_P21",           Act::skip},
+    {"*ELEMENT_SOLID_P40",           Act::skip},
+    {"*ELEMENT_SOLID_PERI",          Act::skip},
+    {"*ELEMENT_SOLID_REFERENCE",     Act::skip},
+    {"*ELEMENT_SOLID_T15",           Act::skip},
+    {"*ELEMENT_SOLID_T20",           Act::skip},
+    {"*ELEMENT_SOLID_TET",           Act::skip},
+    {"*ELEMENT_SOLID",               Act::convert, esolid},
+    {"*END",                         Act::end},
 };
 
 constexpr Rule sph_pass[] = {
@@ -381,6 +431,7 @@ void geometry_section(Run& r) {
     g.w("!------------------------------------------------\n");
     run_pass(r, node_pass);
     run_pass(r, shell_pass);
+    composite_warning(r);
     run_pass(r, solid_pass);
     run_pass(r, sph_pass);
     g.w("\n\n");

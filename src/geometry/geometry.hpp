@@ -19,6 +19,14 @@ void eshellt(Run& r);  // *ELEMENT_SHELL_THICKNESS/_BETA -> r.nshell
 void esolid(Run& r);   // *ELEMENT_SOLID             -> r.nsolid
 void esph(Run& r);     // *ELEMENT_SPH               -> r.nsph
 
+// Shell rows of the shell pass (shell_variants.cpp): composite forms are
+// skipped and counted, others go to eshell or eshellt.
+void plain_shells(Run& r);      // *ELEMENT_SHELL
+void thickness_shells(Run& r);  // *ELEMENT_SHELL_THICKNESS/_BETA (and _OFFSET)
+void composite_shells(Run& r);  // *ELEMENT_SHELL_..._COMPOSITE...
+// The standard-error warning of the skipped composite shell blocks, if any.
+void composite_warning(Run& r);
+
 // Converters of the set pass. setcard's kind: 1 node, 2 solid, 3 shell, 4 part.
 void setcard(Run& r, int kind);
 void setsegment(Run& r);

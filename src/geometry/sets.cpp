@@ -8,6 +8,7 @@
 #include "deck/keywords.hpp"
 #include "deck/offsets.hpp"
 #include "deck/pass.hpp"
+#include "deck/variant.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
 #include "geometry/columns.hpp"
@@ -24,8 +25,22 @@ bool set_title_variant(const std::string& line) {
     };
     for (std::string_view name : titled)
         if (begins(line, name)) return true;
-    return false;
+    // A _COLLECT form carries its title card with _TITLE anywhere among its
+    // option words (*SET_NODE_LIST_COLLECT_TITLE).
+    return has_word(line, "COLLECT") && has_word(line, "TITLE");
 }
+
+bool segment_title_variant(const std::string& line) {
+    return begins(line, "*SET_SEGMENT_TITLE") || begins(line, "*SET_SEGMENT_LIST_TITLE") ||
+           (has_word(line, "COLLECT") && has_word(line, "TITLE"));
+}
+
+// The set kinds as the set pass hands them to setcard, and segment sets.
+constexpr int segment_kind = 5;
+
+// The blocks of the _COLLECT set (kind, sid), when the block that starts at
+// `start` is one of them; nullptr otherwise.
+const std::vector<CollectBlock>* collect_group(Run& r, int kind, int sid, long long start);
 
 // The first character of the next line, "$" lines skipped; the end of the
 // deck ends the block as a keyword line does.
@@ -46,41 +61,15 @@ int next_set_line(Run& r) {
 
 } // namespace
 
-void setcard(Run& r, int kind) {
-    static constexpr const char* kind_word[] = {"", "node", "solid", "shell", "part"};
-    bool titled = set_title_variant(r.cbuffer);
-    std::string title = " ";
-    if (titled) {
-        readtitle(r, title);
-        title = with_affixes(r, title);
-    }
+namespace {
 
-    int flag = 0;
-    card_start(r, flag);
-    // A _COLLECT set keeps its id: its blocks gather into one set.
-    int sid = r.cbuffer.find("_COLLECT") != std::string::npos ? ifield(r, flag)
-                                                               : static_cast<int>(idfield(r, flag, IdKind::set));
-    // The entries' offset, by the kind of the set.
-    const long eoff = attrs_here(r).offset(kind == 1 ? IdKind::node : kind == 4 ? IdKind::part : IdKind::element);
-    float da1 = 0.0f, da2 = 0.0f, da3 = 0.0f, da4 = 0.0f;
-    if (kind != 2) {
-        da1 = rfield(r, flag);
-        da2 = rfield(r, flag);
-        da3 = rfield(r, flag);
-        da4 = rfield(r, flag);
-    }
-
+// The data lines of a node, solid, shell or part set block from the card
+// start c on: the nonzero identifiers, eight a line, counted in `entries`;
+// each offset as an id of the given kind in the file the block stands in.
+void set_ids(Run& r, int c, int& entries, IdKind kind) {
     Out& s = r.setfile;
-    switch (kind) {
-    case 1: s.w("\n Node set definition    :%5i%10s %-80s\n", sid, " ", title.c_str()); break;
-    case 2: s.w("\n Element set definition :%5i%10s %-80s\n", sid, " ", title.c_str()); break;
-    case 3: s.w("\n Element set definition :%5i%10s %-80s\n", sid, " ", title.c_str()); break;
-    case 4: s.w("\n Part set definition    :%5i%10s %-80s\n", sid, " ", title.c_str()); break;
-    }
-    if (r.cardflag == 1) r.inpfile.w("!%7i%8s   %-80s|\n", sid, kind_word[kind], title.c_str());
-
-    int c = next_card(r, flag);
-    int entries = 0;
+    const long off = attrs_here(r).offset(kind);
+    int flag = 0;
     while (c != '*') {
         // A line of at most 80 columns, whole in the read buffer: the same
         // fields and entries, formatted into one buffer.
@@ -92,7 +81,7 @@ void setcard(Run& r, int kind) {
             for (int k = 0; k < 8; ++k) {
                 long id = f.integer32(10);
                 if (id == 0) continue;
-                id += eoff;
+                id = plus_offset(id, off);
                 ++entries;
                 o.integer(id, 10); // "%10i"
                 if (entries % 8 == 0) o.ch('\n');
@@ -106,14 +95,93 @@ void setcard(Run& r, int kind) {
         for (int k = 0; k < 8; ++k) {
             long id = ifield(r, flag);
             if (id == 0) continue;
-            id += eoff;
+            id = plus_offset(id, off);
             ++entries;
             s.w("%10li", id);
             if (entries % 8 == 0) s.w("\n");
         }
         c = next_set_line(r);
     }
-    if (entries % 8 != 0) s.w("\n");
+}
+
+// The segments of a segment set block from the card start c on, one line
+// each; `a` keeps the attributes of the last one.
+void segment_lines(Run& r, int c, float (&a)[4]) {
+    Out& s = r.setfile;
+    int flag = c == '*' ? 0 : 1;
+    while (c != '*') {
+        int n1 = static_cast<int>(idfield(r, flag, IdKind::node));
+        int n2 = static_cast<int>(idfield(r, flag, IdKind::node));
+        int n3 = static_cast<int>(idfield(r, flag, IdKind::node));
+        int n4 = static_cast<int>(idfield(r, flag, IdKind::node));
+        for (float& v : a) v = rfield(r, flag);
+        s.w("%10i%10i%10i%10i\n", n1, n2, n3, n4);
+        c = next_card(r, flag);
+    }
+}
+
+// The data lines of the later blocks of a _COLLECT set, read where they
+// stand, written after the first block's; the deck position is kept.
+template <typename Read>
+void later_blocks(Run& r, const std::vector<CollectBlock>* group, Read read) {
+    if (!group) return;
+    const long long back = r.infile.tell();
+    const bool at_keyword = r.at_keyword;
+    for (std::size_t k = 1; k < group->size(); ++k) {
+        r.infile.seek((*group)[k].data);
+        r.at_keyword = false;
+        read(next_line_start(r));
+    }
+    r.infile.seek(back);
+    r.at_keyword = at_keyword;
+}
+
+} // namespace
+
+void setcard(Run& r, int kind) {
+    static constexpr const char* kind_word[] = {"", "node", "solid", "shell", "part"};
+    const long long start = r.infile.tell();
+    bool titled = set_title_variant(r.cbuffer);
+    std::string title = " ";
+    if (titled) {
+        readtitle(r, title);
+        title = with_affixes(r, title);
+    }
+
+    int flag = 0;
+    card_start(r, flag);
+    // A _COLLECT set keeps its id: its blocks gather into one set.
+    int sid = has_word(r.cbuffer, "COLLECT") ? ifield(r, flag) : static_cast<int>(idfield(r, flag, IdKind::set));
+    const IdKind entry = kind == 1 ? IdKind::node : kind == 4 ? IdKind::part : IdKind::element;
+    float da1 = 0.0f, da2 = 0.0f, da3 = 0.0f, da4 = 0.0f;
+    if (kind != 2) {
+        da1 = rfield(r, flag);
+        da2 = rfield(r, flag);
+        da3 = rfield(r, flag);
+        da4 = rfield(r, flag);
+    }
+
+    // A later block of a _COLLECT set: its identifiers were written with the
+    // set's first block.
+    const std::vector<CollectBlock>* group = nullptr;
+    if (has_word(r.cbuffer, "COLLECT")) group = collect_group(r, kind, sid, start);
+    const bool later = group && group->front().start != start;
+
+    Out& s = r.setfile;
+    if (!later) {
+        switch (kind) {
+        case 1: s.w("\n Node set definition    :%5i%10s %-80s\n", sid, " ", title.c_str()); break;
+        case 2: s.w("\n Element set definition :%5i%10s %-80s\n", sid, " ", title.c_str()); break;
+        case 3: s.w("\n Element set definition :%5i%10s %-80s\n", sid, " ", title.c_str()); break;
+        case 4: s.w("\n Part set definition    :%5i%10s %-80s\n", sid, " ", title.c_str()); break;
+        }
+        if (r.cardflag == 1) r.inpfile.w("!%7i%8s   %-80s|\n", sid, kind_word[kind], title.c_str());
+
+        int entries = 0;
+        set_ids(r, next_card(r, flag), entries, entry);
+        later_blocks(r, group, [&](int c) { set_ids(r, c, entries, entry); });
+        if (entries % 8 != 0) s.w("\n");
+    }
 
     log_recognized(r);
     if (titled) log_note(r, Note::ignored_title);
@@ -129,7 +197,8 @@ void setcard(Run& r, int kind) {
 }
 
 void setsegment(Run& r) {
-    bool titled = begins(r.cbuffer, "*SET_SEGMENT_TITLE") || begins(r.cbuffer, "*SET_SEGMENT_LIST_TITLE");
+    const long long start = r.infile.tell();
+    bool titled = segment_title_variant(r.cbuffer);
     std::string title = " ";
     if (titled) {
         readtitle(r, title);
@@ -138,32 +207,27 @@ void setsegment(Run& r) {
 
     int flag = 0;
     card_start(r, flag);
-    int sid = r.cbuffer.find("_COLLECT") != std::string::npos ? ifield(r, flag)
-                                                               : static_cast<int>(idfield(r, flag, IdKind::set));
+    int sid = has_word(r.cbuffer, "COLLECT") ? ifield(r, flag) : static_cast<int>(idfield(r, flag, IdKind::set));
     float da1 = rfield(r, flag);
     float da2 = rfield(r, flag);
     float da3 = rfield(r, flag);
     float da4 = rfield(r, flag);
 
-    Out& s = r.setfile;
-    s.w("\n Segment set definition :%5i%10s %-80s\n", sid, " ", title.c_str());
-    if (r.cardflag == 1) r.inpfile.w("!%7i%8s   %40s|\n", sid, "segment", title.c_str());
+    const std::vector<CollectBlock>* group = nullptr;
+    if (has_word(r.cbuffer, "COLLECT")) group = collect_group(r, segment_kind, sid, start);
+    const bool later = group && group->front().start != start;
 
-    // The log shows the attributes of the last segment (0 for an empty set).
-    float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f, a4 = 0.0f;
-    int c = next_card(r, flag);
-    while (c != '*') {
-        int n1 = static_cast<int>(idfield(r, flag, IdKind::node));
-        int n2 = static_cast<int>(idfield(r, flag, IdKind::node));
-        int n3 = static_cast<int>(idfield(r, flag, IdKind::node));
-        int n4 = static_cast<int>(idfield(r, flag, IdKind::node));
-        a1 = rfield(r, flag);
-        a2 = rfield(r, flag);
-        a3 = rfield(r, flag);
-        a4 = rfield(r, flag);
-        s.w("%10i%10i%10i%10i\n", n1, n2, n3, n4);
-        c = next_card(r, flag);
+    // The log shows the attributes of the last segment (0 for an empty set);
+    // for a _COLLECT set, of the set's last segment in its first block's
+    // entry, and 0 in the entries of its later blocks.
+    float a[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (!later) {
+        r.setfile.w("\n Segment set definition :%5i%10s %-80s\n", sid, " ", title.c_str());
+        if (r.cardflag == 1) r.inpfile.w("!%7i%8s   %40s|\n", sid, "segment", title.c_str());
+        segment_lines(r, next_card(r, flag), a);
+        later_blocks(r, group, [&](int c) { segment_lines(r, c, a); });
     }
+    const float a1 = a[0], a2 = a[1], a3 = a[2], a4 = a[3];
 
     log_recognized(r);
     if (titled) log_note(r, Note::ignored_title);
@@ -185,30 +249,95 @@ void solid_set(Run& r) { setcard(r, 2); }
 void shell_set(Run& r) { setcard(r, 3); }
 void part_set(Run& r) { setcard(r, 4); }
 
+// The _INTERSECT, _ADD, _GENERAL and _TREE forms list set identifiers or
+// rules, and _SEGMENT_N8 eight-node segments: none of them is a list of
+// entities.
 constexpr Rule set_pass[] = {
     {"*SET_NODE_ADD",            Act::skip},
     {"*SET_NODE_COLUMN",         Act::skip},
     {"*SET_NODE_GENERAL",        Act::skip},
+    {"*SET_NODE_INTERSECT",      Act::skip},
     {"*SET_NODE_LIST_GENERATE",  Act::skip},
     {"*SET_NODE",                Act::convert, node_set},
     {"*SET_PART_ADD",            Act::skip},
     {"*SET_PART_COLUMN",         Act::skip},
+    {"*SET_PART_GENERAL",        Act::skip},
+    {"*SET_PART_INTERSECT",      Act::skip},
     {"*SET_PART_LIST_GENERATE",  Act::skip},
+    {"*SET_PART_TREE",           Act::skip},
     {"*SET_PART",                Act::convert, part_set},
+    {"*SET_SEGMENT_ADD",         Act::skip},
     {"*SET_SEGMENT_GENERAL",     Act::skip},
+    {"*SET_SEGMENT_INTERSECT",   Act::skip},
+    {"*SET_SEGMENT_N8",          Act::skip},
     {"*SET_SEGMENT",             Act::convert, setsegment},
     {"*SET_SHELL_ADD",           Act::skip},
     {"*SET_SHELL_COLUMN",        Act::skip},
     {"*SET_SHELL_GENERAL",       Act::skip},
+    {"*SET_SHELL_INTERSECT",     Act::skip},
     {"*SET_SHELL_LIST_GENERATE", Act::skip},
     {"*SET_SHELL",               Act::convert, shell_set},
     {"*SET_SOLID_ADD",           Act::skip},
     {"*SET_SOLID_GENERAL",       Act::skip},
     {"*SET_SOLID_GENERATE",      Act::skip},
+    {"*SET_SOLID_INTERSECT",     Act::skip},
     {"*SET_SOLID",               Act::convert, solid_set},
     {"*SET",                     Act::skip},
     {"*END",                     Act::end},
 };
+
+int converted_kind(const Rule* rule) {
+    if (!rule || rule->act != Act::convert) return 0;
+    if (rule->convert == node_set) return 1;
+    if (rule->convert == solid_set) return 2;
+    if (rule->convert == shell_set) return 3;
+    if (rule->convert == part_set) return 4;
+    if (rule->convert == setsegment) return segment_kind;
+    return 0;
+}
+
+// Every _COLLECT block the set pass converts, from the first one met to the
+// end of the deck, found in one forward scan: its kind and SID card, and
+// where it and its data lines start. The deck position, cbuffer and the card
+// state are kept.
+void index_collect_blocks(Run& r, long long from) {
+    r.collect_indexed = true;
+    const long long pos = r.infile.tell();
+    const std::string line = r.cbuffer;
+    const bool at_keyword = r.at_keyword;
+
+    // The scan begins with the block the pass stands in, read again from the
+    // line after its keyword line.
+    r.infile.seek(from);
+    r.at_keyword = false;
+    do {
+        if (begins(r.cbuffer, "*END")) break;
+        const int kind = converted_kind(find_rule(r.cbuffer, set_pass));
+        if (kind == 0 || !has_word(r.cbuffer, "COLLECT")) continue;
+        const long long start = r.infile.tell();
+        std::string title;
+        if (kind == segment_kind ? segment_title_variant(r.cbuffer) : set_title_variant(r.cbuffer))
+            readtitle(r, title);
+        int flag = 0;
+        if (card_start(r, flag) == '*') continue;
+        const int sid = ifield(r, flag);
+        r.infile.skip_line();
+        r.collect_blocks[{kind, sid}].push_back({start, r.infile.tell()});
+    } while (keyword(r));
+
+    r.infile.seek(pos);
+    r.cbuffer = line;
+    r.at_keyword = at_keyword;
+}
+
+const std::vector<CollectBlock>* collect_group(Run& r, int kind, int sid, long long start) {
+    if (!r.collect_indexed) index_collect_blocks(r, start);
+    auto it = r.collect_blocks.find({kind, sid});
+    if (it == r.collect_blocks.end()) return nullptr;
+    for (const CollectBlock& b : it->second)
+        if (b.start == start) return &it->second;
+    return nullptr;
+}
 
 } // namespace
 

@@ -17,6 +17,7 @@ namespace {
 constexpr Rule eos_rules[] = {
     {"*EOS_GRUNEISEN",                             Act::convert, eosmgrun},
     {"*EOS_IGNITION_AND_GROWTH_OF_REACTION_IN_HE", Act::convert, eosigrb},
+    {"*EOS_JWLB",                                  Act::skip}, // JWL-Baker: other cards
     {"*EOS_JWL",                                   Act::convert, eosjwl},
     {"*EOS_LINEAR_POLYNOMIAL_TITLE",               Act::convert, eoslinearpoly},
     {"*EOS",                                       Act::skip},
@@ -41,13 +42,17 @@ constexpr Rule material_rules[] = {
     {"*MAT_ISOTROPIC_ELASTIC_PLASTIC",  Act::convert, matisotropicelasticplas},
     {"*MAT_JOHNSON_COOK",               Act::convert, matjohnsoncook},
     {"*MAT_JOHNSON_HOLMQUIST_CERAMICS", Act::convert, matjohnsonholmquistceramic},
+    {"*MAT_MOONEY-RIVLIN_RUBBER_PHASE_CHANGE", Act::skip},
     {"*MAT_MOONEY-RIVLIN_RUBBER",       Act::convert, matmooney},
     {"*MAT_NULL",                       Act::convert, matnull},
     {"*MAT_PLASTIC_KINEMATIC",          Act::convert, matplastickinematic},
+    {"*MAT_RIGID_DISCRETE",             Act::skip},
     {"*MAT_RIGID",                      Act::convert, matrigid},
     {"*MAT_SIMPLIFIED_JOHNSON_COOK",    Act::convert, matsimpjohnsoncook},
     {"*MAT_VISCOELASTIC_THERMAL",       Act::skip},
     {"*MAT_VISCOELASTIC_HILL_FOAM",     Act::skip},
+    {"*MAT_VISCOELASTIC_FABRIC",        Act::skip},
+    {"*MAT_VISCOELASTIC_LOOSE_FABRIC",  Act::skip},
     {"*MAT_VISCOELASTIC",               Act::convert, matviscoelastic},
     {"*MAT_STEINBERG_TITLE",            Act::convert, matsteinberg, 19}, // "*MAT_STEINBERG_TITL"
     {"*MAT",                            Act::skip},

@@ -14,19 +14,24 @@
 #include "driver/log.hpp"
 #include "driver/run.hpp"
 #include "materials/materials.hpp"
+#include "parts/part_cards.hpp"
 
 namespace dekcon {
 
 namespace {
 
 constexpr Rule part_pass[] = {
-    {"*PART_ADAPTIVE",  Act::skip},
-    {"*PART_COMPOSITE", Act::skip},
-    {"*PART_MODES",     Act::skip},
-    {"*PART_SENSOR",    Act::skip},
-    {"*PART_MOVE",      Act::skip},
-    {"*PART",           Act::convert, part},
-    {"*END",            Act::end},
+    {"*PART_ADAPTIVE",         Act::skip},
+    {"*PART_COMPOSITE",        Act::skip},
+    {"*PART_MODES",            Act::skip},
+    {"*PART_SENSOR",           Act::skip},
+    {"*PART_MOVE",             Act::skip},
+    {"*PART_ANNEAL",           Act::skip},
+    {"*PART_DUPLICATE",        Act::skip},
+    {"*PART_STACKED_ELEMENTS", Act::skip},
+    {"*PARTICLE",              Act::skip}, // another keyword: *PARTICLE_BLAST, ...
+    {"*PART",                  Act::convert, part},
+    {"*END",                   Act::end},
 };
 
 } // namespace
@@ -34,12 +39,14 @@ constexpr Rule part_pass[] = {
 std::span<const Rule> part_pass_rules() { return part_pass; }
 
 // A plain *PART block holds any number of parts, read as pairs of cards up to
-// the next keyword line. A *PART_ variant (*PART_INERTIA, *PART_CONTACT, ...)
-// converts its first part only: its further cards are its options, which the
-// log entry names as ignored and the keyword scanner passes over.
+// the next keyword line; so does an option form (*PART_INERTIA, *PART_CONTACT,
+// ...), each part followed by its option cards, which the log entry names as
+// ignored. Another *PART_ variant converts its first part only, its further
+// cards left to the keyword scanner.
 void part(Run& r) {
     Out& o = r.inpfile;
-    const bool variant = begins(r.cbuffer, "*PART_");
+    const PartCards cards = part_cards(r.cbuffer);
+    const bool variant = cards.variant;
     int flag = 0;
     int c = card_start(r, flag);
     while (c != '*') {
@@ -70,7 +77,8 @@ void part(Run& r) {
         log_unused(r);
         log_int(r, "adpopt", adpopt);
 
-        if (variant) return;
+        if (variant && !cards.options) return;
+        skip_part_options(r, cards, flag);
         c = next_card(r, flag);
     }
 }

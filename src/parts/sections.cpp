@@ -19,6 +19,7 @@ namespace dekcon {
 namespace {
 
 constexpr Rule section_pass[] = {
+    {"*SECTION_SOLID_PERI", Act::skip}, // peridynamics: other cards
     {"*SECTION_SOLID", Act::convert, sectionsolid},
     {"*SECTION_SHELL", Act::convert, sectionshell},
     {"*SECTION_SPH",   Act::convert, sectionsph},

@@ -12,6 +12,7 @@
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
+#include "parts/part_cards.hpp"
 #include "sections/sections.hpp"
 
 namespace dekcon {
@@ -63,10 +64,11 @@ std::vector<std::string> sph_section_ids(Run& r) {
 }
 
 void partsph(Run& r, const std::vector<std::string>& sph_ids) {
-    // The parts of the block are title and data card pairs. A "*PART_" variant
-    // carries further cards per part that cannot be told from another part's
-    // cards, so only its first part is examined.
-    bool variant = begins(r.cbuffer, "*PART_");
+    // The parts of the block are title and data card pairs, each followed by
+    // the option cards of an option form. Another "*PART_" variant carries
+    // further cards per part that cannot be told from another part's cards,
+    // so only its first part is examined.
+    const PartCards cards = part_cards(r.cbuffer);
     int flag = 0;
     int c = card_start(r, flag);
     while (c != '*') {
@@ -83,7 +85,8 @@ void partsph(Run& r, const std::vector<std::string>& sph_ids) {
                 r.inpfile.w("   !--- pid; factor; neighbors\n");
                 break;
             }
-        if (variant) break;
+        if (cards.variant && !cards.options) break;
+        skip_part_options(r, cards, flag);
         c = next_card(r, flag);
     }
 }
@@ -96,18 +99,23 @@ const std::vector<std::string>* part_pass_ids = nullptr;
 void part_in_sph_pass(Run& r) { partsph(r, *part_pass_ids); }
 
 constexpr Rule control_sph_pass[] = {
+    {"*CONTROL_SPH_INCOMPRESSIBLE", Act::accept}, // logged by pass 1
     {"*CONTROL_SPH", Act::convert, csph},
     {"*END",         Act::end},
 };
 
 constexpr Rule part_pass[] = {
-    {"*PART_ADAPTIVE",  Act::accept},
-    {"*PART_COMPOSITE", Act::accept},
-    {"*PART_MODES",     Act::accept},
-    {"*PART_SENSOR",    Act::accept},
-    {"*PART_MOVE",      Act::accept},
-    {"*PART",           Act::convert, part_in_sph_pass},
-    {"*END",            Act::end},
+    {"*PART_ADAPTIVE",         Act::accept},
+    {"*PART_COMPOSITE",        Act::accept},
+    {"*PART_MODES",            Act::accept},
+    {"*PART_SENSOR",           Act::accept},
+    {"*PART_MOVE",             Act::accept},
+    {"*PART_ANNEAL",           Act::accept},
+    {"*PART_DUPLICATE",        Act::accept},
+    {"*PART_STACKED_ELEMENTS", Act::accept},
+    {"*PARTICLE",              Act::accept}, // another keyword: *PARTICLE_BLAST, ...
+    {"*PART",                  Act::convert, part_in_sph_pass},
+    {"*END",                   Act::end},
 };
 
 void solver_lines(Run& r) {

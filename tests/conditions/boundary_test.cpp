@@ -198,10 +198,13 @@ TEST(Bspc, FlagsAreCopiedAsRead) {
          "",
          "        22         0         1         0         0         0         0         0\n"
          "*END\n"},
-        {"birth and death card reads as another constraint card",
+        {"a birth and death card follows each constraint card",
          "*BOUNDARY_SPC_SET_BIRTH_DEATH\n"
          "         4         0         1         0         1         0         1         0\n"
          "       0.5       1.0\n"
+         "$ the next set\n"
+         "         5         0         0         1         0         0         0         1\n"
+         "       2.0       3.0\n"
          "*END\n",
          "\n"
          " Nodal SPC set:\n"
@@ -210,14 +213,38 @@ TEST(Bspc, FlagsAreCopiedAsRead) {
          "\n"
          " Nodal SPC set:\n"
          "!     nsid       csid         tx         ty         tz         rx         ry         rz\n"
-         "         0          1          0          0          0          0          0          0\n",
+         "         5          0          0          1          0          0          0          1\n",
          "\n"
          "*BOUNDARY_SPC_SET_BIRTH_DEATH . . . recognized keyword\n"
-         "no unused variables\n"
+         "unused variables:\n"
+         "     birth: 5.000e-01\n"
+         "     death: 1.000e+00\n"
          "\n"
          "*BOUNDARY_SPC_SET_BIRTH_DEATH . . . recognized keyword\n"
-         "no unused variables\n",
+         "unused variables:\n"
+         "     birth: 2.000e+00\n"
+         "     death: 3.000e+00\n",
          "", "*END\n"},
+        {"the titled birth and death form: ID card, one constraint and its time card",
+         "*BOUNDARY_SPC_NODE_ID_BIRTH_DEATH\n"
+         "         7spc heading\n"
+         "        21         0         1\n"
+         "       0.0     1.0e3\n"
+         "        22         0         1\n"
+         "*END\n",
+         "\n"
+         " Nodal SPC node:\n"
+         "!      nid       csid         tx         ty         tz         rx         ry         rz\n"
+         "        21          0          1          0          0          0          0          0\n",
+         "\n"
+         "*BOUNDARY_SPC_NODE_ID_BIRTH_DEATH . . . recognized keyword\n"
+         "ignored title line\n"
+         "unused variables:\n"
+         "     birth: 0.000e+00\n"
+         "     death: 1.000e+03\n",
+         "",
+         "        22         0         1\n"
+         "*END\n"},
         {"neither set nor node form: node kind",
          "*BOUNDARY_SPC\n"
          "         9         0         1         1\n"

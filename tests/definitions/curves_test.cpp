@@ -153,7 +153,7 @@ TEST(LoadcurvePass, DispatchOrder) {
         {"*DEFINE_CURVE_SMOOTH", Act::skip, nullptr, true},
         {"*DEFINE_CURVE_TRIM_3D", Act::skip, nullptr, true},
         {"*DEFINE_CURVE_TITLE", Act::convert, definecurve, true},
-        {"*DEFINE_CURVE_DUPLICATE", Act::convert, definecurve, true},
+        {"*DEFINE_CURVE_DUPLICATE", Act::skip, nullptr, true},
         {"*DEFINE_CURVE", Act::convert, definecurve, true},
         {"*END", Act::end, nullptr, true},
         {"*DEFINE_CURV", Act::skip, nullptr, false},

@@ -1,6 +1,7 @@
 // Whole runs on decks from outside: the hand-derived acceptance case, whose
 // every output must match byte for byte, and real decks written by others,
 // which must convert without a failure and write every output.
+#include <cctype>
 #include <filesystem>
 
 #include "support/fixture.hpp"
@@ -35,6 +36,24 @@ TEST(Acceptance, Case1MatchesEveryExpectedFile) {
     }
 }
 
+// What a run on a real deck says on standard error: only that its composite
+// shell blocks, which are not converted, are missing from the geometry file.
+std::string expected_warnings(const std::string& deck) {
+    int composite = 0;
+    std::size_t at = 0;
+    while (at < deck.size()) {
+        std::size_t end = deck.find('\n', at);
+        if (end == std::string::npos) end = deck.size();
+        std::string line = deck.substr(at, end - at);
+        for (char& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (line.rfind("*ELEMENT_SHELL", 0) == 0 && line.find("_COMPOSITE") != std::string::npos) ++composite;
+        at = end + 1;
+    }
+    if (composite == 0) return "";
+    return "dekcon: warning: " + std::to_string(composite) + " composite shell block" + (composite == 1 ? "" : "s") +
+           " (*ELEMENT_SHELL_..._COMPOSITE) not converted: their elements are missing from the geometry file\n";
+}
+
 // Every deck below shared/decks, converted with every switch on.
 TEST(RealDecks, ConvertWithEveryOutputWritten) {
     fs::path decks = shared_dir / "decks";
@@ -50,7 +69,7 @@ TEST(RealDecks, ConvertWithEveryOutputWritten) {
             dir.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, contflag, 1, 1, 1, 1, 1, 1, 1));
             Result res = run_dekcon(dir.path());
             EXPECT_EQ(res.status, 0) << res.err;
-            EXPECT_EQ(res.err, "");
+            EXPECT_EQ(res.err, expected_warnings(read_file(entry.path().string())));
             for (const char* name : {"deck.card", "deck.geom", "deck.sets", "debug.dekcon", "keywords.k",
                                      "accel_def.zeph"})
                 EXPECT_TRUE(dir.exists(name)) << name;

@@ -143,7 +143,7 @@ TEST(Run, CommandLine) {
     Result bad = run_dekcon(dir.path(), "", "--frobnicate");
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.out, "");
-    EXPECT_NE(bad.err.find("Usage"), std::string::npos);
+    EXPECT_EQ(bad.err, "dekcon: unknown option --frobnicate\nTry 'dekcon --help' for more information.\n");
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 

@@ -296,7 +296,7 @@ TEST(GeometrySection, KeywordVariantsGoWhereTheirPrefixSays) {
         {"*ELEMENT_SHELL_DOF", "*ELEMENT_SHELL_DOF . . . skipped", 0, 0},
         {"*ELEMENT_SHELL_MCID", "*ELEMENT_SHELL_MCID . . . skipped", 0, 0},
         {"*ELEMENT_SHELL_THICKNESS_OFFSET", "*ELEMENT_SHELL_THICKNESS_OFFSET . . . recognized keyword", 1, 0},
-        {"*ELEMENT_SHELL_COMPOSITE", "*ELEMENT_SHELL_COMPOSITE . . . recognized keyword", 2, 0},
+        {"*ELEMENT_SHELL_COMPOSITE", "*ELEMENT_SHELL_COMPOSITE . . . skipped", 0, 0},
         {"*ELEMENT_SOLID_ORTHO", "*ELEMENT_SOLID_ORTHO . . . skipped", 0, 0},
         {"*ELEMENT_SOLID_DOF", "*ELEMENT_SOLID_DOF . . . skipped", 0, 0},
         {"*ELEMENT_SOLID_TET4TOTET10", "*ELEMENT_SOLID_TET4TOTET10 . . . skipped", 0, 0},

@@ -1,5 +1,6 @@
 // The set file: repacking of set entries eight to a line, segment sets, the
 // header lines, the table of contents in the main input deck and the log.
+#include "geometry/columns.hpp"
 #include "geometry/geometry.hpp"
 #include "support/fixture.hpp"
 
@@ -281,6 +282,55 @@ TEST(SetSection, BannersDispatchAndTableOfContents) {
                             "\n*SET_SHELL_LIST . . . recognized keyword\n") +
                     da_zero + "\n*SET_NODE . . . recognized keyword\n" + da_zero,
                 f.debug());
+}
+
+// _COLLECT blocks of one kind and SID are one set, headed where the first
+// block stands (its title kept) and holding the entries of all of them in
+// deck order; the same SID of another kind is another set, and blocks after
+// *END are no part of the deck. Each block has its own entry.
+TEST(SetSection, CollectBlocksAreOneSetUpToEnd) {
+    for (bool fast : {true, false}) {
+        SCOPED_TRACE(fast ? "fast path" : "field reader");
+        fast_columns = fast;
+        Fixture f("*SET_NODE_LIST_COLLECT_TITLE\n"
+                  "first title\n"
+                  "         7\n"
+                  "         1\n"
+                  "*SET_SHELL_LIST_COLLECT\n"
+                  "         7\n"
+                  "        11\n"
+                  "*set_node_list_collect\n"
+                  "$ comment before the SID card\n"
+                  "         7\n"
+                  "         2         0         3\n"
+                  "*SET_NODE_LIST_COLLECT\n"
+                  "         7\n"
+                  "*END\n"
+                  "*SET_NODE_LIST_COLLECT\n"
+                  "         7\n"
+                  "         4\n");
+        f.r.cardflag = 1;
+        set_section(f.r);
+        fast_columns = true;
+        EXPECT_TEXT("!------------------------------------------------\n"
+                    "! Set Definitions\n"
+                    "!------------------------------------------------\n"
+                    "\n Node set definition    :    7" + std::string(10, ' ') + " " + left("first title", 80) + "\n" +
+                        "         1         2         3\n" + untitled(" Element set definition :    7") +
+                        "        11\n" + "\n\n",
+                    f.sets());
+        EXPECT_NE(f.inp().find("!      7    node   " + left("first title", 80) + "|\n"
+                               "!      7   shell   " + left(" ", 80) + "|\n"
+                               "!-----"),
+                  std::string::npos)
+            << f.inp();
+        EXPECT_TEXT(std::string("\n*SET_NODE_LIST_COLLECT_TITLE . . . recognized keyword\n"
+                                "ignored title line\n") +
+                        da_zero + "\n*SET_SHELL_LIST_COLLECT . . . recognized keyword\n" + da_zero +
+                        "\n*SET_NODE_LIST_COLLECT . . . recognized keyword\n" + da_zero +
+                        "\n*SET_NODE_LIST_COLLECT . . . recognized keyword\n" + da_zero,
+                    f.debug());
+    }
 }
 
 TEST(SetSection, WithoutTheMainDeckOnlyTheSetFile) {

@@ -40,7 +40,7 @@ TEST(Dispatch, KeywordsReachTheirConvertersInOrder) {
         {mat, "*MAT_NULL_TITLE", 9, Log::recognized},
         {mat, "*mat_null", 9, Log::recognized},
         {mat, "*MAT_PLASTIC_KINEMATIC", 3, Log::recognized},
-        {mat, "*MAT_RIGID_DISCRETE", 20, Log::recognized},
+        {mat, "*MAT_RIGID_DISCRETE", 0, Log::skipped},
         {mat, "*MAT_SIMPLIFIED_JOHNSON_COOK", 15, Log::recognized},
         {mat, "*MAT_VISCOELASTIC_THERMAL", 0, Log::skipped},
         {mat, "*MAT_VISCOELASTIC_HILL_FOAM", 0, Log::skipped},

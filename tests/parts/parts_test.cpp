@@ -64,7 +64,7 @@ TEST(Part, WritesOnePartLineAndEntryPerPart) {
          "*PART . . . recognized keyword\n"
          "unused variables:\n"
          "    adpopt:         0\n"},
-        {"a variant keyword converts its first part only and notes its options",
+        {"an inertia part notes its options",
          "*PART_INERTIA\n"
          "heavy\n"
          "         9         1         1\n"
@@ -100,16 +100,17 @@ TEST(Part, WritesOnePartLineAndEntryPerPart) {
     }
 }
 
-// The option cards of a variant are left to the keyword scanner, so they never
-// become further parts; a title card cut off by the next keyword gives no part
-// and does not swallow that keyword.
+// The option cards of a variant are read with its part, so they never become
+// further parts; a title card cut off by the next keyword gives no part and
+// does not swallow that keyword.
 TEST(Part, PassLeavesVariantOptionsAndNextKeywordAlone) {
     Fixture f("*PART_CONTACT\n"
               "contact part\n"
               "         4         1         1\n"
               "       0.1       0.2\n"
-              "not a part title\n"
+              "second part\n"
               "         5\n"
+              "not a part title\n"
               "*PART\n"
               "last\n"
               "*PART_MOVE\n"
@@ -119,9 +120,15 @@ TEST(Part, PassLeavesVariantOptionsAndNextKeywordAlone) {
               "after the end\n"
               "         8\n");
     run_pass(f.r, part_pass_rules());
-    EXPECT_TEXT(" Part definition:       4          1          1          0          1          0          0          0   contact part                                                                     \n",
+    EXPECT_TEXT(" Part definition:       4          1          1          0          1          0          0          0   contact part                                                                     \n"
+                " Part definition:       5          0          0          0          0          0          0          0   second part                                                                      \n",
                 f.inp());
     EXPECT_TEXT("\n"
+                "*PART_CONTACT . . . recognized keyword\n"
+                "additional options ignored on cards 3 and up\n"
+                "unused variables:\n"
+                "    adpopt:         0\n"
+                "\n"
                 "*PART_CONTACT . . . recognized keyword\n"
                 "additional options ignored on cards 3 and up\n"
                 "unused variables:\n"
@@ -208,7 +215,7 @@ TEST(PartDescriptions, DispatchOrder) {
         {"part", "*PART", Does::convert, part},
         {"part", "*PART_INERTIA", Does::convert, part},
         {"part", "*PART_CONTACT", Does::convert, part},
-        {"part", "*PARTICLE_BLAST", Does::convert, part},
+        {"part", "*PARTICLE_BLAST", Does::skip, nullptr},
         {"part", "*PART_ADAPTIVE_FAILURE", Does::skip, nullptr},
         {"part", "*PART_COMPOSITE_TSHELL", Does::skip, nullptr},
         {"part", "*PART_MODES", Does::skip, nullptr},
@@ -245,7 +252,7 @@ TEST(PartDescriptions, DispatchOrder) {
         {"failure", "*MAT_NULL_TITLE", Does::convert, failure_as<9>},
         {"failure", "*MAT_PLASTIC_KINEMATIC", Does::convert, failure_as<3>},
         {"failure", "*MAT_RIGID", Does::convert, failure_as<20>},
-        {"failure", "*MAT_RIGID_DISCRETE", Does::convert, failure_as<20>},
+        {"failure", "*MAT_RIGID_DISCRETE", Does::accept, nullptr},
         {"failure", "*MAT_SIMPLIFIED_JOHNSON_COOK", Does::convert, failure_as<98>},
         {"failure", "*MAT_VISCOELASTIC_THERMAL", Does::accept, nullptr},
         {"failure", "*MAT_VISCOELASTIC_HILL_FOAM", Does::accept, nullptr},

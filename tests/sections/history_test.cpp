@@ -101,17 +101,46 @@ TEST(HistoryPass, Lines) {
          "\n"
          "*DATABASE_HISTORY_SHELL_SET . . . recognized keyword\n"
          "no unused variables\n"},
-        {"node set local is a node set",
+        {"node set local: one set a line, the local system fields unused",
          "*DATABASE_HISTORY_NODE_SET_LOCAL\n"
+         "$     nsid       cid       ref       hfo\n"
          "        12        13\n"
+         "        14         5         1         2\n"
          "*END\n",
          " Node history set               :         12\n"
-         " Node history set               :         13\n"
+         " Node history set               :         14\n"
          "\n"
          "\n",
          "\n"
          "*DATABASE_HISTORY_NODE_SET_LOCAL . . . recognized keyword\n"
-         "no unused variables\n"},
+         "unused variables:\n"
+         "       cid:         5 . . . Not all values printed\n"
+         "       ref:         1 . . . Not all values printed\n"
+         "       hfo:         2 . . . Not all values printed\n"},
+        {"node local: one node a line under the node heading",
+         "*DATABASE_HISTORY_NODE_LOCAL\n"
+         "       101         3\n"
+         "         0         4\n"
+         "       102         3         2\n"
+         "*END\n",
+         " Node history: \n"
+         "!---- NID1       NID2       NID3       NID4       NID5       NID6       NID7       NID8\n"
+         "       101        102 \n"
+         "\n"
+         "\n",
+         "\n"
+         "*DATABASE_HISTORY_NODE_LOCAL . . . recognized keyword\n"
+         "unused variables:\n"
+         "       cid:         3 . . . Not all values printed\n"
+         "       ref:         2 . . . Not all values printed\n"
+         "       hfo:         0 . . . Not all values printed\n"},
+        {"node local with headings is passed over",
+         "*DATABASE_HISTORY_NODE_LOCAL_ID\n"
+         "       101         3\n"
+         "heading\n"
+         "*END\n",
+         "\n",
+         ""},
         {"node ID variant is not a history list; other keywords pass",
          "*KEYWORD\n"
          "*DATABASE_HISTORY_NODE_ID\n"

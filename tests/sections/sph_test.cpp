@@ -244,8 +244,17 @@ TEST(Partsph, SectionIdentifiersComparedAsTexts) {
          "part g\n"
          "        10\n",
          ""},
-        {"a *PART_ variant: only its first part",
+        {"a *PART_ option form: every part, each with its option card",
          "*PART_CONTACT\n"
+         "part h\n"
+         "        11         3\n"
+         "       0.1\n"
+         "part i\n"
+         "        12         3\n"
+         "       0.1\n",
+         line("   11") + line("   12")},
+        {"another *PART_ variant: only its first part",
+         "*PART_CONTACT_OFFSET\n"
          "part h\n"
          "        11         3\n"
          "       0.1\n"

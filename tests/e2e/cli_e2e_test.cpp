@@ -1,0 +1,466 @@
+// The command line through the binary: a named deck, --set against a settings
+// file, the two answers, usage errors, the run report against the debug file
+// of the same run, and the progress line, with standard error a file and a
+// terminal (a pseudo-terminal).
+#include <cerrno>
+#include <filesystem>
+#include <fcntl.h>
+#include <map>
+#include <pty.h>
+#include <set>
+#include <sstream>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "support/fixture.hpp"
+
+namespace dekcon::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+
+// The folder of the shared real decks, from the main checkout or a worktree
+// one level deeper; "" when there is none.
+std::string decks_dir() {
+    for (const char* up : {"/../shared/decks", "/../../shared/decks"}) {
+        std::string d = std::string(DEKCON_SOURCE_DIR) + up;
+        if (fs::is_directory(d)) return d;
+    }
+    return "";
+}
+
+const std::string small_deck = "*KEYWORD\n*TITLE\nplate\n*CONTROL_TERMINATION\n    0.0020         5\n"
+                               "*CONTROL_HOURGLASS\n         7       0.1\n*NODE\n"
+                               "       1             0.1             0.0            -2.5\n"
+                               "       2             1.1             0.0            -2.5\n"
+                               "*SET_NODE_LIST\n         1\n         1         2\n*DEFINE_TABLE\n*COMMENT\n*END\n";
+
+const char* const outputs[] = {"model.card", "model.geom", "model.sets", "debug.dekcon", "keywords.k",
+                               "accel_def.zeph", "input.dekcon"};
+
+// Every output of two runs is the same: present in both with the same bytes,
+// or absent from both.
+void expect_same_outputs(const TempDir& a, const TempDir& b, const char* const* names, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) {
+        SCOPED_TRACE(names[k]);
+        ASSERT_EQ(a.exists(names[k]), b.exists(names[k]));
+        if (a.exists(names[k])) {
+            EXPECT_TEXT(a.read(names[k]), b.read(names[k]));
+        }
+    }
+}
+
+std::set<std::string> listing(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) names.insert(e.path().string());
+    return names;
+}
+
+// A run with standard error on a pseudo-terminal of 100 columns (output
+// post-processing off, so the bytes are the program's own) and standard
+// output in a file, or on the same terminal when `stdout_too`.
+Result run_on_terminal(const std::string& dir, const std::string& args, bool stdout_too = false) {
+    TempDir io;
+    std::string cmd = "cd '" + dir + "' && SOURCE_DATE_EPOCH=1797033600 exec '" + DEKCON_BINARY + "' " + args +
+                      " </dev/null" + (stdout_too ? "" : " >'" + io.file("stdout") + "'");
+    struct winsize ws {};
+    ws.ws_col = 100;
+    ws.ws_row = 24;
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+    if (pid < 0) throw std::runtime_error("forkpty failed");
+    if (pid == 0) {
+        struct termios t {};
+        if (tcgetattr(STDERR_FILENO, &t) == 0) {
+            t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+            tcsetattr(STDERR_FILENO, TCSANOW, &t);
+        }
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    Result res;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(master, buf, sizeof buf);
+        if (n > 0) res.err.append(buf, static_cast<std::size_t>(n));
+        else if (n < 0 && errno == EINTR) continue;
+        else break; // EIO once the program has closed the terminal
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    close(master);
+    res.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    if (stdout_too) res.out = res.err;
+    else res.out = io.read("stdout");
+    return res;
+}
+
+// A deck just over 57 MB: one node block, converted with the geometry and set
+// passes off, so only the filtered keyword file reads it.
+void write_big_deck(const TempDir& dir) {
+    std::string block;
+    for (int k = 0; k < 10000; ++k) block += "       1             0.0             0.0             0.0\n";
+    std::FILE* f = std::fopen(dir.file("big.k").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("*KEYWORD\n*NODE\n", f);
+    for (int k = 0; k < 101; ++k) std::fwrite(block.data(), 1, block.size(), f);
+    std::fputs("*END\n", f);
+    std::fclose(f);
+    ASSERT_GT(fs::file_size(dir.file("big.k")), 50'000'000u);
+}
+const std::string big_args = "-y --set geomflag=0 --set setflag=0 big.k";
+
+TEST(CommandLineRun, NamedDeckInAnotherFolderConvertsWithTheDefaultsAndWritesNoSettingsFile) {
+    // The plain way: the settings file written by a first run, with its
+    // default deck name.
+    TempDir plain;
+    ASSERT_EQ(run_dekcon(plain.path()).status, 1);
+    plain.write("tessarin.k", small_deck);
+    Result a = run_dekcon(plain.path());
+    ASSERT_EQ(a.status, 0);
+
+    // The same deck named on the command line from another folder.
+    TempDir named;
+    fs::create_directory(named.file("work"));
+    fs::create_directory(named.file("decks"));
+    named.write("decks/tessarin.k", small_deck);
+    Result b = run_dekcon(named.file("work"), "", "../decks/tessarin.k");
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(b.err, "");
+    EXPECT_FALSE(named.exists("work/input.dekcon"));
+    EXPECT_EQ(listing(named.file("decks")).size(), 1u); // nothing written beside the deck
+    for (const char* name : {"tessarin.card", "tessarin.geom", "tessarin.sets", "keywords.k"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(named.exists(std::string("work/") + name));
+        EXPECT_TEXT(plain.read(name), named.read(std::string("work/") + name));
+    }
+    // The debug file names the deck as it was given.
+    std::string debug_a = plain.read("debug.dekcon"), debug_b = named.read("work/debug.dekcon");
+    EXPECT_EQ(debug_b.substr(0, debug_b.find('\n') + 1), "Opening ../decks/tessarin.k file\n");
+    EXPECT_TEXT(debug_a.substr(debug_a.find('\n')), debug_b.substr(debug_b.find('\n')));
+    EXPECT_NE(b.out.find("Tessarin main input file : tessarin.card\n"), std::string::npos);
+}
+
+TEST(CommandLineRun, SetOverridesTheSettingsFileAsIfItHeldTheValues) {
+    TempDir over, plain;
+    over.write("input.dekcon", settings("model.k", 1, 1, 1, 0, 0, 1, 1, 0, 0, 0, 1, 1, 0));
+    over.write("model.k", small_deck);
+    plain.write("input.dekcon", settings("model.k", 1, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 1, 1));
+    plain.write("model.k", small_deck);
+    Result a = run_dekcon(over.path(), "", "--set defflag=1 --set LCFLAG=0x1 --set GeomFlag=0 --set accelflag=01");
+    Result b = run_dekcon(plain.path());
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0);
+    EXPECT_TEXT(b.out, a.out); // the echo shows the switches in force
+    expect_same_outputs(plain, over, outputs, std::size(outputs) - 1);
+    EXPECT_FALSE(over.exists("model.geom"));
+    EXPECT_TRUE(over.exists("accel_def.zeph"));
+    EXPECT_EQ(over.read("input.dekcon"), settings("model.k", 1, 1, 1, 0, 0, 1, 1, 0, 0, 0, 1, 1, 0));
+}
+
+TEST(CommandLineRun, NamedDeckTakesTheSwitchesOfTheSettingsFileButNotItsDeck) {
+    TempDir dir;
+    const std::string s = settings("absent.k", 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 1, 1, 0);
+    dir.write("input.dekcon", s);
+    dir.write("model.k", small_deck);
+    Result res = run_dekcon(dir.path(), "", "model.k");
+    ASSERT_EQ(res.status, 0) << res.err;
+    EXPECT_TRUE(dir.exists("model.card"));
+    EXPECT_FALSE(dir.exists("model.geom"));
+    EXPECT_FALSE(dir.exists("model.sets"));
+    EXPECT_EQ(dir.read("input.dekcon"), s);
+
+    // A named deck that is not there fails as a missing deck does.
+    Result missing = run_dekcon(dir.path(), "", "nowhere/absent.k");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.out.find("There is no nowhere/absent.k file\n"), std::string::npos);
+    EXPECT_NE(missing.err.find("nowhere/absent.k"), std::string::npos);
+}
+
+TEST(CommandLineRun, OverwriteAnsweredFromTheCommandLineOrStandardInput) {
+    const std::string question =
+        "model.card already exists, but will be overwritten with the current settings (cardflag=1). Do you wish to "
+        "continue? (yes/no)\n";
+    const struct {
+        const char* args;
+        const char* input;
+        bool asked;
+        bool overwritten;
+    } cases[] = {
+        {"", "yes\n", true, true},     {"", "no\n", true, false},     {"-y", "", false, true},
+        {"--yes", "no\n", false, true}, {"-n", "yes\n", false, false}, {"--no", "", false, false},
+        {"-q -y model.k", "", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.args) + " / " + c.input);
+        TempDir dir;
+        dir.write("input.dekcon", settings("model.k", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+        dir.write("model.k", small_deck);
+        dir.write("model.card", "old\n");
+        Result res = run_dekcon(dir.path(), c.input, c.args);
+        EXPECT_EQ(res.status, 0);
+        EXPECT_EQ(res.out.find(question) != std::string::npos, c.asked);
+        if (c.overwritten) {
+            EXPECT_NE(dir.read("model.card"), "old\n");
+            EXPECT_NE(res.out.find("FINISHED"), std::string::npos);
+            EXPECT_EQ(res.err, "");
+        } else {
+            EXPECT_EQ(dir.read("model.card"), "old\n");
+            EXPECT_EQ(res.out.substr(res.out.size() - 8), "exiting\n");
+            EXPECT_EQ(dir.read("debug.dekcon"), "Opening model.k file\n");
+            EXPECT_FALSE(dir.exists("keywords.k"));
+            EXPECT_EQ(res.err, c.asked ? "" : "dekcon: model.card already exists and is left as it is (--no)\n");
+        }
+    }
+    // With no main input deck there is nothing to decline.
+    TempDir fresh;
+    fresh.write("model.k", small_deck);
+    EXPECT_EQ(run_dekcon(fresh.path(), "", "-n model.k").status, 0);
+    EXPECT_TRUE(fresh.exists("model.card"));
+}
+
+TEST(CommandLineRun, EveryOptionCombinedChangesNoOutput) {
+    TempDir all, few;
+    for (const TempDir* d : {&all, &few}) {
+        d->write("model.k", small_deck);
+        d->write("model.card", "old\n");
+    }
+    fs::create_directory(all.file("inc"));
+    Result a = run_dekcon(all.path(), "",
+                          "-qy -I inc --include-path=/nowhere -Iinc --jobs 2 --set lcflag=1 --set=tranflag=1 -- model.k");
+    Result b = run_dekcon(few.path(), "", "--yes --set lcflag=1 --set tranflag=1 model.k");
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_TEXT(b.out, a.out);
+    EXPECT_EQ(a.err, "");
+    expect_same_outputs(few, all, outputs, std::size(outputs));
+}
+
+TEST(CommandLineRun, UsageErrorsTouchNoFile) {
+    const char* const cases[] = {
+        "--frobnicate", "--set cardflag=yes", "--set cardflags=1", "--set sourcefile=model.k", "--set",
+        "--jobs 0",     "--jobs",             "a.k b.k",           "-y -n",                   "-I",
+        "--quiet=yes",  "-yz model.k",
+    };
+    for (const char* args : cases) {
+        SCOPED_TRACE(args);
+        TempDir dir;
+        dir.write("model.k", small_deck);
+        auto before = listing(dir.path());
+        Result res = run_dekcon(dir.path(), "yes\n", args);
+        EXPECT_EQ(res.status, 2);
+        EXPECT_EQ(res.out, "");
+        // One line naming the fault, one pointing to --help.
+        EXPECT_EQ(res.err.rfind("dekcon: ", 0), 0u) << res.err;
+        std::size_t nl = res.err.find('\n');
+        ASSERT_NE(nl, std::string::npos);
+        EXPECT_EQ(res.err.substr(nl + 1), "Try 'dekcon --help' for more information.\n");
+        EXPECT_EQ(listing(dir.path()), before);
+        EXPECT_EQ(dir.read("model.k"), small_deck);
+    }
+}
+
+TEST(CommandLineRun, HelpListsEveryOptionKeyAndExitStatus) {
+    TempDir dir;
+    Result res = run_dekcon(dir.path(), "", "--help");
+    EXPECT_EQ(res.status, 0);
+    for (const char* text :
+         {"dekcon [OPTIONS] [DECK]", "--set KEY=VALUE", "-I, --include-path DIR", "-y, --yes", "-n, --no",
+          "-q, --quiet", "--jobs N", "-h, --help", "--version", "  cardflag ", "  setflag ", "  geomflag ",
+          "  defflag ", "  stndflag ", "  contflag ", "  icflag ", "  lcflag ", "  tranflag ", "  amrflag ",
+          "  sphflag ", "  plotflag ", "  accelflag ", "sourcefile", "  0  converted", "  1  settings file created",
+          "  2  the run failed", "  3  converted, but part of the model could not be read"}) {
+        SCOPED_TRACE(text);
+        EXPECT_NE(res.out.find(text), std::string::npos);
+    }
+    // No line wider than a terminal.
+    std::istringstream lines(res.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(CommandLineRun, NamedDeckIsNeverOverwrittenByAnOutput) {
+    // The deck itself named keywords.k in the current directory.
+    {
+        TempDir dir;
+        dir.write("keywords.k", small_deck);
+        Result res = run_dekcon(dir.path(), "", "./keywords.k");
+        EXPECT_EQ(res.status, 2);
+        EXPECT_NE(res.err.find("would be overwritten by the output file keywords.k"), std::string::npos);
+        EXPECT_EQ(dir.read("keywords.k"), small_deck);
+    }
+    // A deck in another folder, and a main input deck of its name here that
+    // is a link to it.
+    {
+        TempDir dir;
+        fs::create_directory(dir.file("sub"));
+        fs::create_directory(dir.file("work"));
+        dir.write("sub/model.k", small_deck);
+        fs::create_symlink("../sub/model.k", dir.file("work/model.card"));
+        Result res = run_dekcon(dir.file("work"), "", "-y ../sub/model.k");
+        EXPECT_EQ(res.status, 2);
+        EXPECT_NE(res.err.find("output file model.card"), std::string::npos);
+        EXPECT_EQ(dir.read("sub/model.k"), small_deck);
+    }
+    // A deck called keywords.k in another folder is no clash: the outputs go
+    // here.
+    {
+        TempDir dir;
+        fs::create_directory(dir.file("sub"));
+        dir.write("sub/keywords.k", small_deck);
+        Result res = run_dekcon(dir.path(), "", "sub/keywords.k");
+        EXPECT_EQ(res.status, 0) << res.err;
+        EXPECT_EQ(dir.read("sub/keywords.k"), small_deck);
+        EXPECT_TRUE(dir.exists("keywords.card"));
+        EXPECT_EQ(dir.read("keywords.k").find("*TITLE"), std::string("*KEYWORD\n").size());
+    }
+}
+
+TEST(CommandLineRun, NoReportAndNoProgressWhenStandardErrorIsAFile) {
+    TempDir dir;
+    write_big_deck(dir);
+    Result big = run_dekcon(dir.path(), "", big_args);
+    EXPECT_EQ(big.status, 0);
+    EXPECT_EQ(big.err, "");
+    std::string real = decks_dir();
+    if (real.empty()) GTEST_SKIP() << "no shared decks";
+    TempDir other;
+    Result res = run_dekcon(other.path(), "", "'" + real + "/composite_wing_sph_bird_strike.k'");
+    EXPECT_EQ(res.status, 0);
+    EXPECT_EQ(res.err, "");
+}
+
+// The counts of the debug file, read from its lines.
+struct DebugCounts {
+    int converted = 0, skipped = 0, changed = 0, truncated = 0;
+    std::map<std::string, int> names;
+};
+DebugCounts count_debug(const std::string& text) {
+    DebugCounts c;
+    auto ends = [](const std::string& s, const std::string& tail) {
+        return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (ends(line, " . . . recognized keyword") ||
+            ends(line, " . . . recognized keyword using accelerometer functionality"))
+            ++c.converted;
+        if (ends(line, " . . . skipped")) {
+            ++c.skipped;
+            ++c.names[line.substr(0, line.find_first_of(" \t,"))];
+        }
+        if (line.find(" . . . Chang") != std::string::npos) ++c.changed;
+        if (ends(line, " . . . Not all values printed")) ++c.truncated;
+    }
+    return c;
+}
+
+TEST(CommandLineRun, ReportOnATerminalAgreesWithTheDebugFile) {
+    std::string real = decks_dir();
+    if (real.empty()) GTEST_SKIP() << "no shared decks";
+    TempDir dir;
+    Result res = run_on_terminal(dir.path(), "'" + real + "/composite_wing_sph_bird_strike.k'");
+    ASSERT_EQ(res.status, 0) << res.err;
+    DebugCounts want = count_debug(dir.read("debug.dekcon"));
+    ASSERT_GT(want.skipped, 0);
+    ASSERT_GT(want.names.size(), 5u); // so that "and N more" shows
+
+    // The report: nothing but its lines, after the summary.
+    EXPECT_NE(res.out.find("FINISHED"), std::string::npos);
+    int converted = -1, skipped = -1, changed = -1;
+    ASSERT_EQ(std::sscanf(res.err.c_str(), "dekcon: %d keywords converted, %d skipped, %d value", &converted,
+                          &skipped, &changed),
+              3)
+        << res.err;
+    EXPECT_EQ(converted, want.converted);
+    EXPECT_EQ(skipped, want.skipped);
+    EXPECT_EQ(changed, want.changed);
+
+    // The five most frequent names, their counts, then how many more.
+    std::vector<std::pair<std::string, int>> ranked(want.names.begin(), want.names.end());
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    // Each "*NAME (count)" of the report, in its order.
+    std::vector<std::pair<std::string, int>> shown;
+    for (std::size_t at = res.err.find('*'); at != std::string::npos; at = res.err.find('*', at + 1)) {
+        std::size_t blank = res.err.find(' ', at);
+        int n = 0;
+        if (blank != std::string::npos && std::sscanf(res.err.c_str() + blank, " (%d)", &n) == 1)
+            shown.emplace_back(res.err.substr(at, blank - at), n);
+    }
+    ranked.resize(5);
+    EXPECT_EQ(shown, ranked);
+    EXPECT_NE(res.err.find(" and " + std::to_string(want.names.size() - 5) + " more\n"), std::string::npos);
+    if (want.truncated > 0) {
+        EXPECT_NE(res.err.find("  " + std::to_string(want.truncated) + " values not all printed\n"), std::string::npos);
+    }
+    EXPECT_EQ(res.err.substr(res.err.size() - 19), "  see debug.dekcon\n");
+    // A deck of this size gets no progress line.
+    EXPECT_EQ(res.err.find('\r'), std::string::npos);
+}
+
+TEST(CommandLineRun, ProgressLineOnATerminalIsErasedBeforeTheReport) {
+    TempDir dir;
+    write_big_deck(dir);
+    Result res = run_on_terminal(dir.path(), big_args);
+    ASSERT_EQ(res.status, 0) << res.err;
+    const std::string erase = "\r\033[K";
+    std::size_t report = res.err.find("dekcon: 0 keywords converted");
+    ASSERT_NE(report, std::string::npos) << res.err;
+    ASSERT_GE(report, erase.size());
+    EXPECT_EQ(res.err.substr(report - erase.size(), erase.size()), erase);
+    // Each drawing: section, file, bytes read and percent, within the
+    // terminal's width and without a line end.
+    std::string progress = res.err.substr(0, report);
+    const char* const line = "dekcon: keyword file (source deck): big.k %d of 57 MB read (%d%%)%n";
+    int drawn = 0;
+    std::size_t start = 0;
+    while (start < progress.size()) {
+        std::size_t stop = progress.find(erase, start);
+        if (stop == std::string::npos) stop = progress.size();
+        std::string one = progress.substr(start, stop - start);
+        if (!one.empty()) {
+            ++drawn;
+            int read = -1, percent = -1, used = 0;
+            EXPECT_EQ(std::sscanf(one.c_str(), line, &read, &percent, &used), 2) << one;
+            EXPECT_EQ(static_cast<std::size_t>(used), one.size()) << one;
+            EXPECT_TRUE(read >= 0 && read <= 57 && percent >= 0 && percent <= 100) << one;
+            EXPECT_LT(one.size(), 100u);
+        }
+        start = stop + erase.size();
+    }
+    EXPECT_GE(drawn, 1);
+    EXPECT_EQ(progress.find('\n'), std::string::npos);
+
+    // Quiet: not one byte on the terminal.
+    TempDir quiet;
+    write_big_deck(quiet);
+    Result q = run_on_terminal(quiet.path(), "-q " + big_args);
+    EXPECT_EQ(q.status, 0);
+    EXPECT_EQ(q.err, "");
+    expect_same_outputs(dir, quiet, outputs, std::size(outputs));
+}
+
+TEST(CommandLineRun, StandardOutputOnTheSameTerminalNeverLandsInTheProgressLine) {
+    TempDir dir;
+    write_big_deck(dir);
+    Result res = run_on_terminal(dir.path(), big_args, true);
+    ASSERT_EQ(res.status, 0);
+    // Every drawing starts a line of its own or follows an erased one, and
+    // what follows a drawing is always the erasing.
+    const std::string head = "dekcon: keyword file";
+    std::size_t at = res.out.find(head);
+    ASSERT_NE(at, std::string::npos) << res.out;
+    for (; at != std::string::npos; at = res.out.find(head, at + 1)) {
+        EXPECT_TRUE(res.out[at - 1] == '\n' || res.out.compare(at - 4, 4, "\r\033[K") == 0);
+        std::size_t end = res.out.find_first_of("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_EQ(res.out.compare(end, 4, "\r\033[K"), 0) << res.out.substr(at, end - at + 4);
+    }
+    EXPECT_NE(res.out.find("\n **************** FINISHED **************** \n\ndekcon: 0 keywords converted"),
+              std::string::npos);
+}
+
+} // namespace
+} // namespace dekcon::test

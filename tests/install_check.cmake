@@ -1,0 +1,38 @@
+# cmake --install into a fresh prefix, then: the installed binary prints its
+# version, and the manual page is where man looks for it and renders without
+# a warning (when groff is there).
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${rc}")
+endif()
+foreach(f bin/dekcon share/man/man1/dekcon.1)
+  if(NOT EXISTS "${PREFIX}/${f}")
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+execute_process(COMMAND "${PREFIX}/bin/dekcon" --version OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT out STREQUAL "dekcon ${VERSION}\n")
+  message(FATAL_ERROR "installed dekcon --version: ${rc} '${out}'")
+endif()
+file(READ "${PREFIX}/share/man/man1/dekcon.1" page)
+if(page MATCHES "@[A-Z_]+@")
+  message(FATAL_ERROR "the manual page holds an unreplaced @...@")
+endif()
+foreach(text ".SH SYNOPSIS" ".SH OPTIONS" ".SH SETTINGS" ".SH FILES" ".SH EXIT STATUS" ".SH EXAMPLES"
+        "dekcon ${VERSION}")
+  string(FIND "${page}" "${text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the manual page lacks ${text}")
+  endif()
+endforeach()
+find_program(GROFF groff)
+if(GROFF)
+  execute_process(COMMAND "${GROFF}" -man -Tutf8 -ww -z "${PREFIX}/share/man/man1/dekcon.1"
+                  RESULT_VARIABLE rc ERROR_VARIABLE warnings)
+  if(NOT rc EQUAL 0 OR NOT warnings STREQUAL "")
+    message(FATAL_ERROR "groff: ${rc} ${warnings}")
+  endif()
+endif()
+file(REMOVE_RECURSE "${PREFIX}")
