@@ -327,7 +327,7 @@ TEST(CommandLineRun, NoReportAndNoProgressWhenStandardErrorIsAFile) {
     std::string real = decks_dir();
     if (real.empty()) GTEST_SKIP() << "no shared decks";
     TempDir other;
-    Result res = run_dekcon(other.path(), "", "'" + real + "/composite_wing_sph_bird_strike.k'");
+    Result res = run_dekcon(other.path(), "", "'" + real + "/sph_bird_strike_rigid_plate.k'");
     EXPECT_EQ(res.status, 0);
     EXPECT_EQ(res.err, "");
 }
@@ -361,7 +361,7 @@ TEST(CommandLineRun, ReportOnATerminalAgreesWithTheDebugFile) {
     std::string real = decks_dir();
     if (real.empty()) GTEST_SKIP() << "no shared decks";
     TempDir dir;
-    Result res = run_on_terminal(dir.path(), "'" + real + "/composite_wing_sph_bird_strike.k'");
+    Result res = run_on_terminal(dir.path(), "'" + real + "/sph_bird_strike_rigid_plate.k'");
     ASSERT_EQ(res.status, 0) << res.err;
     DebugCounts want = count_debug(dir.read("debug.dekcon"));
     ASSERT_GT(want.skipped, 0);
