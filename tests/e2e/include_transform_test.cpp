@@ -2,8 +2,13 @@
 // and moved into place by *INCLUDE_TRANSFORM, against the same model written
 // by hand as a single deck holding both copies.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "deck/fields.hpp"
+#include "deck/keywords.hpp"
+#include "deck/offsets.hpp"
+#include "definitions/transform.hpp"
 #include "support/fixture.hpp"
 
 namespace dekcon::test {
@@ -119,6 +124,46 @@ TEST(IncludeTransform, UnitFactorsLeaveTheFileUnread) {
     Result res = run_dekcon(dir.path());
     EXPECT_EQ(res.status, 3);
     EXPECT_EQ(dir.read("model.geom").find("       1  1.0"), std::string::npos);
+}
+
+// The real deck's includes: both name the translation by (0, 0, 50) that the
+// deck defines before them, with offsets written as zeros.
+TEST(IncludeTransform, CardsOfARealDeck) {
+    namespace fs = std::filesystem;
+    const fs::path src(DEKCON_SOURCE_DIR);
+    fs::path deck;
+    for (const fs::path& p : {src / ".." / "shared", src / ".." / ".." / "shared"})
+        if (fs::exists(p / "decks" / "yaris_shock_absorber")) deck = p / "decks" / "yaris_shock_absorber" /
+                                                                   "000_yaris_stat_shock_absorber_loading_01.k";
+    if (deck.empty()) GTEST_SKIP() << "no shared decks";
+    Fixture f(read_file(deck.string()));
+    int includes = 0;
+    while (f.scan()) {
+        if (!begins(f.r.cbuffer, "*INCLUDE_TRANSFORM")) continue;
+        ++includes;
+        std::string name;
+        readtitle(f.r, name);
+        EXPECT_EQ(name.substr(0, 10), "YarisD_V2g");
+        IncludeCards cards;
+        IncludeAttrs a = read_include_transform(f.r, IncludeAttrs{}, cards);
+        EXPECT_TRUE(cards.factors_ok);
+        EXPECT_FALSE(trivial_include(cards));
+        EXPECT_FALSE(a.any_offset());
+        ASSERT_EQ(a.tranids.size(), 1u);
+        EXPECT_EQ(a.tranids[0], 1);
+        f.r.file_attrs.push_back(a);
+    }
+    EXPECT_EQ(includes, 2);
+    resolve_transforms(f.r);
+    EXPECT_FALSE(f.r.incomplete);
+    for (const IncludeAttrs& a : f.r.file_attrs) {
+        ASSERT_TRUE(a.transformed);
+        double x = 1, y = 2, z = 3;
+        a.xf.apply(x, y, z);
+        EXPECT_EQ(x, 1.0);
+        EXPECT_EQ(y, 2.0);
+        EXPECT_EQ(z, 53.0);
+    }
 }
 
 } // namespace
