@@ -211,7 +211,8 @@ IncludeAttrs read_include_transform(Run& r, const IncludeAttrs& parent, IncludeC
 }
 
 bool trivial_include(const IncludeCards& cards) {
-    return cards.factors_ok && !cards.own.any_offset() && cards.own.tranids.empty();
+    return cards.factors_ok && !cards.own.any_offset() && cards.own.tranids.empty() && cards.own.prefix.empty() &&
+           cards.own.suffix.empty();
 }
 
 bool include_factors_ok(Run& r, const IncludeCards& cards, const std::string& file) {

@@ -89,7 +89,7 @@ struct IncludeCards {
     IncludeAttrs own;      // its own offsets, affixes and TRANID (tranids: 0 or 1 entry)
     double fctmas = 0, fcttim = 0, fctlen = 0;
     std::string fcttem;    // as written, blank when none
-    bool factors_ok = true; // no unit factor other than blank, 0 or 1 (and no FCTTEM)
+    bool factors_ok = true; // no unit factor other than blank, 0 or 1, no temperature conversion
 };
 
 // Reads the cards of *INCLUDE_TRANSFORM that follow its file name card(s) from
@@ -102,7 +102,7 @@ IncludeAttrs read_include_transform(Run& r, const IncludeAttrs& parent, IncludeC
 // The attributes of a file included with `own` by a file with `parent`.
 IncludeAttrs compose(const IncludeAttrs& parent, const IncludeAttrs& own);
 // True when the include changes nothing: offsets 0, unit factors blank, 0 or
-// 1, TRANID 0 (the file reads as a plain *INCLUDE).
+// 1, TRANID 0, no PREFIX or SUFFIX (the file reads as a plain *INCLUDE).
 bool trivial_include(const IncludeCards& cards);
 
 // False, with a warning on standard error and the run marked incomplete,

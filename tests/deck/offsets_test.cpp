@@ -73,6 +73,7 @@ TEST(IncludeTransform, TrivialAndUnreadableIncludes) {
         {"one node offset", "         1\n\n\n\n", false, true},
         {"IDROFF only", "\n         5\n\n\n", false, true},
         {"TRANID only", "\n\n\n         1\n", false, true},
+        {"title prefix only", "\n                        L\n\n\n", false, true},
         {"mass factor", "\n\n    1000.0\n\n", false, false},
         {"time factor", "\n\n" + std::string(15, ' ') + "0.001\n\n", false, false},
         {"length factor", "\n\n" + std::string(26, ' ') + "25.4\n\n", false, false},
