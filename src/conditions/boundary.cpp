@@ -5,11 +5,13 @@
 #include <string>
 
 #include "deck/fields.hpp"
+#include "deck/offsets.hpp"
 #include "conditions/converters.hpp"
 #include "deck/keywords.hpp"
 #include "deck/variant.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
+#include "definitions/transform.hpp"
 
 namespace dekcon {
 
@@ -17,7 +19,7 @@ void bnonreflect(Run& r) {
     Out& o = r.inpfile;
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-        const int ssid = ifield(r, flag);
+        const int ssid = static_cast<int>(idfield(r, flag, IdKind::set));
         const float ad = rfield(r, flag);
         const float as = rfield(r, flag);
 
@@ -45,12 +47,12 @@ void bprescribedmotion(Run& r) {
 
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-        const int id = ifield(r, flag);
+        const int id = static_cast<int>(idfield(r, flag, set ? IdKind::set : IdKind::node));
         const int dof = ifield(r, flag);
         const int vad = ifield(r, flag);
-        const int lcid = ifield(r, flag);
+        const int lcid = static_cast<int>(idfield(r, flag, IdKind::curve));
         const float sf = rfield(r, flag);
-        const int vid = ifield(r, flag);
+        const int vid = static_cast<int>(idfield(r, flag, IdKind::define));
         const float death = rfield(r, flag);
         const float birth = rfield(r, flag);
         float offset1 = 0.0f, offset2 = 0.0f;
@@ -59,9 +61,9 @@ void bprescribedmotion(Run& r) {
             next_card(r, flag);
             offset1 = rfield(r, flag);
             offset2 = rfield(r, flag);
-            mrb = ifield(r, flag);
-            node1 = ifield(r, flag);
-            node2 = ifield(r, flag);
+            mrb = static_cast<int>(idfield(r, flag, IdKind::part));
+            node1 = static_cast<int>(idfield(r, flag, IdKind::node));
+            node2 = static_cast<int>(idfield(r, flag, IdKind::node));
         }
 
         if (vad < 2) {
@@ -120,8 +122,8 @@ void bspc(Run& r) {
 
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-        const int id = ifield(r, flag);
-        const int cid = ifield(r, flag);
+        const int id = static_cast<int>(idfield(r, flag, set ? IdKind::set : IdKind::node));
+        const int cid = static_cast<int>(idfield(r, flag, IdKind::define));
         const int dofx = ifield(r, flag);
         const int dofy = ifield(r, flag);
         const int dofz = ifield(r, flag);
@@ -165,12 +167,14 @@ void bsphsym(Run& r) {
     Out& o = r.inpfile;
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-        const float vtx = rfield(r, flag);
-        const float vty = rfield(r, flag);
-        const float vtz = rfield(r, flag);
-        const float vhx = rfield(r, flag);
-        const float vhy = rfield(r, flag);
-        const float vhz = rfield(r, flag);
+        float vtx = rfield(r, flag);
+        float vty = rfield(r, flag);
+        float vtz = rfield(r, flag);
+        float vhx = rfield(r, flag);
+        float vhy = rfield(r, flag);
+        float vhz = rfield(r, flag);
+        place_point(r, vtx, vty, vtz);
+        place_point(r, vhx, vhy, vhz);
 
         log_recognized(r);
         log_noloss(r);
@@ -186,14 +190,16 @@ void bsymwfail(Run& r) {
     Out& o = r.inpfile;
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-        const int ssid = ifield(r, flag);
+        const int ssid = static_cast<int>(idfield(r, flag, IdKind::set));
         const float fs = rfield(r, flag);
-        const float vtx = rfield(r, flag);
-        const float vty = rfield(r, flag);
-        const float vtz = rfield(r, flag);
-        const float vhx = rfield(r, flag);
-        const float vhy = rfield(r, flag);
-        const float vhz = rfield(r, flag);
+        float vtx = rfield(r, flag);
+        float vty = rfield(r, flag);
+        float vtz = rfield(r, flag);
+        float vhx = rfield(r, flag);
+        float vhy = rfield(r, flag);
+        float vhz = rfield(r, flag);
+        place_point(r, vtx, vty, vtz);
+        place_point(r, vhx, vhy, vhz);
 
         o.w("\n Symmetry plane with failure set:\n");
         o.w("!%9s %10s %10s %10s %10s %10s %10s %10s\n", "ssid", "px", "py", "pz", "qx", "qy", "qz", "sigmfail");

@@ -3,9 +3,11 @@
 // point definition in the boundary and initial conditions section, with its
 // own entry in the debug file; refused options are announced on the console.
 #include "deck/fields.hpp"
+#include "deck/offsets.hpp"
 #include "conditions/converters.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
+#include "definitions/transform.hpp"
 
 namespace dekcon {
 
@@ -15,14 +17,15 @@ void ivelocity(Run& r) {
     Out& o = r.inpfile;
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-        const int nsid = ifield(r, flag);
-        const int nsidex = ifield(r, flag);
-        const int boxid = ifield(r, flag);
+        const int nsid = static_cast<int>(idfield(r, flag, IdKind::set));
+        const int nsidex = static_cast<int>(idfield(r, flag, IdKind::set));
+        const int boxid = static_cast<int>(idfield(r, flag, IdKind::define));
         const int irigid = ifield(r, flag);
         next_card(r, flag);
-        const float vx = rfield(r, flag);
-        const float vy = rfield(r, flag);
-        const float vz = rfield(r, flag);
+        float vx = rfield(r, flag);
+        float vy = rfield(r, flag);
+        float vz = rfield(r, flag);
+        turn_direction(r, vx, vy, vz);
         const float vxr = rfield(r, flag);
         const float vyr = rfield(r, flag);
         const float vzr = rfield(r, flag);
@@ -61,20 +64,24 @@ void ivelogen(Run& r) {
     Out& o = r.inpfile;
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-        const int id = ifield(r, flag);
+        const int id_read = ifield(r, flag);
         int styp = ifield(r, flag);
+        const int id = static_cast<int>(offset_id(r, id_read, styp == 2 ? IdKind::part : IdKind::set));
         const float omega = rfield(r, flag);
-        const float vx = rfield(r, flag);
-        const float vy = rfield(r, flag);
-        const float vz = rfield(r, flag);
+        float vx = rfield(r, flag);
+        float vy = rfield(r, flag);
+        float vz = rfield(r, flag);
+        turn_direction(r, vx, vy, vz);
         rfield(r, flag);  // seventh field, not carried
         next_card(r, flag);
-        const float xc = rfield(r, flag);
-        const float yc = rfield(r, flag);
-        const float zc = rfield(r, flag);
-        const float nx = rfield(r, flag);
-        const float ny = rfield(r, flag);
-        const float nz = rfield(r, flag);
+        float xc = rfield(r, flag);
+        float yc = rfield(r, flag);
+        float zc = rfield(r, flag);
+        float nx = rfield(r, flag);
+        float ny = rfield(r, flag);
+        float nz = rfield(r, flag);
+        place_point(r, xc, yc, zc);
+        turn_direction(r, nx, ny, nz);
         const float phase = rfield(r, flag);
 
         if (styp == 3) styp = 0;
@@ -99,20 +106,22 @@ void idetonat(Run& r) {
     Out& o = r.inpfile;
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-        int pid = ifield(r, flag);
-        const float x = rfield(r, flag);
-        const float y = rfield(r, flag);
-        const float z = rfield(r, flag);
+        int pid = static_cast<int>(idfield(r, flag, IdKind::part));
+        float x = rfield(r, flag);
+        float y = rfield(r, flag);
+        float z = rfield(r, flag);
+        place_point(r, x, y, z);
         const float lt = rfield(r, flag);
 
         if (pid < 0) {
             next_card(r, flag);
             const float peak = rfield(r, flag);
             const float decay = rfield(r, flag);
-            const float xs = rfield(r, flag);
-            const float ys = rfield(r, flag);
-            const float zs = rfield(r, flag);
-            const int nid = ifield(r, flag);
+            float xs = rfield(r, flag);
+            float ys = rfield(r, flag);
+            float zs = rfield(r, flag);
+            place_point(r, xs, ys, zs);
+            const int nid = static_cast<int>(idfield(r, flag, IdKind::node));
 
             log_recognized(r);
             log_unused(r);

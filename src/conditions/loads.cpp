@@ -6,10 +6,12 @@
 #include <string>
 
 #include "deck/fields.hpp"
+#include "deck/offsets.hpp"
 #include "conditions/converters.hpp"
 #include "deck/keywords.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
+#include "definitions/transform.hpp"
 
 namespace dekcon {
 
@@ -37,7 +39,7 @@ int blast_segment_set(Run& r) {
         }
         int flag = 0;
         if (card_start(r, flag) == '*') continue;
-        ssid = ifield(r, flag);
+        ssid = static_cast<int>(idfield(r, flag, IdKind::set));
         if (ifield(r, flag) == -2) break;
     }
 
@@ -54,9 +56,10 @@ void loadblast(Run& r) {
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
         const float wgt = rfield(r, flag);
-        const float xbo = rfield(r, flag);
-        const float ybo = rfield(r, flag);
-        const float zbo = rfield(r, flag);
+        float xbo = rfield(r, flag);
+        float ybo = rfield(r, flag);
+        float zbo = rfield(r, flag);
+        place_point(r, xbo, ybo, zbo);
         const float tbo = rfield(r, flag);
         const int iunit = ifield(r, flag);
         const int isurf = ifield(r, flag);
@@ -88,14 +91,14 @@ void loadnode(Run& r) {
     const bool set = begins(r.cbuffer, "*LOAD_NODE_SET");
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-        const int id = ifield(r, flag);
+        const int id = static_cast<int>(idfield(r, flag, set ? IdKind::set : IdKind::node));
         const int dof = ifield(r, flag);
-        const int lcid = ifield(r, flag);
+        const int lcid = static_cast<int>(idfield(r, flag, IdKind::curve));
         const float sf = rfield(r, flag);
-        const int cid = ifield(r, flag);
-        const int m1 = ifield(r, flag);
-        const int m2 = ifield(r, flag);
-        const int m3 = ifield(r, flag);
+        const int cid = static_cast<int>(idfield(r, flag, IdKind::define));
+        const int m1 = static_cast<int>(idfield(r, flag, IdKind::node));
+        const int m2 = static_cast<int>(idfield(r, flag, IdKind::node));
+        const int m3 = static_cast<int>(idfield(r, flag, IdKind::node));
 
         if (point) {
             o.w("\n Nodal forces:\n");
@@ -122,8 +125,8 @@ void loadsegset(Run& r) {
 
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-        const int ssid = ifield(r, flag);
-        const int lcid = ifield(r, flag);
+        const int ssid = static_cast<int>(idfield(r, flag, IdKind::set));
+        const int lcid = static_cast<int>(idfield(r, flag, IdKind::curve));
         const float sf = rfield(r, flag);
         const float at = rfield(r, flag);
         const float dt = rfield(r, flag);
@@ -159,20 +162,20 @@ void loadseg(Run& r) {
 
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-        const int lcid = ifield(r, flag);
+        const int lcid = static_cast<int>(idfield(r, flag, IdKind::curve));
         const float sf = rfield(r, flag);
         const float at = rfield(r, flag);
-        const int n1 = ifield(r, flag);
-        const int n2 = ifield(r, flag);
-        const int n3 = ifield(r, flag);
-        const int n4 = ifield(r, flag);
-        const int n5 = ifield(r, flag);
+        const int n1 = static_cast<int>(idfield(r, flag, IdKind::node));
+        const int n2 = static_cast<int>(idfield(r, flag, IdKind::node));
+        const int n3 = static_cast<int>(idfield(r, flag, IdKind::node));
+        const int n4 = static_cast<int>(idfield(r, flag, IdKind::node));
+        const int n5 = static_cast<int>(idfield(r, flag, IdKind::node));
         int n6 = 0, n7 = 0, n8 = 0;
         if (n5 != 0) {
             next_card(r, flag);
-            n6 = ifield(r, flag);
-            n7 = ifield(r, flag);
-            n8 = ifield(r, flag);
+            n6 = static_cast<int>(idfield(r, flag, IdKind::node));
+            n7 = static_cast<int>(idfield(r, flag, IdKind::node));
+            n8 = static_cast<int>(idfield(r, flag, IdKind::node));
         }
 
         if (lcid == -2) {

@@ -8,6 +8,7 @@
 
 #include "deck/fields.hpp"
 #include "deck/keywords.hpp"
+#include "deck/offsets.hpp"
 #include "deck/pass.hpp"
 #include "deck/variant.hpp"
 #include "driver/log.hpp"
@@ -226,12 +227,14 @@ int contact(Run& r, int count) {
     const bool mpp = skip_mpp_cards(r);
 
     card_start(r, flag);
-    const int ssid = ifield(r, flag);
-    const int msid = ifield(r, flag);
+    const int ssid_read = ifield(r, flag);
+    const int msid_read = ifield(r, flag);
     const int sstyp = ifield(r, flag);
     const int mstyp = ifield(r, flag);
-    const int sboxid = ifield(r, flag);
-    const int mboxid = ifield(r, flag);
+    const int ssid = static_cast<int>(contact_side_id(r, ssid_read, sstyp));
+    const int msid = static_cast<int>(contact_side_id(r, msid_read, mstyp));
+    const int sboxid = static_cast<int>(idfield(r, flag, IdKind::define));
+    const int mboxid = static_cast<int>(idfield(r, flag, IdKind::define));
     const int spr = ifield(r, flag);
     const int mpr = ifield(r, flag);
 
@@ -276,7 +279,7 @@ int contact(Run& r, int count) {
     if (card_a) {
         soft = ifield(r, flag);
         sofscl = rfield(r, flag);
-        lcidab = ifield(r, flag);
+        lcidab = static_cast<int>(idfield(r, flag, IdKind::curve));
         maxpar = rfield(r, flag);
         sbopt = rfield(r, flag);
         depth = ifield(r, flag);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "deck/fields.hpp"
+#include "deck/offsets.hpp"
 #include "driver/run.hpp"
 
 namespace dekcon {
@@ -52,9 +53,12 @@ int surfcon2tnodes(Run& r, int count) {
     skip_mpp_cards(r);
 
     card_start(r, flag);
-    const int ssid = ifield(r, flag);
-    const int msid = ifield(r, flag);
+    const int ssid_read = ifield(r, flag);
+    const int msid_read = ifield(r, flag);
     const int sstyp = ifield(r, flag);
+    const int mstyp = ifield(r, flag);
+    const int ssid = static_cast<int>(contact_side_id(r, ssid_read, sstyp));
+    const int msid = static_cast<int>(contact_side_id(r, msid_read, mstyp));
 
     next_card(r, flag);
     const float fs = rfield(r, flag);

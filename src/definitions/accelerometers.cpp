@@ -8,6 +8,7 @@
 #include <string>
 
 #include "deck/fields.hpp"
+#include "deck/offsets.hpp"
 #include "deck/keywords.hpp"
 #include "deck/pass.hpp"
 #include "definitions/definitions.hpp"
@@ -19,16 +20,19 @@ namespace dekcon {
 void coordnodes2accel(Run& r) {
     bool titled = begins(r.cbuffer, "*DEFINE_COORDINATE_NODES_TITLE");
     std::string title;
-    if (titled) readtitle(r, title);
+    if (titled) {
+        readtitle(r, title);
+        title = with_affixes(r, title);
+    }
 
     Out& a = r.accelfile;
     int flag = 0;
     int c = card_start(r, flag);
     while (c != '*') {
-        int cid = ifield(r, flag);
-        int n1 = ifield(r, flag);
-        int n2 = ifield(r, flag);
-        int n3 = ifield(r, flag);
+        int cid = static_cast<int>(idfield(r, flag, IdKind::define));
+        int n1 = static_cast<int>(idfield(r, flag, IdKind::node));
+        int n2 = static_cast<int>(idfield(r, flag, IdKind::node));
+        int n3 = static_cast<int>(idfield(r, flag, IdKind::node));
         int nflag = ifield(r, flag);
         std::string dir;
         readstring(r, dir, 10, flag);

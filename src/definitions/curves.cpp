@@ -5,6 +5,7 @@
 #include <string>
 
 #include "deck/fields.hpp"
+#include "deck/offsets.hpp"
 #include "deck/keywords.hpp"
 #include "deck/pass.hpp"
 #include "definitions/curves.hpp"
@@ -45,11 +46,14 @@ std::span<const Rule> loadcurve_rules() { return rules; }
 void definecurve(Run& r) {
     Out& o = r.inpfile;
     std::string title = "load curve";
-    if (begins(r.cbuffer, "*DEFINE_CURVE_TITLE")) readtitle(r, title);
+    if (begins(r.cbuffer, "*DEFINE_CURVE_TITLE")) {
+        readtitle(r, title);
+        title = with_affixes(r, title);
+    }
 
     int flag = 0;
     card_start(r, flag);
-    const int lcid = ifield(r, flag);
+    const int lcid = static_cast<int>(idfield(r, flag, IdKind::curve));
     const int sidr = ifield(r, flag);
     float sfa = rfield(r, flag);
     float sfo = rfield(r, flag);

@@ -12,6 +12,7 @@
 #include "deck/keywords.hpp"
 #include "deck/model.hpp"
 #include "definitions/definitions.hpp"
+#include "definitions/transform.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
 #include "geometry/geometry.hpp"
@@ -53,6 +54,15 @@ void geometry_rows(Run& r) {
         geometry_section(r);
         r.infile.close();
     }
+    open_model(r, true);
+}
+
+// The node coordinates that positioning by nodes needs, from the source deck.
+void source_nodes(Run& r, NodeCoordinates& nodes) {
+    r.infile.close();
+    open_model(r, false);
+    find_nodes(r, nodes);
+    r.infile.close();
     open_model(r, true);
 }
 
@@ -321,6 +331,7 @@ int run(Run& r, const std::string& settings_name) {
         keyword_of.close();
     }
     open_model(r, true);
+    resolve_transforms(r, source_nodes);
 
     for (const Section& s : sections)
         if (s.when(r)) {

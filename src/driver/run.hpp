@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "deck/model.hpp"
+#include "deck/offsets.hpp"
 #include "deck/stream.hpp"
 #include "driver/cli.hpp"
 #include "driver/out.hpp"
@@ -130,6 +131,13 @@ struct Run {
     // load marked with curve -2), looked up once per run by the first blast.
     bool blastsearched = false;
     int blastssid = 0;
+
+    // Per file of the model (by file tag): identifier offsets and the
+    // transformation of its coordinates (attrs_here gives the current one).
+    std::vector<IncludeAttrs> file_attrs;
+    // *DEFINE_TRANSFORMATION definitions by TRANID, collected once when an
+    // include names one.
+    std::map<long, Affine> transformations;
 
     // The _COLLECT set blocks of the source deck by set kind (1 node, 2 solid,
     // 3 shell, 4 part, 5 segment) and set id, in deck order; gathered in one

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "deck/fields.hpp"
+#include "deck/offsets.hpp"
 #include "deck/pass.hpp"
 #include "deck/variant.hpp"
 #include "driver/log.hpp"
@@ -22,6 +23,10 @@ void node(Run& r) {
     Out& g = r.geomfile;
     int flag = 0;
     int c = card_start(r, flag);
+    // The block's file: its node offset and transformation.
+    const IncludeAttrs& file = attrs_here(r);
+    const long noff = file.idnoff;
+    const Affine* xf = file.transformed ? &file.xf : nullptr;
     if (r.nnode == 0) {
         g.w("\nNode Definition:\n");
         g.w("!--- nid %20s %20s %20s %5s %5s\n", "x", "y", "z", "tc", "rc");
@@ -32,10 +37,12 @@ void node(Run& r) {
         std::size_t used = 0;
         if (fast_columns && whole_line(r.infile, line, used)) {
             LineFields f(line);
-            long nid = f.integer64(8);
-            float x = static_cast<float>(f.real(16));
-            float y = static_cast<float>(f.real(16));
-            float z = static_cast<float>(f.real(16));
+            long nid = plus_offset(f.integer64(8), noff);
+            double xd = f.real(16), yd = f.real(16), zd = f.real(16);
+            if (xf) xf->apply(xd, yd, zd);
+            float x = static_cast<float>(xd);
+            float y = static_cast<float>(yd);
+            float z = static_cast<float>(zd);
             int tc = f.integer32(8);
             int rc = f.integer32(8);
             LineOut o; // "%8li %20.13e %20.13e %20.13e %5i %5i\n"
@@ -56,10 +63,14 @@ void node(Run& r) {
             c = card_start(r, flag);
             continue;
         }
-        long nid = to_long(fblanks(r, 8, flag));
-        float x = static_cast<float>(fblanks(r, 16, flag));
-        float y = static_cast<float>(fblanks(r, 16, flag));
-        float z = static_cast<float>(fblanks(r, 16, flag));
+        long nid = plus_offset(to_long(fblanks(r, 8, flag)), noff);
+        double xd = fblanks(r, 16, flag);
+        double yd = fblanks(r, 16, flag);
+        double zd = fblanks(r, 16, flag);
+        if (xf) xf->apply(xd, yd, zd);
+        float x = static_cast<float>(xd);
+        float y = static_cast<float>(yd);
+        float z = static_cast<float>(zd);
         int tc = to_int(fblanks(r, 8, flag));
         int rc = to_int(fblanks(r, 8, flag));
         c = next_card(r, flag);
@@ -95,6 +106,9 @@ void eshell(Run& r) {
     Out& g = r.geomfile;
     int flag = 0;
     int c = card_start(r, flag);
+    const IncludeAttrs& file = attrs_here(r);
+    const long eoff = file.ideoff, poff = file.idpoff, noff = file.idnoff;
+    const bool renumber = eoff != 0 || poff != 0 || noff != 0;
     shell_header(r);
     // The geometry format carries four nodes per shell; the log shows the
     // dropped nodes of the block's last element (0 for an empty block).
@@ -111,6 +125,15 @@ void eshell(Run& r) {
             n6 = f.integer64(8);
             n7 = f.integer64(8);
             n8 = f.integer64(8);
+            if (renumber) {
+                id[0] = plus_offset(id[0], eoff);
+                id[1] = plus_offset(id[1], poff);
+                for (int k = 2; k < 6; ++k) id[k] = plus_offset(id[k], noff);
+                n5 = plus_offset(n5, noff);
+                n6 = plus_offset(n6, noff);
+                n7 = plus_offset(n7, noff);
+                n8 = plus_offset(n8, noff);
+            }
             LineOut o; // the id line, then the zero thickness line
             shell_ids(o, id);
             o.text("      ");
@@ -124,16 +147,16 @@ void eshell(Run& r) {
             c = card_start(r, flag);
             continue;
         }
-        long eid = to_long(fblanks(r, 8, flag));
-        long pid = to_long(fblanks(r, 8, flag));
-        long n1 = to_long(fblanks(r, 8, flag));
-        long n2 = to_long(fblanks(r, 8, flag));
-        long n3 = to_long(fblanks(r, 8, flag));
-        long n4 = to_long(fblanks(r, 8, flag));
-        n5 = to_long(fblanks(r, 8, flag));
-        n6 = to_long(fblanks(r, 8, flag));
-        n7 = to_long(fblanks(r, 8, flag));
-        n8 = to_long(fblanks(r, 8, flag));
+        long eid = plus_offset(to_long(fblanks(r, 8, flag)), eoff);
+        long pid = plus_offset(to_long(fblanks(r, 8, flag)), poff);
+        long n1 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
+        long n2 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
+        long n3 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
+        long n4 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
+        n5 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
+        n6 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
+        n7 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
+        n8 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
         c = next_card(r, flag);
         g.w("%8li %8li %10li %10li %10li %10li\n", eid, pid, n1, n2, n3, n4);
         g.w("%6s %10.3e %10.3e %10.3e %10.3e %10.3e\n", " ", 0.0, 0.0, 0.0, 0.0, 0.0);
@@ -163,6 +186,9 @@ void eshellt(Run& r) {
     float offset = 0.0f;
     int flag = 0;
     int c = card_start(r, flag);
+    const IncludeAttrs& file = attrs_here(r);
+    const long eoff = file.ideoff, poff = file.idpoff, noff = file.idnoff;
+    const bool renumber = eoff != 0 || poff != 0 || noff != 0;
     shell_header(r);
     int n5 = 0, n6 = 0, n7 = 0, n8 = 0;
     while (c != '*') {
@@ -177,6 +203,15 @@ void eshellt(Run& r) {
             n6 = f.integer32(8);
             n7 = f.integer32(8);
             n8 = f.integer32(8);
+            if (renumber) {
+                id[0] = plus_offset(id[0], eoff);
+                id[1] = plus_offset(id[1], poff);
+                for (int k = 2; k < 6; ++k) id[k] = plus_offset(id[k], noff);
+                n5 = static_cast<int>(plus_offset(n5, noff));
+                n6 = static_cast<int>(plus_offset(n6, noff));
+                n7 = static_cast<int>(plus_offset(n7, noff));
+                n8 = static_cast<int>(plus_offset(n8, noff));
+            }
             LineOut o; // the id line, then the thickness line
             shell_ids(o, id);
             r.infile.skip(used);
@@ -202,16 +237,16 @@ void eshellt(Run& r) {
             g.put(o.view());
             continue;
         }
-        int eid = to_int(fblanks(r, 8, flag));
-        int pid = to_int(fblanks(r, 8, flag));
-        int n1 = to_int(fblanks(r, 8, flag));
-        int n2 = to_int(fblanks(r, 8, flag));
-        int n3 = to_int(fblanks(r, 8, flag));
-        int n4 = to_int(fblanks(r, 8, flag));
-        n5 = to_int(fblanks(r, 8, flag));
-        n6 = to_int(fblanks(r, 8, flag));
-        n7 = to_int(fblanks(r, 8, flag));
-        n8 = to_int(fblanks(r, 8, flag));
+        int eid = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), eoff));
+        int pid = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), poff));
+        int n1 = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), noff));
+        int n2 = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), noff));
+        int n3 = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), noff));
+        int n4 = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), noff));
+        n5 = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), noff));
+        n6 = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), noff));
+        n7 = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), noff));
+        n8 = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), noff));
         // The thickness card follows; "$" lines before it are skipped. When
         // the next keyword stands there instead, the thicknesses read 0.
         next_card(r, flag);
@@ -311,6 +346,9 @@ void esolid(Run& r) {
     Out& g = r.geomfile;
     int flag = 0;
     int c = card_start(r, flag);
+    const IncludeAttrs& file = attrs_here(r);
+    const long eoff = file.ideoff, poff = file.idpoff, noff = file.idnoff;
+    const bool renumber = eoff != 0 || poff != 0 || noff != 0;
     if (r.nsolid == 0) {
         g.w("\n Solid Element Definition:\n");
         g.w("!--- eid %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "pid", "n1", "n2", "n3", "n4", "n5", "n6", "n7",
@@ -353,6 +391,7 @@ void esolid(Run& r) {
             LineOut o; // "%8li" ten times, blank-separated
             for (int k = 0; k < 10; ++k) {
                 long v = f.integer64(8);
+                if (renumber) v = plus_offset(v, k == 0 ? eoff : k == 1 ? poff : noff);
                 if (k > 0) o.ch(' ');
                 o.integer(v, 8);
             }
@@ -362,16 +401,16 @@ void esolid(Run& r) {
             c = card_start(r, flag);
             continue;
         }
-        long eid = to_long(fblanks(r, 8, flag));
-        long pid = to_long(fblanks(r, 8, flag));
-        long n1 = to_long(fblanks(r, 8, flag));
-        long n2 = to_long(fblanks(r, 8, flag));
-        long n3 = to_long(fblanks(r, 8, flag));
-        long n4 = to_long(fblanks(r, 8, flag));
-        long n5 = to_long(fblanks(r, 8, flag));
-        long n6 = to_long(fblanks(r, 8, flag));
-        long n7 = to_long(fblanks(r, 8, flag));
-        long n8 = to_long(fblanks(r, 8, flag));
+        long eid = plus_offset(to_long(fblanks(r, 8, flag)), eoff);
+        long pid = plus_offset(to_long(fblanks(r, 8, flag)), poff);
+        long n1 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
+        long n2 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
+        long n3 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
+        long n4 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
+        long n5 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
+        long n6 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
+        long n7 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
+        long n8 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
         c = next_card(r, flag);
         g.w("%8li %8li %8li %8li %8li %8li %8li %8li %8li %8li\n", eid, pid, n1, n2, n3, n4, n5, n6, n7, n8);
     }
@@ -383,6 +422,8 @@ void esph(Run& r) {
     Out& g = r.geomfile;
     int flag = 0;
     int c = card_start(r, flag);
+    const IncludeAttrs& file = attrs_here(r);
+    const long noff = file.idnoff, poff = file.idpoff;
     if (r.nsph == 0) {
         g.w("\n SPH Element Definition:\n");
         g.w("!--- nid %8s %16s\n", "pid", "mass");
@@ -393,8 +434,8 @@ void esph(Run& r) {
         std::size_t used = 0;
         if (fast_columns && whole_line(r.infile, line, used)) {
             LineFields f(line);
-            int nid = f.integer32(8);
-            int pid = f.integer32(8);
+            long nid = plus_offset(f.integer32(8), noff);
+            long pid = plus_offset(f.integer32(8), poff);
             float mass = static_cast<float>(f.real(16));
             LineOut o; // "%8i %8i %16.8e\n"
             o.integer(nid, 8);
@@ -408,8 +449,8 @@ void esph(Run& r) {
             c = card_start(r, flag);
             continue;
         }
-        int nid = to_int(fblanks(r, 8, flag));
-        int pid = to_int(fblanks(r, 8, flag));
+        int nid = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), noff));
+        int pid = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), poff));
         float mass = static_cast<float>(fblanks(r, 16, flag));
         c = next_card(r, flag);
         g.w("%8i %8i %16.8e\n", nid, pid, mass);

@@ -6,6 +6,7 @@
 #include "deck/passes.hpp"
 #include "deck/fields.hpp"
 #include "deck/keywords.hpp"
+#include "deck/offsets.hpp"
 #include "deck/pass.hpp"
 #include "deck/variant.hpp"
 #include "driver/log.hpp"
@@ -63,9 +64,11 @@ int next_set_line(Run& r) {
 namespace {
 
 // The data lines of a node, solid, shell or part set block from the card
-// start c on: the nonzero identifiers, eight a line, counted in `entries`.
-void set_ids(Run& r, int c, int& entries) {
+// start c on: the nonzero identifiers, eight a line, counted in `entries`;
+// each offset as an id of the given kind in the file the block stands in.
+void set_ids(Run& r, int c, int& entries, IdKind kind) {
     Out& s = r.setfile;
+    const long off = attrs_here(r).offset(kind);
     int flag = 0;
     while (c != '*') {
         // A line of at most 80 columns, whole in the read buffer: the same
@@ -76,8 +79,9 @@ void set_ids(Run& r, int c, int& entries) {
             LineFields f(line);
             LineOut o;
             for (int k = 0; k < 8; ++k) {
-                int id = f.integer32(10);
+                long id = f.integer32(10);
                 if (id == 0) continue;
+                id = plus_offset(id, off);
                 ++entries;
                 o.integer(id, 10); // "%10i"
                 if (entries % 8 == 0) o.ch('\n');
@@ -89,10 +93,11 @@ void set_ids(Run& r, int c, int& entries) {
         }
         flag = 1;
         for (int k = 0; k < 8; ++k) {
-            int id = ifield(r, flag);
+            long id = ifield(r, flag);
             if (id == 0) continue;
+            id = plus_offset(id, off);
             ++entries;
-            s.w("%10i", id);
+            s.w("%10li", id);
             if (entries % 8 == 0) s.w("\n");
         }
         c = next_set_line(r);
@@ -105,10 +110,10 @@ void segment_lines(Run& r, int c, float (&a)[4]) {
     Out& s = r.setfile;
     int flag = c == '*' ? 0 : 1;
     while (c != '*') {
-        int n1 = ifield(r, flag);
-        int n2 = ifield(r, flag);
-        int n3 = ifield(r, flag);
-        int n4 = ifield(r, flag);
+        int n1 = static_cast<int>(idfield(r, flag, IdKind::node));
+        int n2 = static_cast<int>(idfield(r, flag, IdKind::node));
+        int n3 = static_cast<int>(idfield(r, flag, IdKind::node));
+        int n4 = static_cast<int>(idfield(r, flag, IdKind::node));
         for (float& v : a) v = rfield(r, flag);
         s.w("%10i%10i%10i%10i\n", n1, n2, n3, n4);
         c = next_card(r, flag);
@@ -138,11 +143,16 @@ void setcard(Run& r, int kind) {
     const long long start = r.infile.tell();
     bool titled = set_title_variant(r.cbuffer);
     std::string title = " ";
-    if (titled) readtitle(r, title);
+    if (titled) {
+        readtitle(r, title);
+        title = with_affixes(r, title);
+    }
 
     int flag = 0;
     card_start(r, flag);
-    int sid = ifield(r, flag);
+    // A _COLLECT set keeps its id: its blocks gather into one set.
+    int sid = has_word(r.cbuffer, "COLLECT") ? ifield(r, flag) : static_cast<int>(idfield(r, flag, IdKind::set));
+    const IdKind entry = kind == 1 ? IdKind::node : kind == 4 ? IdKind::part : IdKind::element;
     float da1 = 0.0f, da2 = 0.0f, da3 = 0.0f, da4 = 0.0f;
     if (kind != 2) {
         da1 = rfield(r, flag);
@@ -168,8 +178,8 @@ void setcard(Run& r, int kind) {
         if (r.cardflag == 1) r.inpfile.w("!%7i%8s   %-80s|\n", sid, kind_word[kind], title.c_str());
 
         int entries = 0;
-        set_ids(r, next_card(r, flag), entries);
-        later_blocks(r, group, [&](int c) { set_ids(r, c, entries); });
+        set_ids(r, next_card(r, flag), entries, entry);
+        later_blocks(r, group, [&](int c) { set_ids(r, c, entries, entry); });
         if (entries % 8 != 0) s.w("\n");
     }
 
@@ -190,11 +200,14 @@ void setsegment(Run& r) {
     const long long start = r.infile.tell();
     bool titled = segment_title_variant(r.cbuffer);
     std::string title = " ";
-    if (titled) readtitle(r, title);
+    if (titled) {
+        readtitle(r, title);
+        title = with_affixes(r, title);
+    }
 
     int flag = 0;
     card_start(r, flag);
-    int sid = ifield(r, flag);
+    int sid = has_word(r.cbuffer, "COLLECT") ? ifield(r, flag) : static_cast<int>(idfield(r, flag, IdKind::set));
     float da1 = rfield(r, flag);
     float da2 = rfield(r, flag);
     float da3 = rfield(r, flag);

@@ -12,7 +12,7 @@ namespace dekcon {
 void eosmgrun(Run& r) {
     std::string title = title_or(r, "*EOS_GRUNEISEN_TITLE", "Mie Gruneisen     ");
     Cards in(r);
-    std::string EOSID = in.id();
+    std::string EOSID = in.id(IdKind::eos);
     float C = in.real(), S1 = in.real(), S2 = in.real(), S3 = in.real(), GAMAO = in.real(), A = in.real(),
           E0 = in.real();
     in.next();
@@ -28,7 +28,7 @@ void eosmgrun(Run& r) {
 void eosigrb(Run& r) {
     std::string title = title_or(r, "*EOS_IGNITION_AND_GROWTH_OF_REACTION_IN_HE_TITLE", "Ignition and Growth");
     Cards in(r);
-    std::string EOSID = in.id();
+    std::string EOSID = in.id(IdKind::eos);
     float A = in.real(), B = in.real(), XP1 = in.real(), XP2 = in.real(), FRER = in.real(), G = in.real(),
           R1 = in.real();
     in.next();
@@ -61,7 +61,7 @@ void eosigrb(Run& r) {
 void eosjwl(Run& r) {
     std::string title = title_or(r, "*EOS_JWL_TITLE", "JWL                ");
     Cards in(r);
-    std::string EOSID = in.id();
+    std::string EOSID = in.id(IdKind::eos);
     float A = in.real(), B = in.real(), R1 = in.real(), R2 = in.real(), OMEG = in.real(), E0 = in.real(),
           V0 = in.real();
 
@@ -77,7 +77,7 @@ void eosjwl(Run& r) {
 void eoslinearpoly(Run& r) {
     std::string title = title_card(r);
     Cards in(r);
-    std::string EOSID = in.id();
+    std::string EOSID = in.id(IdKind::eos);
     float C0 = in.real(), C1 = in.real(), C2 = in.real(), C3 = in.real(), C4 = in.real(), C5 = in.real(),
           C6 = in.real();
     in.next();

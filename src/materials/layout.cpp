@@ -11,9 +11,9 @@ namespace dekcon {
 
 Cards::Cards(Run& r) : r_(r) { card_start(r_, flag_); }
 
-std::string Cards::id() {
+std::string Cards::id(IdKind kind) {
     std::string s;
-    readstring(r_, s, 10, flag_);
+    idstring(r_, s, 10, flag_, kind);
     return s;
 }
 
@@ -24,7 +24,7 @@ void Cards::next() { next_card(r_, flag_); }
 std::string title_card(Run& r) {
     std::string title;
     readtitle(r, title);
-    return title;
+    return with_affixes(r, title);
 }
 
 // A longer variant that reaches a converter by its prefix (such as

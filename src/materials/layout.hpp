@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "deck/offsets.hpp"
+
 namespace dekcon {
 
 struct Run;
@@ -20,8 +22,8 @@ class Cards {
 public:
     explicit Cards(Run& r);
     // An identifier field, kept as the 10-character text of the field
-    // (" 0" when blank).
-    std::string id();
+    // (" 0" when blank), offset as an id of its kind.
+    std::string id(IdKind kind = IdKind::material);
     // A real field, held as a 32-bit float.
     float real();
     void next();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "deck/fields.hpp"
+#include "deck/offsets.hpp"
 #include "deck/keywords.hpp"
 #include "deck/pass.hpp"
 #include "driver/run.hpp"
@@ -79,7 +80,7 @@ void failure(Run& r, int selector) {
     int flag = 0;
     card_start(r, flag);
     std::string mid;
-    readstring(r, mid, 10, flag);
+    idstring(r, mid, 10, flag, IdKind::material);
     int at = 1; // the last field read on the current card
 
     switch (selector) {

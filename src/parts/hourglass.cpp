@@ -6,6 +6,7 @@
 #include <string>
 
 #include "deck/fields.hpp"
+#include "deck/offsets.hpp"
 #include "deck/keywords.hpp"
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
@@ -34,7 +35,7 @@ void hourglass(Run& r) {
     int flag = 0;
     card_start(r, flag);
     std::string hgid;
-    readstring(r, hgid, 10, flag);
+    idstring(r, hgid, 10, flag, IdKind::other);
     int ihq = ifield(r, flag);
     float qh = rfield(r, flag);
     int qtype = ifield(r, flag);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "deck/fields.hpp"
+#include "deck/offsets.hpp"
 #include "deck/keywords.hpp"
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
@@ -51,19 +52,20 @@ void part(Run& r) {
     while (c != '*') {
         std::string title;
         readtitle(r, title);
+        title = with_affixes(r, title);
         // A title card without its data card (a blank line before the next
         // keyword, or a block cut short) is no part: an all-zero part line
         // would define a part 0 that the deck never had.
         if (card_start(r, flag) == '*') return;
-        int pid = ifield(r, flag);
+        int pid = static_cast<int>(idfield(r, flag, IdKind::part));
         std::string secid, mid, eosid, hgid, tmid;
-        readstring(r, secid, 10, flag);
-        readstring(r, mid, 10, flag);
-        readstring(r, eosid, 10, flag);
-        readstring(r, hgid, 10, flag);
+        idstring(r, secid, 10, flag, IdKind::other);
+        idstring(r, mid, 10, flag, IdKind::material);
+        idstring(r, eosid, 10, flag, IdKind::eos);
+        idstring(r, hgid, 10, flag, IdKind::other);
         int grav = ifield(r, flag);
         int adpopt = ifield(r, flag);
-        readstring(r, tmid, 10, flag);
+        idstring(r, tmid, 10, flag, IdKind::material);
 
         // The FAILID column repeats the material: every material has a
         // failure definition of its own, keyed by its identifier.

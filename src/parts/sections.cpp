@@ -7,6 +7,7 @@
 #include <string>
 
 #include "deck/fields.hpp"
+#include "deck/offsets.hpp"
 #include "deck/keywords.hpp"
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
@@ -54,7 +55,7 @@ void sectionsolid(Run& r) {
     int flag = 0;
     card_start(r, flag);
     std::string secid;
-    readstring(r, secid, 10, flag);
+    idstring(r, secid, 10, flag, IdKind::other);
     int elform = ifield(r, flag);
     int aet = ifield(r, flag);
 
@@ -81,12 +82,12 @@ void sectionshell(Run& r) {
     int flag = 0;
     card_start(r, flag);
     std::string secid;
-    readstring(r, secid, 10, flag);
+    idstring(r, secid, 10, flag, IdKind::other);
     int elform = ifield(r, flag);
     float shf = rfield(r, flag);
     int nip = ifield(r, flag);
     int output = ifield(r, flag);
-    int irid = ifield(r, flag);
+    int irid = static_cast<int>(idfield(r, flag, IdKind::other));
     int icomp = ifield(r, flag);
     int settyp = ifield(r, flag);
     next_card(r, flag);
@@ -97,7 +98,7 @@ void sectionshell(Run& r) {
     int refloc = ifield(r, flag);
     float marea = rfield(r, flag);
     float idof = rfield(r, flag);
-    int edgset = ifield(r, flag);
+    int edgset = static_cast<int>(idfield(r, flag, IdKind::set));
 
     // LS-DYNA shell formulations 0 to 5 are Tessarin's 100 to 105.
     const bool mapped = elform >= 0 && elform <= 5;
@@ -133,7 +134,7 @@ void sectionsph(Run& r) {
     int flag = 0;
     card_start(r, flag);
     std::string secid;
-    readstring(r, secid, 10, flag);
+    idstring(r, secid, 10, flag, IdKind::other);
     float cslh = rfield(r, flag);
     float hmin = rfield(r, flag);
     float hmax = rfield(r, flag);

@@ -4,6 +4,7 @@
 // hourglass and bulk viscosity). Writes only the debug file and warnings.
 #include "deck/passes.hpp"
 #include "deck/fields.hpp"
+#include "deck/offsets.hpp"
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
@@ -87,7 +88,7 @@ void tstep(Run& r) {
     float lctm = rfield(r, flag);
     int erode = ifield(r, flag);
     int ms1st = ifield(r, flag);
-    r.lctm = to_int(lctm);
+    r.lctm = static_cast<int>(offset_id(r, to_int(lctm), IdKind::curve));
     log_recognized(r);
     log_note(r, Note::ignored_card2);
     log_unused(r);
@@ -119,7 +120,7 @@ void database(Run& r) {
     card_start(r, flag);
     float dt = rfield(r, flag);
     int binary = ifield(r, flag);
-    int lcur = ifield(r, flag);
+    int lcur = static_cast<int>(idfield(r, flag, IdKind::curve));
     int ioopt = ifield(r, flag);
     float dthff = rfield(r, flag);
     int binhf = ifield(r, flag);
@@ -137,10 +138,10 @@ void database_dump(Run& r) {
     int flag = 0;
     card_start(r, flag);
     int cycl = ifield(r, flag);
-    int lcdt = ifield(r, flag);
+    int lcdt = static_cast<int>(idfield(r, flag, IdKind::curve));
     int beam = ifield(r, flag);
     int npltc = ifield(r, flag);
-    int psetid = ifield(r, flag);
+    int psetid = static_cast<int>(idfield(r, flag, IdKind::set));
     r.dumpcycle = cycl;
     log_recognized(r);
     log_unused(r);
@@ -157,7 +158,7 @@ void database_runrsf(Run& r) {
     ifield(r, flag); // NR: read only
     int beam = ifield(r, flag);
     int npltc = ifield(r, flag);
-    int psetid = ifield(r, flag);
+    int psetid = static_cast<int>(idfield(r, flag, IdKind::set));
     r.rsfcycle = cycl;
     log_recognized(r);
     log_unused(r);
@@ -171,10 +172,10 @@ void database_plot(Run& r) {
     int flag = 0;
     card_start(r, flag);
     float dt = rfield(r, flag);
-    int lcdt = ifield(r, flag);
+    int lcdt = static_cast<int>(idfield(r, flag, IdKind::curve));
     int beam = ifield(r, flag);
     int npltc = ifield(r, flag);
-    int psetid = ifield(r, flag);
+    int psetid = static_cast<int>(idfield(r, flag, IdKind::set));
     int ioopt = 0;
     if (next_card(r, flag) != '*') ioopt = ifield(r, flag);
     log_recognized(r);

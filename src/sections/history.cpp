@@ -3,6 +3,7 @@
 // per set ID) become the history lines of the main input deck.
 #include "deck/passes.hpp"
 #include "deck/fields.hpp"
+#include "deck/offsets.hpp"
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
@@ -36,8 +37,8 @@ void histlocal(Run& r, int setform) {
     int count = 0;
     int cid = 0, ref = 0, hfo = 0;
     while (c != '*') {
-        const int id = ifield(r, flag);
-        cid = ifield(r, flag);
+        const int id = static_cast<int>(idfield(r, flag, setform == 0 ? IdKind::node : IdKind::set));
+        cid = static_cast<int>(idfield(r, flag, IdKind::define));
         ref = ifield(r, flag);
         hfo = ifield(r, flag);
         if (id != 0) {
@@ -106,7 +107,9 @@ void histset(Run& r, History kind, int setform) {
     int count = 0;
     while (c != '*') {
         for (int k = 0; k < 8; ++k) {
-            int id = ifield(r, flag);
+            int id = static_cast<int>(idfield(r, flag, setform != 0          ? IdKind::set
+                                                       : kind == History::node ? IdKind::node
+                                                                               : IdKind::element));
             if (id == 0) continue;
             if (setform == 0) {
                 o.w("%10i ", id);

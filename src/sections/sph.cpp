@@ -7,6 +7,7 @@
 #include "sections/sph.hpp"
 
 #include "deck/fields.hpp"
+#include "deck/offsets.hpp"
 #include "deck/keywords.hpp"
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
@@ -20,7 +21,7 @@ void csph(Run& r) {
     int flag = 0;
     card_start(r, flag);
     int ncbs = ifield(r, flag);
-    int boxid = ifield(r, flag);
+    int boxid = static_cast<int>(idfield(r, flag, IdKind::define));
     float dt = rfield(r, flag);
     int idim = ifield(r, flag);
     int nmneigh = ifield(r, flag);
@@ -53,7 +54,7 @@ std::vector<std::string> sph_section_ids(Run& r) {
         int flag = 0;
         card_start(r, flag);
         std::string secid;
-        readstring(r, secid, 10, flag);
+        idstring(r, secid, 10, flag, IdKind::other);
         ids.push_back(secid);
     }
     r.infile.seek(pos);
@@ -75,9 +76,9 @@ void partsph(Run& r, const std::vector<std::string>& sph_ids) {
         readtitle(r, title);
         // A block that ends after a title line holds no further part.
         if (card_start(r, flag) == '*') break;
-        int pid = ifield(r, flag);
+        int pid = static_cast<int>(idfield(r, flag, IdKind::part));
         std::string secid;
-        readstring(r, secid, 10, flag);
+        idstring(r, secid, 10, flag, IdKind::other);
         for (const std::string& id : sph_ids)
             if (id == secid) {
                 r.inpfile.w(" Smoothing length                     : %5i%5.1f%5i", pid, 1.5, r.sphnbr);

@@ -1,0 +1,170 @@
+// Model assembly as a user does it: one part mesh included twice, renumbered
+// and moved into place by *INCLUDE_TRANSFORM, against the same model written
+// by hand as a single deck holding both copies.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "deck/fields.hpp"
+#include "deck/keywords.hpp"
+#include "deck/offsets.hpp"
+#include "definitions/transform.hpp"
+#include "support/fixture.hpp"
+
+namespace dekcon::test {
+namespace {
+
+struct Copy {
+    long noff, eoff, poff, moff, soff, foff, doff, roff;
+    // The node coordinates of the copy, as placed.
+    double xyz[4][3];
+};
+
+std::string i8(long v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%8ld", v);
+    return b;
+}
+std::string i10(long v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%10ld", v);
+    return b;
+}
+std::string r16(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%16.6f", v);
+    return b;
+}
+
+// The part file with the ids of one copy: four nodes, a shell, a node set, a
+// part with its section and material, a curve, a load and a constraint on
+// the set.
+std::string part_file(const Copy& c) {
+    std::string d = "*KEYWORD\n*NODE\n";
+    for (int k = 0; k < 4; ++k) d += i8(k + 1 + c.noff) + r16(c.xyz[k][0]) + r16(c.xyz[k][1]) + r16(c.xyz[k][2]) + "\n";
+    d += "*ELEMENT_SHELL\n" + i8(1 + c.eoff) + i8(1 + c.poff) + i8(1 + c.noff) + i8(2 + c.noff) + i8(3 + c.noff) +
+         i8(4 + c.noff) + "\n";
+    d += "*SET_NODE_LIST\n" + i10(1 + c.soff) + "\n" + i10(1 + c.noff) + i10(2 + c.noff) + i10(3 + c.noff) +
+         i10(4 + c.noff) + "\n";
+    d += "*PART\nplate\n" + i10(1 + c.poff) + i10(1 + c.roff) + i10(1 + c.moff) + "\n";
+    d += "*SECTION_SHELL\n" + i10(1 + c.roff) + "         2\n       1.0       1.0       1.0       1.0\n";
+    d += "*MAT_ELASTIC\n" + i10(1 + c.moff) + "   7.85e-9    2.1e+5       0.3\n";
+    d += "*DEFINE_CURVE\n" + i10(1 + c.foff) + "\n                 0.0                 0.0\n"
+         "                 1.0                 1.0\n";
+    d += "*LOAD_NODE_SET\n" + i10(1 + c.soff) + "         3" + i10(1 + c.foff) + "       1.0\n";
+    d += "*BOUNDARY_SPC_SET\n" + i10(1 + c.soff) + "         0         1         1         1\n";
+    return d + "*END\n";
+}
+
+const std::string transformations = "*DEFINE_TRANSFORMATION\n"
+                                    "         1\n"
+                                    "TRANSL           0.0       0.0      50.0\n"
+                                    "*DEFINE_TRANSFORMATION\n"
+                                    "         2\n"
+                                    "ROTATE           0.0       0.0       1.0       0.0       0.0       0.0      90.0\n"
+                                    "TRANSL         100.0       0.0       0.0\n";
+
+std::string strip_end(std::string s) {
+    const std::string end = "*END\n";
+    s.erase(s.size() - end.size());
+    return s.substr(std::string("*KEYWORD\n").size());
+}
+
+TEST(IncludeTransform, PartIncludedTwiceEqualsTheHandAssembledDeck) {
+    GTEST_SKIP() << "needs include support";
+    const Copy mesh{0, 0, 0, 0, 0, 0, 0, 0, {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}};
+    // Copy A: translated by (0, 0, 50). Copy B: a quarter turn about z, then
+    // translated by (100, 0, 0): (x, y, z) -> (100 - y, x, z).
+    const Copy a{1000, 1000, 10, 10, 10, 10, 10, 10, {{1, 0, 50}, {2, 0, 50}, {2, 1, 50}, {1, 1, 50}}};
+    const Copy b{9999999, 2000, 20, 20, 20, 20, 20, 20, {{100, 1, 0}, {100, 2, 0}, {99, 2, 0}, {99, 1, 0}}};
+
+    auto include = [](const Copy& c, int tranid) {
+        return "*INCLUDE_TRANSFORM\npart.k\n" + i10(c.noff) + i10(c.eoff) + i10(c.poff) + i10(c.moff) +
+               i10(c.soff) + i10(c.foff) + i10(c.doff) + "\n" + i10(c.roff) + "\n" +
+               "       0.0       0.0       0.0                   0\n" + i10(tranid) + "\n";
+    };
+    const std::string settings_text = settings("model.k", 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0);
+
+    TempDir assembled;
+    assembled.write("input.dekcon", settings_text);
+    assembled.write("part.k", part_file(mesh));
+    assembled.write("model.k", "*KEYWORD\n" + include(a, 1) + include(b, 2) + transformations + "*END\n");
+
+    TempDir by_hand;
+    by_hand.write("input.dekcon", settings_text);
+    by_hand.write("model.k",
+                  "*KEYWORD\n" + strip_end(part_file(a)) + strip_end(part_file(b)) + transformations + "*END\n");
+
+    Result ra = run_dekcon(assembled.path());
+    Result rb = run_dekcon(by_hand.path());
+    EXPECT_EQ(ra.status, 0) << ra.err;
+    EXPECT_EQ(rb.status, 0) << rb.err;
+    EXPECT_TEXT(rb.out, ra.out);
+    for (const char* name : {"model.card", "model.geom", "model.sets"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(by_hand.exists(name));
+        EXPECT_TEXT(by_hand.read(name), assembled.read(name));
+    }
+    // The debug entry of each include names its offsets and transformation.
+    const std::string debug = assembled.read("debug.dekcon");
+    EXPECT_NE(debug.find("id offsets: node 1000 element 1000 part 10 material 10 set 10 curve 10 define 10 other 10\n"
+                         "transformation: 1\n"),
+              std::string::npos);
+    EXPECT_NE(debug.find("id offsets: node 9999999 element 2000 part 20 material 20 set 20 curve 20 define 20 "
+                         "other 20\ntransformation: 2\n"),
+              std::string::npos);
+}
+
+TEST(IncludeTransform, UnitFactorsLeaveTheFileUnread) {
+    GTEST_SKIP() << "needs include support";
+    TempDir dir;
+    dir.write("input.dekcon", settings("model.k", 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0));
+    dir.write("part.k", "*KEYWORD\n*NODE\n       1             1.0             0.0             0.0\n*END\n");
+    dir.write("model.k", "*KEYWORD\n*INCLUDE_TRANSFORM\npart.k\n\n\n    1000.0\n\n*END\n");
+    Result res = run_dekcon(dir.path());
+    EXPECT_EQ(res.status, 3);
+    EXPECT_EQ(dir.read("model.geom").find("       1  1.0"), std::string::npos);
+}
+
+// The real deck's includes: both name the translation by (0, 0, 50) that the
+// deck defines before them, with offsets written as zeros.
+TEST(IncludeTransform, CardsOfARealDeck) {
+    namespace fs = std::filesystem;
+    const fs::path src(DEKCON_SOURCE_DIR);
+    fs::path deck;
+    for (const fs::path& p : {src / ".." / "shared", src / ".." / ".." / "shared"})
+        if (fs::exists(p / "decks" / "yaris_shock_absorber")) deck = p / "decks" / "yaris_shock_absorber" /
+                                                                   "000_yaris_stat_shock_absorber_loading_01.k";
+    if (deck.empty()) GTEST_SKIP() << "no shared decks";
+    Fixture f(read_file(deck.string()));
+    int includes = 0;
+    while (f.scan()) {
+        if (!begins(f.r.cbuffer, "*INCLUDE_TRANSFORM")) continue;
+        ++includes;
+        std::string name;
+        readtitle(f.r, name);
+        EXPECT_EQ(name.substr(0, 10), "YarisD_V2g");
+        IncludeCards cards;
+        IncludeAttrs a = read_include_transform(f.r, IncludeAttrs{}, cards);
+        EXPECT_TRUE(cards.factors_ok);
+        EXPECT_FALSE(trivial_include(cards));
+        EXPECT_FALSE(a.any_offset());
+        ASSERT_EQ(a.tranids.size(), 1u);
+        EXPECT_EQ(a.tranids[0], 1);
+        f.r.file_attrs.push_back(a);
+    }
+    EXPECT_EQ(includes, 2);
+    resolve_transforms(f.r);
+    EXPECT_FALSE(f.r.incomplete);
+    for (const IncludeAttrs& a : f.r.file_attrs) {
+        ASSERT_TRUE(a.transformed);
+        double x = 1, y = 2, z = 3;
+        a.xf.apply(x, y, z);
+        EXPECT_EQ(x, 1.0);
+        EXPECT_EQ(y, 2.0);
+        EXPECT_EQ(z, 53.0);
+    }
+}
+
+} // namespace
+} // namespace dekcon::test
