@@ -1,5 +1,6 @@
 #include "deck/keywords.hpp"
 
+#include "deck/blocks.hpp"
 #include "driver/run.hpp"
 
 namespace dekcon {
@@ -25,7 +26,7 @@ bool keyword(Run& r) {
 
 void keyword_filter(Stream& in) { in.skip_to_line_starting('*'); }
 
-void keyword_writer(Stream& infile_geom, Out& keyword_of) {
+void keyword_writer(Stream& infile_geom, Out& keyword_of, BlockIndex* blocks) {
     // Blocks whose keyword line is kept and whose data lines are dropped, in
     // the order they are tested. The test is made on the line as it stands,
     // so it is case-sensitive.
@@ -39,6 +40,7 @@ void keyword_writer(Stream& infile_geom, Out& keyword_of) {
 
     for (;;) {
         std::string_view head = infile_geom.peek(24);
+        if (blocks) blocks->note(infile_geom.tell(), head);
         if (head.empty()) break;
         if (head[0] != '*') {
             // Lines that are no keyword lines outside a dropped block are

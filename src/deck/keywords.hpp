@@ -12,6 +12,7 @@ namespace dekcon {
 struct Run;
 class Stream;
 class Out;
+class BlockIndex;
 
 // The longest keyword line cbuffer holds; the rest of a longer line is read
 // and dropped (the prefix tests need 54 characters at most).
@@ -26,7 +27,8 @@ bool keyword(Run& r);
 void keyword_filter(Stream& in);
 // Copies the source deck into keywords.k line by line, dropping the data
 // lines of node, element and set blocks and every line of *SET_SOLID blocks.
-void keyword_writer(Stream& infile_geom, Out& keyword_of);
+// With `blocks`, notes there where each keyword line of the deck starts.
+void keyword_writer(Stream& infile_geom, Out& keyword_of, BlockIndex* blocks = nullptr);
 
 // True when `line` begins with `name`, compared over n characters (the whole
 // name when n is 0).

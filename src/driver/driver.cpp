@@ -267,7 +267,7 @@ int run(Run& r, const std::string& settings_name) {
     {
         Out keyword_of;
         keyword_of.open(keywords_name);
-        keyword_writer(infile_geom, keyword_of);
+        keyword_writer(infile_geom, keyword_of, &r.blocks);
         infile_geom.close();
         keyword_of.close();
     }

@@ -3,14 +3,19 @@
 // converter.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "deck/blocks.hpp"
 #include "deck/stream.hpp"
 #include "driver/out.hpp"
 #include "driver/settings.hpp"
 
 namespace dekcon {
+
+class Workers;
 
 struct Run {
     // Settings as read, and the switches copied from them at start-up.
@@ -93,6 +98,18 @@ struct Run {
     // Position in the main input deck of the line that the SPH count is
     // written back into at the end of the run (-1: none taken).
     long long sphpos = -1;
+
+    // Where each keyword line of the source deck starts, noted while
+    // keywords.k is written; the geometry and set passes go by it.
+    BlockIndex blocks;
+
+    // Threads that convert the data lines of large node, element and set
+    // blocks: 0 for one per core, 1 for none besides the main one. A block
+    // is cut into chunks of about chunk_bytes of data lines.
+    int jobs = 0;
+    std::size_t chunk_bytes = std::size_t{128} << 10;
+    // The worker threads, started for the first block that needs them.
+    std::shared_ptr<Workers> workers;
 };
 
 } // namespace dekcon

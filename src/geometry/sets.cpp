@@ -4,11 +4,13 @@
 // line. With cardflag 1 the main input deck gets a commented table of contents
 // of the sets. Log entries go to the debug file.
 #include "deck/passes.hpp"
+#include "deck/blocks.hpp"
 #include "deck/fields.hpp"
 #include "deck/keywords.hpp"
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
+#include "geometry/chunks.hpp"
 #include "geometry/columns.hpp"
 #include "geometry/geometry.hpp"
 
@@ -43,6 +45,55 @@ int next_set_line(Run& r) {
     return next_line_start(r);
 }
 
+// The data lines of node, solid, shell and part sets: the identifiers of a
+// set are written eight to a line, so where a chunk's lines break depends on
+// the entries before it. A chunk is converted as if it began a set; its
+// lines are broken again where they fall after the entries before it.
+struct SetLines {
+    struct State {
+        int entries = 0;
+    };
+    static constexpr ElementCards cards = nullptr;
+    static void lines(Run& r, int c, int flag, State& st);
+    static bool merge(Run& r, State& total, const State& chunk, std::string_view geom, std::string_view sets);
+};
+
+bool SetLines::merge(Run& r, State& total, const State& chunk, std::string_view geom, std::string_view sets) {
+    int phase = total.entries % 8;
+    std::size_t n = static_cast<std::size_t>(chunk.entries);
+    // "%10i" writes ten characters except for identifiers below
+    // -999999999; a chunk with one of those is converted again in order.
+    if (sets.size() != 10 * n + n / 8) return false;
+    total.entries += chunk.entries;
+    if (phase == 0) {
+        put_chunk(r, geom, sets);
+        return true;
+    }
+    std::string out;
+    out.reserve(sets.size() + 1);
+    std::size_t at = 0; // identifiers written
+    for (std::size_t k = 0; k < n; ++k) {
+        out.append(sets.substr(at, 10));
+        at += (k % 8 == 7) ? 11 : 10; // the chunk's own line end is passed over
+        if ((static_cast<std::size_t>(phase) + k + 1) % 8 == 0) out.push_back('\n');
+    }
+    put_chunk(r, geom, out);
+    return true;
+}
+
+struct SegmentLines {
+    struct State {
+        float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f, a4 = 0.0f;
+    };
+    static constexpr ElementCards cards = nullptr;
+    static void lines(Run& r, int c, int flag, State& st);
+    static bool merge(Run& r, State& total, const State& chunk, std::string_view geom, std::string_view sets) {
+        put_chunk(r, geom, sets);
+        total = chunk; // every chunk holds a segment
+        return true;
+    }
+};
+
 } // namespace
 
 void setcard(Run& r, int kind) {
@@ -72,7 +123,27 @@ void setcard(Run& r, int kind) {
     if (r.cardflag == 1) r.inpfile.w("!%7i%8s   %-80s|\n", sid, kind_word[kind], title.c_str());
 
     int c = next_card(r, flag);
-    int entries = 0;
+    SetLines::State st;
+    data_lines<SetLines>(r, c, flag, st);
+    int entries = st.entries;
+    if (entries % 8 != 0) s.w("\n");
+
+    log_recognized(r);
+    if (titled) log_note(r, Note::ignored_title);
+    if (kind == 2) {
+        log_noloss(r);
+        return;
+    }
+    log_unused(r);
+    log_real(r, "da1", da1);
+    log_real(r, "da2", da2);
+    log_real(r, "da3", da3);
+    log_real(r, "da4", da4);
+}
+
+void SetLines::lines(Run& r, int c, int flag, State& st) {
+    Out& s = r.setfile;
+    int& entries = st.entries;
     while (c != '*') {
         // A line of at most 80 columns, whole in the read buffer: the same
         // fields and entries, formatted into one buffer.
@@ -103,19 +174,6 @@ void setcard(Run& r, int kind) {
         }
         c = next_set_line(r);
     }
-    if (entries % 8 != 0) s.w("\n");
-
-    log_recognized(r);
-    if (titled) log_note(r, Note::ignored_title);
-    if (kind == 2) {
-        log_noloss(r);
-        return;
-    }
-    log_unused(r);
-    log_real(r, "da1", da1);
-    log_real(r, "da2", da2);
-    log_real(r, "da3", da3);
-    log_real(r, "da4", da4);
 }
 
 void setsegment(Run& r) {
@@ -136,8 +194,29 @@ void setsegment(Run& r) {
     if (r.cardflag == 1) r.inpfile.w("!%7i%8s   %40s|\n", sid, "segment", title.c_str());
 
     // The log shows the attributes of the last segment (0 for an empty set).
-    float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f, a4 = 0.0f;
     int c = next_card(r, flag);
+    SegmentLines::State st;
+    data_lines<SegmentLines>(r, c, flag, st);
+
+    log_recognized(r);
+    if (titled) log_note(r, Note::ignored_title);
+    log_unused(r);
+    log_real(r, "da1", da1);
+    log_real(r, "da2", da2);
+    log_real(r, "da3", da3);
+    log_real(r, "da4", da4);
+    log_truncated_real(r, "a1", st.a1);
+    log_truncated_real(r, "a2", st.a2);
+    log_truncated_real(r, "a3", st.a3);
+    log_truncated_real(r, "a4", st.a4);
+}
+
+void SegmentLines::lines(Run& r, int c, int flag, State& st) {
+    Out& s = r.setfile;
+    float& a1 = st.a1;
+    float& a2 = st.a2;
+    float& a3 = st.a3;
+    float& a4 = st.a4;
     while (c != '*') {
         int n1 = ifield(r, flag);
         int n2 = ifield(r, flag);
@@ -150,18 +229,6 @@ void setsegment(Run& r) {
         s.w("%10i%10i%10i%10i\n", n1, n2, n3, n4);
         c = next_card(r, flag);
     }
-
-    log_recognized(r);
-    if (titled) log_note(r, Note::ignored_title);
-    log_unused(r);
-    log_real(r, "da1", da1);
-    log_real(r, "da2", da2);
-    log_real(r, "da3", da3);
-    log_real(r, "da4", da4);
-    log_truncated_real(r, "a1", a1);
-    log_truncated_real(r, "a2", a2);
-    log_truncated_real(r, "a3", a3);
-    log_truncated_real(r, "a4", a4);
 }
 
 namespace {
@@ -210,7 +277,7 @@ void set_section(Run& r) {
         o.w("!-----------------------------------------------------------\n");
         o.w("!    SID    TYPE   TITLE                                   |\n");
     }
-    run_pass(r, set_pass);
+    run_block_pass(r, set_pass);
     if (r.cardflag == 1) {
         r.inpfile.w("!-----------------------------------------------------------\n");
         r.inpfile.w("\n\n");
