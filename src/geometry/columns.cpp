@@ -83,6 +83,37 @@ int LineFields::integer32(std::size_t width) {
 }
 
 void LineOut::integer(long v, int width) {
+    // The common case, a number that fits its field of at most 20 columns:
+    // blanks, then the digits written from the right end in place.
+    if (width > 0 && width <= 20 && n_ + 24 <= sizeof buf_) {
+        static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                        "8081828384858687888990919293949596979899";
+        char* const start = buf_ + n_;
+        std::memset(start, ' ', 24);
+        unsigned long u = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+        int digits = 1;
+        for (unsigned long t = u; t >= 10; t /= 10) ++digits;
+        if (digits + (v < 0 ? 1 : 0) <= width) {
+            char* p = start + width;
+            while (u >= 100) {
+                const char* d = pairs + 2 * (u % 100);
+                u /= 100;
+                *--p = d[1];
+                *--p = d[0];
+            }
+            if (u >= 10) {
+                const char* d = pairs + 2 * u;
+                *--p = d[1];
+                *--p = d[0];
+            } else {
+                *--p = static_cast<char>('0' + u);
+            }
+            if (v < 0) *--p = '-';
+            n_ += static_cast<std::size_t>(width);
+            return;
+        }
+    }
     // Digits from the right, as "%<width>li" writes them.
     char tmp[24];
     char* const end = tmp + sizeof tmp;

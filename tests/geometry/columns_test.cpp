@@ -163,6 +163,22 @@ TEST(LineOut, FormatsAsPrintf) {
     o.integer(10000000000L, 8);
     o.integer(0, 5);
     EXPECT_EQ(o.view(), "      -510000000000    0");
+
+    // Integers against printf across the digit counts, signs and widths,
+    // the number filling its field exactly and running past it.
+    const long values[] = {0, 7, -7, 42, 99, 100, -100, 12345678, -1234567, -12345678, 99999999, 100000000,
+                           2147483647L, -2147483647L - 1, 9223372036854775807L, -9223372036854775807L - 1};
+    for (int width : {1, 5, 8, 10, 20}) {
+        for (long v : values) {
+            char want[64];
+            std::snprintf(want, sizeof want, "%*li", width, v);
+            LineOut p;
+            p.ch('|');
+            p.integer(v, width);
+            p.ch('|');
+            EXPECT_EQ(p.view(), "|" + std::string(want) + "|") << v << " in " << width;
+        }
+    }
 }
 
 // The C library's printf defines the bytes: random 32-bit patterns of every
