@@ -116,7 +116,7 @@ for deck in "${decks[@]}"; do
         tsecs[$name,$n]=$tn
         [ "$n" = 1 ] && t1=$tn
         trow+=$(awk -v t="$tn" -v o="$t1" -v k="$kn" -v b="$bytes" 'BEGIN {
-            printf " %7.3f | %6.1f | %5s | %6.1f |", t, b / 1e6 / t, (o == "" ? "" : sprintf("%.2f", o / t)), k / 1024 }')
+            printf " %9.3f | %6.1f | %5s | %7.1f |", t, b / 1e6 / t, (o == "" ? "" : sprintf("%.2f", o / t)), k / 1024 }')
     done
     trows+=("$trow")
     if [ -z "$tdek" ]; then

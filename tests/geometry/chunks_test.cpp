@@ -164,7 +164,9 @@ Outputs convert(const std::string& deck, bool indexed, int jobs, std::size_t chu
     f.r.infile.rewind();
     geometry_section(f.r);
     // Threads are started only for a block cut into chunks.
-    if (indexed && jobs > 1) EXPECT_TRUE(f.r.workers != nullptr);
+    if (indexed && jobs > 1) {
+        EXPECT_TRUE(f.r.workers != nullptr);
+    }
     return {f.sets(), f.geom(), f.inp(), f.debug(), f.r.nnode, f.r.nshell, f.r.nsolid, f.r.nsph};
 }
 
