@@ -125,15 +125,17 @@ template <class L>
 void convert_chunk(Chunk& ch, typename L::State& st) {
     Run& x = *ch.w;
     x.infile.open_memory(ch.data);
-    x.geomfile.open_memory();
-    x.setfile.open_memory();
+    ch.geom.clear();
+    ch.sets.clear();
+    x.geomfile.open_string(ch.geom);
+    x.setfile.open_string(ch.sets);
     int flag = 0;
     int c = card_start(x, flag);
     L::lines(x, c, flag, st);
     ch.used = x.infile.tell();
     ch.at_keyword = x.at_keyword;
-    ch.geom = x.geomfile.text();
-    ch.sets = x.setfile.text();
+    x.geomfile.close();
+    x.setfile.close();
     ch.counts[0] = x.nnode;
     ch.counts[1] = x.nshell;
     ch.counts[2] = x.nsolid;
@@ -144,7 +146,10 @@ void convert_chunk(Chunk& ch, typename L::State& st) {
 template <class L>
 struct LinesChunk : Chunk {
     typename L::State state{};
-    void run() override { convert_chunk<L>(*this, state); }
+    void run() override {
+        state = typename L::State{};
+        convert_chunk<L>(*this, state);
+    }
 };
 
 // Writes a chunk's output as it stands into the main run's files.
@@ -169,6 +174,9 @@ void data_lines(Run& r, int c, int flag, typename L::State& st) {
     Workers& pool = workers(r);
     ChunkReader reader(r.infile, end, r.chunk_bytes, L::cards);
     std::deque<std::unique_ptr<LinesChunk<L>>> flight;
+    // Written chunks, kept for their buffers: the next chunks reuse them
+    // instead of new memory.
+    std::vector<std::unique_ptr<LinesChunk<L>>> spare;
     const std::size_t limit = 2 * static_cast<std::size_t>(pool.threads());
     long long stop = end;     // where the loop stopped in the deck
     bool ended = false;       // a chunk's loop stopped before its end
@@ -196,12 +204,20 @@ void data_lines(Run& r, int c, int flag, typename L::State& st) {
                 stop = ch.start + ch.used;
             }
         }
+        spare.push_back(std::move(flight.front()));
         flight.pop_front();
     };
 
     try {
         while (!ended) {
-            auto ch = std::make_unique<LinesChunk<L>>();
+            std::unique_ptr<LinesChunk<L>> ch;
+            if (spare.empty()) {
+                ch = std::make_unique<LinesChunk<L>>();
+            } else {
+                ch = std::move(spare.back());
+                spare.pop_back();
+                ch->error = nullptr;
+            }
             if (!reader.next(ch->data, ch->start)) break;
             ch->w = std::make_unique<Run>();
             worker_context(r, *ch->w);
