@@ -261,6 +261,23 @@ TEST(Chunks, KeywordInsideALongSetLine) {
     }
 }
 
+// The output a chunk's loop writes into: the bytes of the file form, long
+// formatted lines included.
+TEST(Chunks, StringOutputTakesWhatAFileTakes) {
+    std::string text = "kept ";
+    Out o;
+    o.open_string(text);
+    o.w("%8i|%-600s|\n", 42, "wide");
+    o.put('x');
+    o.put(std::string_view("yz"));
+    EXPECT_EQ(o.tell(), static_cast<long long>(text.size()));
+    o.close();
+    o.put("after close");
+    char want[700];
+    std::snprintf(want, sizeof want, "kept %8i|%-600s|\nxyz", 42, "wide");
+    EXPECT_EQ(text, want);
+}
+
 TEST(Chunks, ReaderCutsBeforeTheFirstCardOfAnElement) {
     // Thickness shells: an id line and a thickness line, comments anywhere.
     std::string block;
