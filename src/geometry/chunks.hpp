@@ -36,8 +36,9 @@
 
 namespace dekcon {
 
-// The number of data lines (cards) of the element whose first data line is
-// given; nullptr for converters where every data line is one element.
+// The number of data lines (cards, "$" lines not counted) of the element
+// whose first data line is given (its line end included, at most 64 kB of
+// it); nullptr for converters where every data line is one element.
 using ElementCards = int (*)(std::string_view first_line);
 
 // The threads a run converts with: r.jobs, or one per core when it is 0.

@@ -297,7 +297,9 @@ void ThickShellLines::lines(Run& r, int c, int flag, State& st) {
 
 namespace {
 
-// Every solid is one card: every data line starts an element.
+// Every solid is one card: every data line starts an element. (A solid of
+// two cards, its nodes on the line after its EID and PID, makes `cards` a
+// predicate that tells that from the first line.)
 struct SolidLines {
     using State = NoState;
     static constexpr ElementCards cards = nullptr;
