@@ -368,6 +368,33 @@ TEST(Chunks, EveryRealDeckConvertsToTheSameBytesOnManyThreads) {
     EXPECT_GT(seen, 0);
 }
 
+// The binary takes the number of threads as --jobs N, N a whole number
+// from 1 on; anything else is a usage error that writes nothing.
+TEST(Chunks, JobsOption) {
+    TempDir plain, threaded, bad;
+    const std::string deck = tricky_deck(11, 8000);
+    for (const TempDir* d : {&plain, &threaded, &bad}) {
+        d->write("deck.k", deck);
+        d->write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+    }
+    Result a = run_dekcon(plain.path(), "", "--jobs 1");
+    Result b = run_dekcon(threaded.path(), "", "--jobs 3");
+    EXPECT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(b.status, 0) << b.err;
+    EXPECT_TEXT(a.out, b.out);
+    for (const char* name : {"deck.card", "deck.geom", "deck.sets", "debug.dekcon", "keywords.k"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TEXT(plain.read(name), threaded.read(name));
+    }
+    for (const char* args : {"--jobs", "--jobs 0", "--jobs -2", "--jobs 2x", "--jobs 2 --jobs 3"}) {
+        SCOPED_TRACE(args);
+        Result r = run_dekcon(bad.path(), "", args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("Usage"), std::string::npos);
+        EXPECT_FALSE(bad.exists("debug.dekcon"));
+    }
+}
+
 TEST(Chunks, GeneratedDecksConvertToTheSameBytesOnManyThreads) {
     TempDir src;
     for (bool windows : {false, true}) {
