@@ -17,6 +17,7 @@
 #include "geometry/chunks.hpp"
 #include "geometry/geometry.hpp"
 #include "support/fixture.hpp"
+#include "support/fuzz_harness.hpp"
 
 namespace fs = std::filesystem;
 
@@ -298,6 +299,15 @@ TEST(Chunks, ReaderCutsBeforeTheFirstCardOfAnElement) {
         EXPECT_EQ(joined, block);
         EXPECT_GT(chunks, 1);
     }
+}
+
+// The fuzz harness runs a switch-line deck on one thread and again with CR
+// LF line ends on three threads in small chunks, and stops the program on
+// any difference: a deck with every block kind passes it.
+TEST(Chunks, FuzzHarnessComparesOneThreadWithThree) {
+    TempDir scratch;
+    fuzz::Outcome o = fuzz::convert_input("1111011111111\n" + tricky_deck(5, 400), scratch.path());
+    EXPECT_EQ(o.status, 0) << o.error;
 }
 
 // Whole runs in this process, in a fresh directory, with the given threads.
