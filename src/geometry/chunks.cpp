@@ -151,7 +151,7 @@ bool ChunkReader::next(std::string& data, long long& start) {
                 --pending_;
             } else {
                 if (data.size() >= bytes_) break;
-                pending_ = cards_(v) - 1;
+                pending_ = cards_(r_, v) - 1;
             }
         }
         take_line(data);

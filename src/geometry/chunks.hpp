@@ -38,8 +38,10 @@ namespace dekcon {
 
 // The number of data lines (cards, "$" lines not counted) of the element
 // whose first data line is given (its line end included, at most 64 kB of
-// it); nullptr for converters where every data line is one element.
-using ElementCards = int (*)(std::string_view first_line);
+// it), in the main run's reading state (a card format may spread an
+// element over more lines); nullptr for converters where every data line
+// is one element.
+using ElementCards = int (*)(const Run& r, std::string_view first_line);
 
 // The threads a run converts with: r.jobs, or one per core when it is 0.
 int thread_count(const Run& r);
@@ -86,12 +88,13 @@ private:
 // the main thread (one thread, no complete block index, a small block).
 long long chunked_end(Run& r);
 
-// Cuts the data lines from the current position up to `end` into chunks of
-// about `bytes`, each beginning with the first data line of an element.
+// Cuts the data lines from the current position of r.infile up to `end`
+// into chunks of about `bytes`, each beginning with the first data line of
+// an element.
 class ChunkReader {
 public:
-    ChunkReader(Stream& in, long long end, std::size_t bytes, ElementCards cards)
-        : in_(in), end_(end), bytes_(bytes ? bytes : 1), cards_(cards) {}
+    ChunkReader(const Run& r, Stream& in, long long end, std::size_t bytes, ElementCards cards)
+        : r_(r), in_(in), end_(end), bytes_(bytes ? bytes : 1), cards_(cards) {}
     // The next chunk and its position in the deck; false when none is left.
     bool next(std::string& data, long long& start);
 
@@ -103,6 +106,7 @@ private:
     // The current line (a view of at most 64 kB of it), not consumed.
     std::string_view look();
 
+    const Run& r_;
     Stream& in_;
     long long end_;
     std::size_t bytes_;
@@ -173,7 +177,7 @@ void data_lines(Run& r, int c, int flag, typename L::State& st) {
         return;
     }
     Workers& pool = workers(r);
-    ChunkReader reader(r.infile, end, r.chunk_bytes, L::cards);
+    ChunkReader reader(r, r.infile, end, r.chunk_bytes, L::cards);
     std::deque<std::unique_ptr<LinesChunk<L>>> flight;
     // Written chunks, kept for their buffers: the next chunks reuse them
     // instead of new memory.

@@ -141,7 +141,7 @@ struct ShellLines {
 };
 
 // A thickness shell is two cards: the id line and the thickness line.
-int two_cards(std::string_view) { return 2; }
+int two_cards(const Run&, std::string_view) { return 2; }
 
 struct ThickShellLines {
     using State = LastNodes<int>;

@@ -284,9 +284,9 @@ TEST(Chunks, ReaderCutsBeforeTheFirstCardOfAnElement) {
     std::string block;
     for (int k = 0; k < 50; ++k) block += "id" + std::to_string(k) + "\n$ c\nthick\n" + (k % 3 ? "" : "$ d\n");
     for (std::size_t bytes : {std::size_t{1}, std::size_t{10}, std::size_t{33}, std::size_t{100}}) {
-        Stream in;
-        in.open_memory(block);
-        ChunkReader reader(in, static_cast<long long>(block.size()), bytes, [](std::string_view) { return 2; });
+        Fixture f(block);
+        ChunkReader reader(f.r, f.r.infile, static_cast<long long>(block.size()), bytes,
+                           [](const dekcon::Run&, std::string_view) { return 2; });
         std::string data, joined;
         long long start = 0;
         int chunks = 0;
