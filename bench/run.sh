@@ -9,7 +9,14 @@
 #   bench/run.sh            the full table (a few minutes)
 #   bench/run.sh quick      the 20 MB and 200 MB decks only
 #
+# Each deck is also converted with 1, 2 and 4 threads (--jobs N) and with the
+# default (one per core): a second table shows those times, their ratios to
+# the one-thread time and the peak memory of each.
+#
 # Environment: REPS (runs per measurement, the fastest counts; default 3),
+# THREADS (the thread counts of the second table; default "1 2 4 default";
+# "default" runs without --jobs, which is what a binary older than the option
+# takes: THREADS=default with DEKCON_BIN),
 # SCRATCH (where the decks go; default build/bench-decks, never committed),
 # DEKCON_BIN (another dekcon binary to measure instead of the one built here),
 # TIMEOUT (seconds one conversion may take before it is stopped and shown as
@@ -19,6 +26,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-full}
 reps=${REPS:-3}
+threads=${THREADS:-1 2 4 default}
 timeout=${TIMEOUT:-600}
 scratch=${SCRATCH:-$root/build/bench-decks}
 
@@ -71,8 +79,9 @@ best() {
     echo "$t $m"
 }
 
-declare -A secs
+declare -A secs tsecs
 rows=()
+trows=()
 for deck in "${decks[@]}"; do
     read -r name mb parts split <<<"$deck"
     dir=$scratch/$name
@@ -96,7 +105,32 @@ for deck in "${decks[@]}"; do
     else
         read -r tcp _ < <(best /dev/null sh -c 'cat "$@" > copy.k' cat "${files[@]}")
     fi
-    read -r tdek kb < <(best dekcon.out "$dekcon")
+    # The thread table: each count in turn; the default also fills the
+    # main table.
+    trow=$(printf '| %-6s |' "$name")
+    t1=""
+    tdek=""
+    for n in $threads; do
+        if [ "$n" = default ]; then
+            read -r tn kn < <(best dekcon.out "$dekcon")
+            tdek=$tn
+            kb=$kn
+        else
+            read -r tn kn < <(best dekcon.out "$dekcon" --jobs "$n")
+        fi
+        if [ "$tn" = timeout ]; then
+            trow+=" stopped | | |"
+            continue
+        fi
+        tsecs[$name,$n]=$tn
+        [ "$n" = 1 ] && t1=$tn
+        trow+=$(awk -v t="$tn" -v o="$t1" -v k="$kn" -v b="$bytes" 'BEGIN {
+            printf " %9.3f | %6.1f | %5s | %7.1f |", t, b / 1e6 / t, (o == "" ? "" : sprintf("%.2f", o / t)), k / 1024 }')
+    done
+    trows+=("$trow")
+    if [ -z "$tdek" ]; then
+        read -r tdek kb < <(best dekcon.out "$dekcon")
+    fi
     if [ "$tdek" = timeout ]; then
         rows+=("$(printf '| %-6s | %9.1f | %6d | > %d s (stopped) | | %9.1f | %7.3f | | %7.3f | |' "$name" "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" "$parts" "$timeout" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$tcat" "$tcp")")
         echo "$name: stopped after $timeout s" >&2
@@ -130,4 +164,22 @@ done
 if [ -n "${secs[p200]:-}" ] && [ -n "${secs[d200]:-}" ]; then
     awk -v a="${secs[p200]}" -v b="${secs[d200]}" 'BEGIN { printf "parts: 20,000-part / 20-part time (200 MB) = %.2f (target <= 2)\n", a / b }'
 fi
+echo
+echo "Threads ($(nproc) cores; default = one per core): wall s, MB/s, speed-up over one thread, peak MB"
+echo
+head="| deck   |"
+rule="|--------|"
+for n in $threads; do
+    head+=$(printf ' %7s s |   MB/s |  x 1  | peak MB |' "$n")
+    rule+="-----------|--------|-------|---------|"
+done
+echo "$head"
+echo "$rule"
+for r in "${trows[@]}"; do echo "$r"; done
+echo
+for n in $threads; do
+    if [ -n "${tsecs[p200,$n]:-}" ] && [ -n "${tsecs[d200,$n]:-}" ]; then
+        awk -v a="${tsecs[p200,$n]}" -v b="${tsecs[d200,$n]}" -v n="$n" 'BEGIN { printf "parts, %s threads: 20,000-part / 20-part time (200 MB) = %.2f (target <= 1.5)\n", n, a / b }'
+    fi
+done
 echo "runs per figure: $reps (fastest wall time, largest peak memory); decks in $scratch"

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
         dekcon::Run r;
         r.opts = std::move(cl.opts);
         r.report_to = terminal ? stderr : nullptr;
+        r.jobs = r.opts.jobs;
         r.console.attach(stdout, "standard output");
         return dekcon::run(r);
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "deck/keywords.hpp"
 
+#include "deck/blocks.hpp"
 #include "driver/run.hpp"
 
 namespace dekcon {
@@ -26,7 +27,7 @@ bool keyword(Run& r) {
 
 void keyword_filter(Stream& in) { in.skip_to_line_starting('*'); }
 
-FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied) {
+FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied, BlockIndex* blocks, long long shift) {
     // Blocks whose keyword line is kept and whose data lines are dropped, in
     // the order they are tested. Keyword names are compared without regard
     // to case; the lines are copied as they stand.
@@ -51,10 +52,10 @@ FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied) {
         char up[24];
         for (std::size_t k = 0; k < raw.size(); ++k) up[k] = upper(static_cast<unsigned char>(raw[k]));
         std::string_view head(up, raw.size());
-        if (watch) {
-            if (begins(head, "*END")) return FilterStop::end_keyword;
-            if (begins(head, "*INCLUDE")) return FilterStop::include_keyword;
-        }
+        // An included file's *END is no line of the model: it is not noted.
+        if (watch && begins(head, "*END")) return FilterStop::end_keyword;
+        if (blocks) blocks->note(in.tell() + shift, raw);
+        if (watch && begins(head, "*INCLUDE")) return FilterStop::include_keyword;
         bool block = false;
         for (std::string_view name : kept)
             if (begins(head, name)) {
@@ -77,7 +78,10 @@ FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied) {
     }
 }
 
-void keyword_writer(Stream& infile_geom, Out& keyword_of) { filter_lines(infile_geom, keyword_of, false); }
+void keyword_writer(Stream& infile_geom, Out& keyword_of, BlockIndex* blocks) {
+    filter_lines(infile_geom, keyword_of, false, nullptr, blocks);
+    if (blocks) blocks->note(infile_geom.tell(), {});
+}
 
 bool begins(std::string_view line, std::string_view name, std::size_t n) {
     if (n == 0 || n > name.size()) n = name.size();

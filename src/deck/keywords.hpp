@@ -12,6 +12,7 @@ namespace dekcon {
 struct Run;
 class Stream;
 class Out;
+class BlockIndex;
 
 // The longest keyword line cbuffer holds; the rest of a longer line is read
 // and dropped (the prefix tests need 54 characters at most).
@@ -27,14 +28,16 @@ bool keyword(Run& r);
 void keyword_filter(Stream& in);
 // Copies one file of the deck into keywords.k line by line, dropping the data
 // lines of node, element and set blocks and every line of *SET_SOLID blocks.
-void keyword_writer(Stream& infile_geom, Out& keyword_of);
+// With `blocks`, notes there where each keyword line of the deck starts.
+void keyword_writer(Stream& infile_geom, Out& keyword_of, BlockIndex* blocks = nullptr);
 
 // keyword_writer's copy from the current position; with `watch`, it stops
 // before a keyword line that begins with *END or *INCLUDE (any case), which
 // stays unread. `copied`, when given, tells whether the last line passed was
 // copied (false when it was dropped).
 enum class FilterStop { end_of_data, end_keyword, include_keyword };
-FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied = nullptr);
+FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied = nullptr, BlockIndex* blocks = nullptr,
+                        long long shift = 0);
 
 // True when `line` begins with `name`, compared over n characters (the whole
 // name when n is 0).

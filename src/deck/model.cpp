@@ -221,9 +221,12 @@ private:
         bool watch = true;
         for (;;) {
             bool copied = true;
-            FilterStop stop = filter_lines(in_, out_, watch, &copied);
+            // Keyword lines go into the block index at their place in the
+            // model as read: this file's position plus the span's shift.
+            FilterStop stop = filter_lines(in_, out_, watch, &copied, &r_.blocks, vpos_ - span_start);
             if (stop == FilterStop::end_of_data) {
                 if (main) {
+                    r_.blocks.note(vpos_ + in_.tell() - span_start, {});
                     add_span(tag, span_start, -1, false);
                 } else {
                     long long end = in_.tell();

@@ -61,6 +61,7 @@ bool IncludeAttrs::any_offset() const {
 
 const IncludeAttrs& attrs_here(const Run& r) {
     static const IncludeAttrs none;
+    if (r.block_attrs) return *r.block_attrs;
     return r.file_attrs.empty() ? none : r.file_attrs[0];
 }
 

@@ -18,6 +18,7 @@ Out::~Out() {
 
 void Out::open(const std::string& path) {
     if (fp_ && owned_) std::fclose(fp_);
+    str_ = nullptr;
     name_ = path;
     fp_ = std::fopen(path.c_str(), "wb");
     if (!fp_) fail("create");
@@ -27,6 +28,7 @@ void Out::open(const std::string& path) {
 
 void Out::open_memory() {
     if (fp_ && owned_) std::fclose(fp_);
+    str_ = nullptr;
     std::free(mem_);
     mem_ = nullptr;
     mem_size_ = 0;
@@ -38,9 +40,18 @@ void Out::open_memory() {
 
 void Out::attach(std::FILE* fp, const std::string& name) {
     if (fp_ && owned_) std::fclose(fp_);
+    str_ = nullptr;
     fp_ = fp;
     owned_ = false;
     name_ = name;
+}
+
+void Out::open_string(std::string& text) {
+    if (fp_ && owned_) std::fclose(fp_);
+    fp_ = nullptr;
+    owned_ = false;
+    str_ = &text;
+    name_ = "(string)";
 }
 
 void Out::fail(const char* what) {
@@ -49,6 +60,25 @@ void Out::fail(const char* what) {
 }
 
 void Out::w(const char* fmt, ...) {
+    if (str_) {
+        char line[512];
+        va_list ap;
+        va_start(ap, fmt);
+        int n = std::vsnprintf(line, sizeof line, fmt, ap);
+        va_end(ap);
+        if (n < 0) fail("write");
+        if (static_cast<std::size_t>(n) < sizeof line) {
+            str_->append(line, static_cast<std::size_t>(n));
+        } else {
+            std::size_t at = str_->size();
+            str_->resize(at + static_cast<std::size_t>(n) + 1);
+            va_start(ap, fmt);
+            std::vsnprintf(str_->data() + at, static_cast<std::size_t>(n) + 1, fmt, ap);
+            va_end(ap);
+            str_->pop_back();
+        }
+        return;
+    }
     if (!fp_) return;
     va_list ap;
     va_start(ap, fmt);
@@ -58,16 +88,25 @@ void Out::w(const char* fmt, ...) {
 }
 
 void Out::put(std::string_view s) {
+    if (str_) {
+        str_->append(s);
+        return;
+    }
     if (!fp_ || s.empty()) return;
     if (std::fwrite(s.data(), 1, s.size(), fp_) != s.size()) fail("write");
 }
 
 void Out::put(char c) {
+    if (str_) {
+        str_->push_back(c);
+        return;
+    }
     if (!fp_) return;
     if (std::fputc(static_cast<unsigned char>(c), fp_) == EOF) fail("write");
 }
 
 long long Out::tell() {
+    if (str_) return static_cast<long long>(str_->size());
     if (!fp_) return -1;
     return static_cast<long long>(ftello(fp_));
 }
@@ -82,6 +121,7 @@ void Out::flush() {
 }
 
 void Out::close() {
+    str_ = nullptr;
     if (!fp_) return;
     std::FILE* fp = fp_;
     fp_ = nullptr;
@@ -95,6 +135,7 @@ void Out::close() {
 }
 
 std::string Out::text() {
+    if (str_) return *str_;
     if (fp_) std::fflush(fp_);
     return mem_ ? std::string(mem_, mem_size_) : std::string();
 }

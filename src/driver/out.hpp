@@ -32,7 +32,11 @@ public:
     void open_memory();
     // Writes to an already open stream that the caller owns (standard output).
     void attach(std::FILE* fp, const std::string& name);
-    bool is_open() const { return fp_ != nullptr; }
+    // Appends to a string that the caller owns and reads, without a stream
+    // between (the geometry and set lines of a chunk); tell() is its size
+    // and seek() does nothing.
+    void open_string(std::string& text);
+    bool is_open() const { return fp_ != nullptr || str_ != nullptr; }
     const std::string& name() const { return name_; }
 
     void w(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -51,6 +55,7 @@ private:
     [[noreturn]] void fail(const char* what);
 
     std::FILE* fp_ = nullptr;
+    std::string* str_ = nullptr;
     bool owned_ = false;
     std::string name_;
     char* mem_ = nullptr;

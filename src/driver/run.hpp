@@ -3,14 +3,17 @@
 // converter.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "deck/model.hpp"
 #include "deck/offsets.hpp"
+#include "deck/blocks.hpp"
 #include "deck/stream.hpp"
 #include "driver/cli.hpp"
 #include "driver/out.hpp"
@@ -27,6 +30,7 @@ struct CollectBlock {
     long long start;
     long long data;
 };
+class Workers;
 
 struct Run {
     // The command line.
@@ -135,6 +139,9 @@ struct Run {
     // Per file of the model (by file tag): identifier offsets and the
     // transformation of its coordinates (attrs_here gives the current one).
     std::vector<IncludeAttrs> file_attrs;
+    // A chunk's context on a worker thread reads one block of one file: its
+    // attributes, set from the main run (nullptr: by the read position).
+    const IncludeAttrs* block_attrs = nullptr;
     // *DEFINE_TRANSFORMATION definitions by TRANID, collected once when an
     // include names one.
     std::map<long, Affine> transformations;
@@ -148,6 +155,18 @@ struct Run {
     // Position in the main input deck of the line that the SPH count is
     // written back into at the end of the run (-1: none taken).
     long long sphpos = -1;
+
+    // Where each keyword line of the source deck starts, noted while
+    // keywords.k is written; the geometry and set passes go by it.
+    BlockIndex blocks;
+
+    // Threads that convert the data lines of large node, element and set
+    // blocks: 0 for one per core, 1 for none besides the main one. A block
+    // is cut into chunks of about chunk_bytes of data lines.
+    int jobs = 0;
+    std::size_t chunk_bytes = std::size_t{128} << 10;
+    // The worker threads, started for the first block that needs them.
+    std::shared_ptr<Workers> workers;
 };
 
 } // namespace dekcon

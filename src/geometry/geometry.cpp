@@ -5,6 +5,7 @@
 // counts stay in the run (the SPH particle count is written back into the SPH
 // control section at the end of the run).
 #include "deck/passes.hpp"
+#include "deck/blocks.hpp"
 #include "geometry/geometry.hpp"
 
 #include <cstdio>
@@ -15,22 +16,53 @@
 #include "deck/variant.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
+#include "geometry/chunks.hpp"
 #include "geometry/columns.hpp"
 
 namespace dekcon {
+
+namespace {
+
+// Each converter is its block's header, its data-line loop (a Lines type of
+// chunks.hpp, which may run on a chunk of the block in a worker's context)
+// and its log entry.
+
+// Blocks whose loop carries nothing: a chunk's output is written as it is.
+struct NoState {};
+bool merge_plain(Run& r, NoState&, const NoState&, std::string_view geom, std::string_view sets) {
+    put_chunk(r, geom, sets);
+    return true;
+}
+
+struct NodeLines {
+    using State = NoState;
+    static constexpr ElementCards cards = nullptr;
+    static void lines(Run& r, int c, int flag, State& st);
+    static constexpr auto merge = merge_plain;
+};
+
+} // namespace
 
 void node(Run& r) {
     Out& g = r.geomfile;
     int flag = 0;
     int c = card_start(r, flag);
-    // The block's file: its node offset and transformation.
-    const IncludeAttrs& file = attrs_here(r);
-    const long noff = file.idnoff;
-    const Affine* xf = file.transformed ? &file.xf : nullptr;
     if (r.nnode == 0) {
         g.w("\nNode Definition:\n");
         g.w("!--- nid %20s %20s %20s %5s %5s\n", "x", "y", "z", "tc", "rc");
     }
+    NodeLines::State st;
+    data_lines<NodeLines>(r, c, flag, st);
+    log_recognized(r);
+    log_noloss(r);
+}
+
+void NodeLines::lines(Run& r, int c, int flag, State&) {
+    Out& g = r.geomfile;
+    // The block's file: its node offset and transformation.
+    const IncludeAttrs& file = attrs_here(r);
+    const long noff = file.idnoff;
+    const Affine* xf = file.transformed ? &file.xf : nullptr;
     while (c != '*') {
         ++r.nnode;
         std::string_view line;
@@ -76,8 +108,6 @@ void node(Run& r) {
         c = next_card(r, flag);
         g.w("%8li %20.13e %20.13e %20.13e %5i %5i\n", nid, x, y, z, tc, rc);
     }
-    log_recognized(r);
-    log_noloss(r);
 }
 
 // Both shell kinds share one block, headed once, before the first shell.
@@ -102,17 +132,71 @@ void shell_ids(LineOut& o, const long (&id)[6]) {
     o.ch('\n');
 }
 
+namespace {
+
+// The dropped nodes of the last shell (0 when there is none), for the log.
+template <class T>
+struct LastNodes {
+    T n5 = 0, n6 = 0, n7 = 0, n8 = 0;
+};
+
+template <class State>
+bool merge_last(Run& r, State& total, const State& chunk, std::string_view geom, std::string_view sets) {
+    put_chunk(r, geom, sets);
+    total = chunk; // every chunk holds an element
+    return true;
+}
+
+struct ShellLines {
+    using State = LastNodes<long>;
+    static constexpr ElementCards cards = nullptr;
+    static void lines(Run& r, int c, int flag, State& st);
+    static constexpr auto merge = merge_last<State>;
+};
+
+// A thickness shell is two cards, the id line and the thickness line, and
+// the _OFFSET forms add an offset card.
+int thick_cards(const Run& r, std::string_view) { return has_word(r.cbuffer, "OFFSET") ? 3 : 2; }
+
+// The dropped nodes and the offset of the last thickness shell.
+struct ThickLast : LastNodes<int> {
+    float offset = 0.0f;
+};
+
+struct ThickShellLines {
+    using State = ThickLast;
+    static constexpr ElementCards cards = thick_cards;
+    static void lines(Run& r, int c, int flag, State& st);
+    static constexpr auto merge = merge_last<State>;
+};
+
+} // namespace
+
 void eshell(Run& r) {
-    Out& g = r.geomfile;
     int flag = 0;
     int c = card_start(r, flag);
-    const IncludeAttrs& file = attrs_here(r);
-    const long eoff = file.ideoff, poff = file.idpoff, noff = file.idnoff;
-    const bool renumber = eoff != 0 || poff != 0 || noff != 0;
     shell_header(r);
     // The geometry format carries four nodes per shell; the log shows the
     // dropped nodes of the block's last element (0 for an empty block).
-    long n5 = 0, n6 = 0, n7 = 0, n8 = 0;
+    ShellLines::State st;
+    data_lines<ShellLines>(r, c, flag, st);
+    log_recognized(r);
+    log_unused(r);
+    log_truncated_long(r, "n5", st.n5);
+    log_truncated_long(r, "n6", st.n6);
+    log_truncated_long(r, "n7", st.n7);
+    log_truncated_long(r, "n8", st.n8);
+}
+
+void ShellLines::lines(Run& r, int c, int flag, State& st) {
+    Out& g = r.geomfile;
+    const IncludeAttrs& file = attrs_here(r);
+    const long eoff = file.ideoff, poff = file.idpoff, noff = file.idnoff;
+    const bool renumber = eoff != 0 || poff != 0 || noff != 0;
+    long& n5 = st.n5;
+    long& n6 = st.n6;
+    long& n7 = st.n7;
+    long& n8 = st.n8;
     while (c != '*') {
         ++r.nshell;
         std::string_view line;
@@ -161,12 +245,6 @@ void eshell(Run& r) {
         g.w("%8li %8li %10li %10li %10li %10li\n", eid, pid, n1, n2, n3, n4);
         g.w("%6s %10.3e %10.3e %10.3e %10.3e %10.3e\n", " ", 0.0, 0.0, 0.0, 0.0, 0.0);
     }
-    log_recognized(r);
-    log_unused(r);
-    log_truncated_long(r, "n5", n5);
-    log_truncated_long(r, "n6", n6);
-    log_truncated_long(r, "n7", n7);
-    log_truncated_long(r, "n8", n8);
 }
 
 namespace {
@@ -181,16 +259,32 @@ int offset_card(Run& r, int c, int& flag, float& offset) {
 } // namespace
 
 void eshellt(Run& r) {
-    Out& g = r.geomfile;
     const bool offsets = has_word(r.cbuffer, "OFFSET");
-    float offset = 0.0f;
     int flag = 0;
     int c = card_start(r, flag);
+    shell_header(r);
+    ThickShellLines::State st;
+    data_lines<ThickShellLines>(r, c, flag, st);
+    log_recognized(r);
+    log_unused(r);
+    log_truncated(r, "n5", st.n5);
+    log_truncated(r, "n6", st.n6);
+    log_truncated(r, "n7", st.n7);
+    log_truncated(r, "n8", st.n8);
+    if (offsets) log_truncated_real(r, "offset", st.offset);
+}
+
+void ThickShellLines::lines(Run& r, int c, int flag, State& st) {
+    Out& g = r.geomfile;
+    const bool offsets = has_word(r.cbuffer, "OFFSET");
+    float& offset = st.offset;
     const IncludeAttrs& file = attrs_here(r);
     const long eoff = file.ideoff, poff = file.idpoff, noff = file.idnoff;
     const bool renumber = eoff != 0 || poff != 0 || noff != 0;
-    shell_header(r);
-    int n5 = 0, n6 = 0, n7 = 0, n8 = 0;
+    int& n5 = st.n5;
+    int& n6 = st.n6;
+    int& n7 = st.n7;
+    int& n8 = st.n8;
     while (c != '*') {
         ++r.nshell;
         std::string_view line;
@@ -260,13 +354,6 @@ void eshellt(Run& r) {
         g.w("%8i %8i %10i %10i %10i %10i\n", eid, pid, n1, n2, n3, n4);
         g.w("%6s %10.3e %10.3e %10.3e %10.3e %10.3e\n", " ", t1, t2, t3, t4, beta);
     }
-    log_recognized(r);
-    log_unused(r);
-    log_truncated(r, "n5", n5);
-    log_truncated(r, "n6", n6);
-    log_truncated(r, "n7", n7);
-    log_truncated(r, "n8", n8);
-    if (offsets) log_truncated_real(r, "offset", offset);
 }
 
 namespace {
@@ -342,18 +429,53 @@ void solid_nodes(Run& r, long (&n)[10], int& c, int& flag) {
 }
 } // namespace
 
+namespace {
+
+// A solid is one card, or two when its first line holds only EID and PID.
+int solid_cards(const Run&, std::string_view first) {
+    std::string_view v = first;
+    std::size_t n = v.find('\n');
+    if (n != std::string_view::npos) v = v.substr(0, n);
+    if (!v.empty() && v.back() == '\r') v.remove_suffix(1);
+    return solid_id_card(v) ? 2 : 1;
+}
+
+struct SolidLines {
+    using State = NoState;
+    static constexpr ElementCards cards = solid_cards;
+    static void lines(Run& r, int c, int flag, State& st);
+    static constexpr auto merge = merge_plain;
+};
+
+struct SphLines {
+    using State = NoState;
+    static constexpr ElementCards cards = nullptr;
+    static void lines(Run& r, int c, int flag, State& st);
+    static constexpr auto merge = merge_plain;
+};
+
+} // namespace
+
 void esolid(Run& r) {
     Out& g = r.geomfile;
     int flag = 0;
     int c = card_start(r, flag);
-    const IncludeAttrs& file = attrs_here(r);
-    const long eoff = file.ideoff, poff = file.idpoff, noff = file.idnoff;
-    const bool renumber = eoff != 0 || poff != 0 || noff != 0;
     if (r.nsolid == 0) {
         g.w("\n Solid Element Definition:\n");
         g.w("!--- eid %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "pid", "n1", "n2", "n3", "n4", "n5", "n6", "n7",
             "n8");
     }
+    SolidLines::State st;
+    data_lines<SolidLines>(r, c, flag, st);
+    log_recognized(r);
+    log_noloss(r);
+}
+
+void SolidLines::lines(Run& r, int c, int flag, State&) {
+    Out& g = r.geomfile;
+    const IncludeAttrs& file = attrs_here(r);
+    const long eoff = file.ideoff, poff = file.idpoff, noff = file.idnoff;
+    const bool renumber = eoff != 0 || poff != 0 || noff != 0;
     while (c != '*') {
         ++r.nsolid;
         std::string_view line;
@@ -369,11 +491,13 @@ void esolid(Run& r) {
                 id[0] = to_long(fblanks(r, 8, flag));
                 id[1] = to_long(fblanks(r, 8, flag));
             }
-            const long eid = id[0], pid = id[1];
+            const long eid = plus_offset(id[0], eoff), pid = plus_offset(id[1], poff);
             r.infile.skip_line();
             long n[10];
             solid_nodes(r, n, c, flag);
             if (n[8] != 0 || n[9] != 0) ++r.nsolid10;
+            if (renumber)
+                for (long& v : n) v = plus_offset(v, noff);
             LineOut o; // "%8li" ten times, blank-separated
             o.integer(eid, 8);
             o.ch(' ');
@@ -414,20 +538,26 @@ void esolid(Run& r) {
         c = next_card(r, flag);
         g.w("%8li %8li %8li %8li %8li %8li %8li %8li %8li %8li\n", eid, pid, n1, n2, n3, n4, n5, n6, n7, n8);
     }
-    log_recognized(r);
-    log_noloss(r);
 }
 
 void esph(Run& r) {
     Out& g = r.geomfile;
     int flag = 0;
     int c = card_start(r, flag);
-    const IncludeAttrs& file = attrs_here(r);
-    const long noff = file.idnoff, poff = file.idpoff;
     if (r.nsph == 0) {
         g.w("\n SPH Element Definition:\n");
         g.w("!--- nid %8s %16s\n", "pid", "mass");
     }
+    SphLines::State st;
+    data_lines<SphLines>(r, c, flag, st);
+    log_recognized(r);
+    log_noloss(r);
+}
+
+void SphLines::lines(Run& r, int c, int flag, State&) {
+    Out& g = r.geomfile;
+    const IncludeAttrs& file = attrs_here(r);
+    const long noff = file.idnoff, poff = file.idpoff;
     while (c != '*') {
         ++r.nsph;
         std::string_view line;
@@ -455,8 +585,6 @@ void esph(Run& r) {
         c = next_card(r, flag);
         g.w("%8i %8i %16.8e\n", nid, pid, mass);
     }
-    log_recognized(r);
-    log_noloss(r);
 }
 
 namespace {
@@ -532,14 +660,14 @@ void geometry_section(Run& r) {
     g.w("!------------------------------------------------\n");
     g.w("! Geometry Definitions\n");
     g.w("!------------------------------------------------\n");
-    run_pass(r, node_pass);
-    run_pass(r, shell_pass);
+    run_block_pass(r, node_pass);
+    run_block_pass(r, shell_pass);
     composite_warning(r);
-    run_pass(r, solid_pass);
+    run_block_pass(r, solid_pass);
     if (r.nsolid10 > 0)
         std::fprintf(stderr, "dekcon: warning: %ld ten-node solid elements are written with their first eight nodes only\n",
                      r.nsolid10);
-    run_pass(r, sph_pass);
+    run_block_pass(r, sph_pass);
     g.w("\n\n");
 }
 

@@ -4,6 +4,7 @@
 // line. With cardflag 1 the main input deck gets a commented table of contents
 // of the sets. Log entries go to the debug file.
 #include "deck/passes.hpp"
+#include "deck/blocks.hpp"
 #include "deck/fields.hpp"
 #include "deck/keywords.hpp"
 #include "deck/offsets.hpp"
@@ -11,6 +12,7 @@
 #include "deck/variant.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
+#include "geometry/chunks.hpp"
 #include "geometry/columns.hpp"
 #include "geometry/geometry.hpp"
 
@@ -63,13 +65,67 @@ int next_set_line(Run& r) {
 
 namespace {
 
-// The data lines of a node, solid, shell or part set block from the card
-// start c on: the nonzero identifiers, eight a line, counted in `entries`;
-// each offset as an id of the given kind in the file the block stands in.
-void set_ids(Run& r, int c, int& entries, IdKind kind) {
+// The data lines of node, solid, shell and part sets: the identifiers of a
+// set are written eight to a line, so where a chunk's lines break depends on
+// the entries before it. A chunk is converted as if it began a set; its
+// lines are broken again where they fall after the entries before it.
+struct SetLines {
+    struct State {
+        int entries = 0;
+    };
+    static constexpr ElementCards cards = nullptr;
+    static void lines(Run& r, int c, int flag, State& st);
+    static bool merge(Run& r, State& total, const State& chunk, std::string_view geom, std::string_view sets);
+};
+
+bool SetLines::merge(Run& r, State& total, const State& chunk, std::string_view geom, std::string_view sets) {
+    int phase = total.entries % 8;
+    std::size_t n = static_cast<std::size_t>(chunk.entries);
+    // "%10i" writes ten characters except for identifiers below
+    // -999999999; a chunk with one of those is converted again in order.
+    if (sets.size() != 10 * n + n / 8) return false;
+    total.entries += chunk.entries;
+    if (phase == 0) {
+        put_chunk(r, geom, sets);
+        return true;
+    }
+    std::string out;
+    out.reserve(sets.size() + 1);
+    std::size_t at = 0; // identifiers written
+    for (std::size_t k = 0; k < n; ++k) {
+        out.append(sets.substr(at, 10));
+        at += (k % 8 == 7) ? 11 : 10; // the chunk's own line end is passed over
+        if ((static_cast<std::size_t>(phase) + k + 1) % 8 == 0) out.push_back('\n');
+    }
+    put_chunk(r, geom, out);
+    return true;
+}
+
+struct SegmentLines {
+    struct State {
+        float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f, a4 = 0.0f;
+    };
+    static constexpr ElementCards cards = nullptr;
+    static void lines(Run& r, int c, int flag, State& st);
+    static bool merge(Run& r, State& total, const State& chunk, std::string_view geom, std::string_view sets) {
+        put_chunk(r, geom, sets);
+        total = chunk; // every chunk holds a segment
+        return true;
+    }
+};
+
+// The identifiers of a set entry: nodes, parts, or elements.
+IdKind entry_kind(const std::string& keyword) {
+    if (begins(keyword, "*SET_NODE")) return IdKind::node;
+    if (begins(keyword, "*SET_PART")) return IdKind::part;
+    return IdKind::element;
+}
+
+void SetLines::lines(Run& r, int c, int flag, State& st) {
     Out& s = r.setfile;
-    const long off = attrs_here(r).offset(kind);
-    int flag = 0;
+    int& entries = st.entries;
+    // Each id offset as one of its kind in the file the block stands in.
+    const long off = attrs_here(r).offset(entry_kind(r.cbuffer));
     while (c != '*') {
         // A line of at most 80 columns, whole in the read buffer: the same
         // fields and entries, formatted into one buffer.
@@ -104,20 +160,41 @@ void set_ids(Run& r, int c, int& entries, IdKind kind) {
     }
 }
 
-// The segments of a segment set block from the card start c on, one line
-// each; `a` keeps the attributes of the last one.
-void segment_lines(Run& r, int c, float (&a)[4]) {
+void SegmentLines::lines(Run& r, int c, int flag, State& st) {
     Out& s = r.setfile;
-    int flag = c == '*' ? 0 : 1;
     while (c != '*') {
         int n1 = static_cast<int>(idfield(r, flag, IdKind::node));
         int n2 = static_cast<int>(idfield(r, flag, IdKind::node));
         int n3 = static_cast<int>(idfield(r, flag, IdKind::node));
         int n4 = static_cast<int>(idfield(r, flag, IdKind::node));
-        for (float& v : a) v = rfield(r, flag);
+        st.a1 = rfield(r, flag);
+        st.a2 = rfield(r, flag);
+        st.a3 = rfield(r, flag);
+        st.a4 = rfield(r, flag);
         s.w("%10i%10i%10i%10i\n", n1, n2, n3, n4);
         c = next_card(r, flag);
     }
+}
+
+// The data lines of a node, solid, shell or part set block from the card
+// start c on: the nonzero identifiers, eight a line, counted in `entries`
+// (large blocks in chunks on the worker threads).
+void set_ids(Run& r, int c, int& entries) {
+    SetLines::State st;
+    st.entries = entries;
+    data_lines<SetLines>(r, c, c == '*' ? 0 : 1, st);
+    entries = st.entries;
+}
+
+// The segments of a segment set block from the card start c on, one line
+// each; `a` keeps the attributes of the last one.
+void segment_lines(Run& r, int c, float (&a)[4]) {
+    SegmentLines::State st{a[0], a[1], a[2], a[3]};
+    data_lines<SegmentLines>(r, c, c == '*' ? 0 : 1, st);
+    a[0] = st.a1;
+    a[1] = st.a2;
+    a[2] = st.a3;
+    a[3] = st.a4;
 }
 
 // The data lines of the later blocks of a _COLLECT set, read where they
@@ -152,7 +229,6 @@ void setcard(Run& r, int kind) {
     card_start(r, flag);
     // A _COLLECT set keeps its id: its blocks gather into one set.
     int sid = has_word(r.cbuffer, "COLLECT") ? ifield(r, flag) : static_cast<int>(idfield(r, flag, IdKind::set));
-    const IdKind entry = kind == 1 ? IdKind::node : kind == 4 ? IdKind::part : IdKind::element;
     float da1 = 0.0f, da2 = 0.0f, da3 = 0.0f, da4 = 0.0f;
     if (kind != 2) {
         da1 = rfield(r, flag);
@@ -178,8 +254,8 @@ void setcard(Run& r, int kind) {
         if (r.cardflag == 1) r.inpfile.w("!%7i%8s   %-80s|\n", sid, kind_word[kind], title.c_str());
 
         int entries = 0;
-        set_ids(r, next_card(r, flag), entries, entry);
-        later_blocks(r, group, [&](int c) { set_ids(r, c, entries, entry); });
+        set_ids(r, next_card(r, flag), entries);
+        later_blocks(r, group, [&](int c) { set_ids(r, c, entries); });
         if (entries % 8 != 0) s.w("\n");
     }
 
@@ -353,7 +429,7 @@ void set_section(Run& r) {
         o.w("!-----------------------------------------------------------\n");
         o.w("!    SID    TYPE   TITLE                                   |\n");
     }
-    run_pass(r, set_pass);
+    run_block_pass(r, set_pass);
     if (r.cardflag == 1) {
         r.inpfile.w("!-----------------------------------------------------------\n");
         r.inpfile.w("\n\n");

@@ -3,6 +3,8 @@
 // (partsph), the solver template, the reserved line for the SPH particle count
 // (written back at the end of the run) and the particle deactivation criteria.
 // Lines go to inpfile; csph logs to the debug file.
+#include <algorithm>
+
 #include "deck/passes.hpp"
 #include "sections/sph.hpp"
 
@@ -60,6 +62,10 @@ std::vector<std::string> sph_section_ids(Run& r) {
     r.infile.seek(pos);
     r.cbuffer = saved;
     r.at_keyword = false;
+    // Sorted, so that each part looks its section up in log time: a deck
+    // of many parts and many SPH sections costs no product of the two.
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     return ids;
 }
 
@@ -79,12 +85,10 @@ void partsph(Run& r, const std::vector<std::string>& sph_ids) {
         int pid = static_cast<int>(idfield(r, flag, IdKind::part));
         std::string secid;
         idstring(r, secid, 10, flag, IdKind::other);
-        for (const std::string& id : sph_ids)
-            if (id == secid) {
-                r.inpfile.w(" Smoothing length                     : %5i%5.1f%5i", pid, 1.5, r.sphnbr);
-                r.inpfile.w("   !--- pid; factor; neighbors\n");
-                break;
-            }
+        if (std::binary_search(sph_ids.begin(), sph_ids.end(), secid)) {
+            r.inpfile.w(" Smoothing length                     : %5i%5.1f%5i", pid, 1.5, r.sphnbr);
+            r.inpfile.w("   !--- pid; factor; neighbors\n");
+        }
         if (cards.variant && !cards.options) break;
         skip_part_options(r, cards, flag);
         c = next_card(r, flag);

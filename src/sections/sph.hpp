@@ -12,10 +12,11 @@ struct Run;
 // time and maximum velocity into the run; logs the rest.
 void csph(Run& r);
 // The identifier texts (10 characters) of every *SECTION_SPH before "*END",
-// in one scan of the working deck; its position and cbuffer are restored.
+// in one scan of the working deck, sorted and each once; its position and
+// cbuffer are restored.
 std::vector<std::string> sph_section_ids(Run& r);
 // A part block: a smoothing length line for each part whose section
-// identifier text is one of sph_ids.
+// identifier text is one of sph_ids (sorted, as sph_section_ids gives them).
 void partsph(Run& r, const std::vector<std::string>& sph_ids);
 
 } // namespace dekcon

@@ -163,6 +163,22 @@ TEST(LineOut, FormatsAsPrintf) {
     o.integer(10000000000L, 8);
     o.integer(0, 5);
     EXPECT_EQ(o.view(), "      -510000000000    0");
+
+    // Integers against printf across the digit counts, signs and widths,
+    // the number filling its field exactly and running past it.
+    const long values[] = {0, 7, -7, 42, 99, 100, -100, 12345678, -1234567, -12345678, 99999999, 100000000,
+                           2147483647L, -2147483647L - 1, 9223372036854775807L, -9223372036854775807L - 1};
+    for (int width : {1, 5, 8, 10, 20}) {
+        for (long v : values) {
+            char want[64];
+            std::snprintf(want, sizeof want, "%*li", width, v);
+            LineOut p;
+            p.ch('|');
+            p.integer(v, width);
+            p.ch('|');
+            EXPECT_EQ(p.view(), "|" + std::string(want) + "|") << v << " in " << width;
+        }
+    }
 }
 
 // The C library's printf defines the bytes: random 32-bit patterns of every
@@ -190,6 +206,41 @@ TEST(LineOut, MatchesPrintfOnRandomFloats) {
             }
         }
     }
+}
+
+// Doubles that are no floats, and the decimal values decks hold (which sit
+// near halves of the last digit printed), at the precisions of the geometry
+// lines and of the shorter fields.
+TEST(LineOut, MatchesPrintfOnDoublesAndDeckValues) {
+    std::uint64_t state = 2463534242ULL;
+    int differences = 0;
+    auto check = [&](double v) {
+        for (auto [width, prec] : {std::pair{20, 13}, std::pair{10, 3}, std::pair{16, 8}, std::pair{1, 0},
+                                   std::pair{24, 17}}) {
+            char want[64];
+            std::snprintf(want, sizeof want, "%*.*e", width, prec, v);
+            LineOut o;
+            o.sci(v, width, prec);
+            if (o.view() != want && differences++ < 5)
+                ADD_FAILURE() << "%" << width << "." << prec << "e of " << v << ": printf [" << want << "], fast ["
+                              << o.view() << "]";
+        }
+    };
+    for (int k = 0; k < 100000; ++k) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        double d;
+        std::memcpy(&d, &state, sizeof d);
+        if (!std::isnan(d)) check(d);
+        // A decimal of up to eight digits with a point anywhere.
+        double dec = static_cast<double>(state % 100000000) / std::pow(10.0, static_cast<double>(state >> 59));
+        check(dec);
+        check(-dec);
+        check(static_cast<double>(static_cast<float>(dec)));
+    }
+    for (double v : {1.0, 10.0, 0.1, 9.5, 0.95, 9.9999999999999, 99999.5, 1e-300, 5e-324, 1.7976931348623157e308})
+        check(v);
 }
 
 }  // namespace

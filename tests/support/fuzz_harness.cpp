@@ -159,7 +159,7 @@ Files outputs(const std::string& dir, const std::string& deck_name) {
 // deck, runs, checks what the run left, and snapshots its outputs.
 Outcome run_once(const std::string& settings_text, bool no_settings, std::string_view deck,
                  const std::string& deck_name, char old_card, const std::string& dir, Files* files,
-                 const Files* included = nullptr) {
+                 const Files* included = nullptr, int jobs = 1, std::size_t chunk_bytes = 0) {
     Outcome out;
     int back = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     empty_dir(dir);
@@ -191,6 +191,8 @@ Outcome run_once(const std::string& settings_text, bool no_settings, std::string
         Run r;
         r.console.open_memory();
         r.answer = answer;
+        r.jobs = jobs;
+        if (chunk_bytes) r.chunk_bytes = chunk_bytes;
         try {
             out.status = run(r);
         } catch (const IoError& e) {
@@ -276,7 +278,9 @@ Outcome convert_input(std::string_view input, const std::string& dir) {
 
     // A deck with Windows line ends converts exactly like the same deck with
     // plain newlines; keywords.k alone keeps the carriage returns. Checked on
-    // every switch-line deck that holds no carriage return of its own.
+    // every switch-line deck that holds no carriage return of its own. The
+    // first run is on one thread, the second on three in chunks of 61 bytes,
+    // which must not change a byte either.
     bool crlf = switch_line && !deck.empty() && deck.find('\r') == std::string_view::npos;
     Files lf_files;
     Outcome out = run_once(settings_text, no_settings, deck, deck_name, old_card, dir, crlf ? &lf_files : nullptr);
@@ -288,15 +292,15 @@ Outcome convert_input(std::string_view input, const std::string& dir) {
             windows.push_back(c);
         }
         Files crlf_files;
-        Outcome w = run_once(settings_text, no_settings, windows, deck_name, old_card, dir, &crlf_files);
-        if (w.status != out.status || w.error != out.error) fault("the deck with CRLF line ends ends differently");
-        if (w.console != out.console) fault("the deck with CRLF line ends prints differently");
+        Outcome w = run_once(settings_text, no_settings, windows, deck_name, old_card, dir, &crlf_files, nullptr, 3, 61);
+        if (w.status != out.status || w.error != out.error) fault("the deck with CRLF line ends, on three threads, ends differently");
+        if (w.console != out.console) fault("the deck with CRLF line ends, on three threads, prints differently");
         for (const auto& [name, text] : lf_files) {
             auto it = crlf_files.find(name);
-            if (it == crlf_files.end()) fault("the deck with CRLF line ends does not write " + name);
-            if (it->second != text) fault("the deck with CRLF line ends writes another " + name);
+            if (it == crlf_files.end()) fault("the deck with CRLF line ends, on three threads, does not write " + name);
+            if (it->second != text) fault("the deck with CRLF line ends, on three threads, writes another " + name);
         }
-        if (crlf_files.size() != lf_files.size()) fault("the deck with CRLF line ends writes other files");
+        if (crlf_files.size() != lf_files.size()) fault("the deck with CRLF line ends, on three threads, writes other files");
 
         // The same deck cut into a main deck and included files converts
         // like the deck itself, the entries of the include keywords aside.

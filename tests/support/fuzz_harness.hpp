@@ -37,8 +37,9 @@ const std::string& scratch_dir();
 // Empties `dir`, writes the settings file and the deck there, runs one
 // conversion inside it (answering "yes" to the overwrite question unless the
 // input says "n"; a switch-line deck without carriage returns runs a second
-// time with CRLF line ends and a third time cut into a main deck and included
-// files, which must both give the same outputs) and
+// time with CRLF line ends, on three threads in small chunks, and a third
+// time cut into a main deck and included files, which must both give the
+// same outputs) and
 // returns to the previous working directory. Aborts when the run reports
 // success but an output it names is missing, the debug file lacks its
 // closing line or the source deck was changed, when a failed run printed

@@ -1,0 +1,427 @@
+// The geometry and set passes driven by the block index and converted in
+// chunks on worker threads: every output, count and log entry must be the
+// bytes of the one-thread run that scans the whole deck, whatever the number
+// of threads and wherever the chunk edges fall (inside comment lines, short
+// lines, CR LF pairs, between the two cards of a thickness shell).
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "deck/blocks.hpp"
+#include "deck/keywords.hpp"
+#include "deck/passes.hpp"
+#include "driver/driver.hpp"
+#include "geometry/chunks.hpp"
+#include "geometry/geometry.hpp"
+#include "support/fixture.hpp"
+#include "support/fuzz_harness.hpp"
+
+namespace fs = std::filesystem;
+
+namespace dekcon::test {
+namespace {
+
+// A small deterministic generator.
+struct Random {
+    std::uint64_t s;
+    std::uint64_t next() {
+        std::uint64_t z = (s += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+};
+
+std::string field(long v, int width) {
+    std::string t = std::to_string(v);
+    return std::string(t.size() < static_cast<std::size_t>(width) ? width - t.size() : 0, ' ') + t;
+}
+
+// Now and then a line that is not a plain data line: a comment, an empty
+// line, a short line, a line with trailing blanks.
+void odd_line(Random& g, std::string& d, bool data_allowed) {
+    switch (g.below(12)) {
+    case 0: d += "$ comment line inside the block\n"; break;
+    case 1: d += "$\n"; break;
+    case 2:
+        if (data_allowed) d += "\n";
+        break;
+    case 3:
+        if (data_allowed) d += "       9\n";
+        break;
+    default: break;
+    }
+}
+
+// A deck with every geometry and set block kind, odd lines among the data
+// lines, skipped variants between converted blocks, lower-case keywords and
+// a last block that ends the deck without a line end.
+std::string tricky_deck(std::uint64_t seed, int n) {
+    Random g{seed};
+    std::string d = "*KEYWORD\n*TITLE\nchunked conversion\n";
+    d += "*NODE\n$    nid               x               y               z      tc      rc\n";
+    for (int k = 1; k <= n; ++k) {
+        d += field(k, 8) + "      " + std::to_string(g.below(1000)) + ".25" + "         -1.5e-3" +
+             "            1e10" + field(g.below(3), 8) + field(g.below(7), 8) + "\n";
+        odd_line(g, d, true);
+    }
+    d += "$ trailing comment of the node block\n";
+    d += "*NODE_RIGID\n       1\n*PART\npart 1\n         1         1         1\n";
+    d += "*node\n";
+    for (int k = 1; k <= n / 4; ++k) d += field(n + k, 8) + "             1.0             2.0             3.0\n";
+    d += "*ELEMENT_SHELL\n";
+    for (int k = 1; k <= n; ++k) {
+        d += field(k, 8) + field(1, 8);
+        int nodes = 4 + g.below(5);
+        for (int j = 0; j < nodes; ++j) d += field(g.below(n) + 1, 8);
+        d += "\n";
+        odd_line(g, d, true);
+    }
+    d += "*ELEMENT_SHELL_THICKNESS\n";
+    for (int k = 1; k <= n; ++k) {
+        d += field(n + k, 8) + field(2, 8) + field(1, 8) + field(2, 8) + field(3, 8) + field(4, 8) + "\n";
+        odd_line(g, d, false); // comments between the two cards
+        d += "             0.1             0.2             0.3             0.4" + field(g.below(90), 16) + "\n";
+        odd_line(g, d, false);
+    }
+    d += "*ELEMENT_SHELL_OFFSET\n       1       1       1       2       3       4\n";
+    d += "*ELEMENT_SOLID\n";
+    for (int k = 1; k <= n; ++k) {
+        d += field(k, 8) + field(3, 8);
+        for (int j = 0; j < 8; ++j) d += field(g.below(n) + 1, 8);
+        d += "\n";
+        odd_line(g, d, true);
+    }
+    d += "*ELEMENT_SPH\n";
+    for (int k = 1; k <= n / 2; ++k) d += field(k, 8) + field(4, 8) + "        0.001250\n";
+    d += "*SET_NODE_LIST\n         1       0.0       0.0       0.0       0.0\n";
+    for (int k = 0; k < n / 2; ++k) {
+        int fields = 1 + g.below(8);
+        for (int j = 0; j < fields; ++j) d += g.below(6) == 0 ? field(0, 10) : field(g.below(n) + 1, 10);
+        d += "\n";
+        odd_line(g, d, true);
+    }
+    d += "*SET_SHELL_LIST_TITLE\nshells\n         2\n";
+    for (int k = 0; k < n / 2; ++k) {
+        for (int j = 0; j < 8; ++j) d += field(g.below(n) + 1, 10);
+        // Text past column 80: read again from column 82.
+        if (g.below(5) == 0) d += "x" + field(g.below(n) + 1, 10);
+        d += "\n";
+    }
+    // Identifiers that "%10i" writes in eleven columns.
+    d += "*SET_PART\n         3\n";
+    for (int k = 0; k < n / 4; ++k) {
+        d += field(k + 1, 10) + (g.below(9) == 0 ? std::string("-2000000000") : field(7, 10)) + field(5, 10) + "\n";
+    }
+    d += "*SET_SEGMENT\n         4       1.0\n";
+    for (int k = 0; k < n / 2; ++k) {
+        for (int j = 0; j < 4; ++j) d += field(g.below(n) + 1, 10);
+        d += "       0.5" + field(k, 10) + "\n";
+        odd_line(g, d, true);
+    }
+    d += "*SET_NODE_GENERAL\n         5\n*set_solid\n         6\n";
+    for (int k = 0; k < n / 2; ++k) d += field(k + 1, 10) + field(k + 2, 10) + "\n";
+    d += "*ELEMENT_SOLID\n";
+    for (int k = 1; k <= n / 2; ++k) d += field(n + k, 8) + field(3, 8) + "       1       2       3       4\n";
+    d += "       9       3       1       2"; // the deck ends inside the last line
+    return d;
+}
+
+std::string crlf(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// Every output of the set and geometry sections on an in-memory deck.
+struct Outputs {
+    std::string sets, geom, inp, debug;
+    int nnode, nshell, nsolid, nsph;
+    bool operator==(const Outputs&) const = default;
+};
+
+// indexed: the block index is built by the keyword-file scan first (as the
+// driver does); without it the passes scan the whole deck.
+Outputs convert(const std::string& deck, bool indexed, int jobs, std::size_t chunk) {
+    Fixture f(deck);
+    f.r.cardflag = 1;
+    f.r.jobs = jobs;
+    f.r.chunk_bytes = chunk;
+    if (indexed) {
+        Out kw;
+        kw.open_memory();
+        keyword_writer(f.r.infile, kw, &f.r.blocks);
+        EXPECT_TRUE(f.r.blocks.complete());
+        f.r.infile.rewind();
+    }
+    set_section(f.r);
+    f.r.infile.rewind();
+    geometry_section(f.r);
+    // Threads are started only for a block cut into chunks.
+    if (indexed && jobs > 1) {
+        EXPECT_TRUE(f.r.workers != nullptr);
+    }
+    return {f.sets(), f.geom(), f.inp(), f.debug(), f.r.nnode, f.r.nshell, f.r.nsolid, f.r.nsph};
+}
+
+void expect_same(const Outputs& want, const Outputs& got) {
+    EXPECT_TEXT(want.sets, got.sets);
+    EXPECT_TEXT(want.geom, got.geom);
+    EXPECT_TEXT(want.inp, got.inp);
+    EXPECT_TEXT(want.debug, got.debug);
+    EXPECT_EQ(want.nnode, got.nnode);
+    EXPECT_EQ(want.nshell, got.nshell);
+    EXPECT_EQ(want.nsolid, got.nsolid);
+    EXPECT_EQ(want.nsph, got.nsph);
+}
+
+TEST(BlockIndex, NotesKeywordLinesWithTheirKindsAndTheBlockEnds) {
+    const std::string deck = "*KEYWORD\n*NODE\n       1\n$ c\n*Element_Shell\n*set_node\n  1\n*PART\n*END\n";
+    Stream in;
+    in.open_memory(deck);
+    Out kw;
+    kw.open_memory();
+    BlockIndex index;
+    keyword_writer(in, kw, &index);
+    ASSERT_TRUE(index.complete());
+    ASSERT_EQ(index.size(), 6u);
+    const BlockIndex::Kind kinds[] = {BlockIndex::other, BlockIndex::node, BlockIndex::element,
+                                      BlockIndex::set,   BlockIndex::other, BlockIndex::end};
+    const char* lines[] = {"*KEYWORD", "*NODE", "*Element_Shell", "*set_node", "*PART", "*END"};
+    for (std::size_t k = 0; k < 6; ++k) {
+        EXPECT_EQ(index.kind(k), kinds[k]) << k;
+        EXPECT_EQ(index.pos(k), static_cast<long long>(deck.find(lines[k]))) << k;
+    }
+    // The node block ends at the shell keyword.
+    EXPECT_EQ(index.end_after(static_cast<long long>(deck.find("       1"))),
+              static_cast<long long>(deck.find("*Element")));
+    EXPECT_EQ(index.end_after(static_cast<long long>(deck.find("*END"))), static_cast<long long>(deck.size()));
+    BlockIndex partial;
+    partial.note(0, "*NODE");
+    EXPECT_EQ(partial.end_after(0), -1); // not complete: no block ends known
+}
+
+// Every row of the geometry and set tables begins with the prefix of a kind
+// the index notes, so that none of them falls back to scanning the deck.
+TEST(BlockIndex, CoversEveryRowOfTheGeometryAndSetTables) {
+    for (auto table : {node_table, shell_table, solid_table, sph_table, set_table})
+        for (const Rule& rule : table()) EXPECT_NE(BlockIndex::kind_of(rule.name), BlockIndex::other) << rule.name;
+}
+
+TEST(Chunks, SameBytesAsTheWholeDeckScanOnOneThread) {
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+        for (bool windows : {false, true}) {
+            std::string deck = tricky_deck(seed, 300);
+            if (windows) deck = crlf(deck);
+            SCOPED_TRACE("seed " + std::to_string(seed) + (windows ? " CR LF" : ""));
+            Outputs want = convert(deck, false, 1, 0);
+            ASSERT_GT(want.nnode, 300);
+            ASSERT_GT(want.nshell, 600);
+            ASSERT_GT(want.nsolid, 300);
+            ASSERT_GT(want.nsph, 100);
+            {
+                SCOPED_TRACE("index, one thread");
+                expect_same(want, convert(deck, true, 1, 1));
+            }
+            // Chunk sizes of one byte (every line a chunk edge), of a few
+            // lines, and of a prime number of bytes so that the edges fall
+            // at every column.
+            for (std::size_t chunk : {std::size_t{1}, std::size_t{37}, std::size_t{211}, std::size_t{4093}}) {
+                for (int jobs : {2, 5}) {
+                    SCOPED_TRACE("chunk " + std::to_string(chunk) + " jobs " + std::to_string(jobs));
+                    expect_same(want, convert(deck, true, jobs, chunk));
+                }
+            }
+        }
+    }
+}
+
+// The set converter reads text past column 80 as a line of its own from
+// column 82: a "*" there ends the block and is read as a keyword line,
+// which the index does not hold. Both the pass and the chunks must stop there.
+TEST(Chunks, KeywordInsideALongSetLine) {
+    std::string deck = "*SET_NODE_LIST\n         1\n";
+    for (int k = 0; k < 200; ++k) {
+        for (int j = 0; j < 8; ++j) deck += field(k * 8 + j + 1, 10);
+        deck += k == 120 ? "x*SET_PART_LIST\n" : "\n";
+    }
+    deck += "*SET_SHELL_LIST\n         9\n         1         2\n*END\n";
+    Outputs want = convert(deck, false, 1, 0);
+    ASSERT_NE(want.debug.find("*SET_PART_LIST . . . recognized"), std::string::npos);
+    expect_same(want, convert(deck, true, 1, 64));
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{100}, std::size_t{1000}}) {
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        expect_same(want, convert(deck, true, 4, chunk));
+    }
+}
+
+// The output a chunk's loop writes into: the bytes of the file form, long
+// formatted lines included.
+TEST(Chunks, StringOutputTakesWhatAFileTakes) {
+    std::string text = "kept ";
+    Out o;
+    o.open_string(text);
+    o.w("%8i|%-600s|\n", 42, "wide");
+    o.put('x');
+    o.put(std::string_view("yz"));
+    EXPECT_EQ(o.tell(), static_cast<long long>(text.size()));
+    o.close();
+    o.put("after close");
+    char want[700];
+    std::snprintf(want, sizeof want, "kept %8i|%-600s|\nxyz", 42, "wide");
+    EXPECT_EQ(text, want);
+}
+
+TEST(Chunks, ReaderCutsBeforeTheFirstCardOfAnElement) {
+    // Thickness shells: an id line and a thickness line, comments anywhere.
+    std::string block;
+    for (int k = 0; k < 50; ++k) block += "id" + std::to_string(k) + "\n$ c\nthick\n" + (k % 3 ? "" : "$ d\n");
+    for (std::size_t bytes : {std::size_t{1}, std::size_t{10}, std::size_t{33}, std::size_t{100}}) {
+        Fixture f(block);
+        ChunkReader reader(f.r, f.r.infile, static_cast<long long>(block.size()), bytes,
+                           [](const dekcon::Run&, std::string_view) { return 2; });
+        std::string data, joined;
+        long long start = 0;
+        int chunks = 0;
+        while (reader.next(data, start)) {
+            EXPECT_EQ(start, static_cast<long long>(joined.size()));
+            EXPECT_EQ(data.rfind("id", 0), 0u) << data;
+            joined += data;
+            ++chunks;
+        }
+        EXPECT_EQ(joined, block);
+        EXPECT_GT(chunks, 1);
+    }
+}
+
+// The fuzz harness runs a switch-line deck on one thread and again with CR
+// LF line ends on three threads in small chunks, and stops the program on
+// any difference: a deck with every block kind passes it.
+TEST(Chunks, FuzzHarnessComparesOneThreadWithThree) {
+    TempDir scratch;
+    fuzz::Outcome o = fuzz::convert_input("1111011111111\n" + tricky_deck(5, 400), scratch.path());
+    EXPECT_EQ(o.status, 0) << o.error;
+}
+
+// Whole runs in this process, in a fresh directory, with the given threads.
+struct RunFiles {
+    int status = -1;
+    std::string console;
+    std::vector<std::pair<std::string, std::string>> files;
+};
+
+RunFiles run_here(const fs::path& deck, int jobs, std::size_t chunk) {
+    TempDir dir;
+    fs::copy_file(deck, dir.file("deck.k"));
+    dir.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+    fs::path back = fs::current_path();
+    fs::current_path(dir.path());
+    RunFiles out;
+    {
+        dekcon::Run r;
+        r.jobs = jobs;
+        r.chunk_bytes = chunk;
+        r.console.open_memory();
+        try {
+            out.status = run(r);
+        } catch (const std::exception& e) {
+            out.status = 2;
+            ADD_FAILURE() << e.what();
+        }
+        out.console = r.console.text();
+    }
+    fs::current_path(back);
+    for (const char* name : {"deck.card", "deck.geom", "deck.sets", "debug.dekcon", "keywords.k", "accel_def.zeph"})
+        out.files.emplace_back(name, dir.read(name));
+    return out;
+}
+
+void expect_same_run(const RunFiles& want, const RunFiles& got) {
+    EXPECT_EQ(want.status, got.status);
+    EXPECT_TEXT(want.console, got.console);
+    for (std::size_t k = 0; k < want.files.size(); ++k) {
+        SCOPED_TRACE(want.files[k].first);
+        EXPECT_TEXT(want.files[k].second, got.files[k].second);
+    }
+}
+
+fs::path shared_decks() {
+    const fs::path src(DEKCON_SOURCE_DIR);
+    for (const fs::path& p : {src / ".." / "shared", src / ".." / ".." / "shared"})
+        if (fs::exists(p / "decks")) return p / "decks";
+    return {};
+}
+
+TEST(Chunks, EveryRealDeckConvertsToTheSameBytesOnManyThreads) {
+    fs::path decks = shared_decks();
+    if (decks.empty()) GTEST_SKIP() << "no shared decks";
+    int seen = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(decks)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".k") continue;
+        ++seen;
+        SCOPED_TRACE(entry.path().string());
+        RunFiles want = run_here(entry.path(), 1, 0);
+        // 3: a deck whose included files are not beside it here.
+        EXPECT_TRUE(want.status == 0 || want.status == 3) << want.status;
+        // Chunks forced small, and the default size.
+        for (std::size_t chunk : {std::size_t{97}, std::size_t{2000}, dekcon::Run{}.chunk_bytes}) {
+            SCOPED_TRACE("chunk " + std::to_string(chunk));
+            expect_same_run(want, run_here(entry.path(), 4, chunk));
+        }
+    }
+    EXPECT_GT(seen, 0);
+}
+
+// The binary takes the number of threads as --jobs N, N a whole number
+// from 1 on; anything else is a usage error that writes nothing.
+TEST(Chunks, JobsOption) {
+    TempDir plain, threaded, bad;
+    const std::string deck = tricky_deck(11, 8000);
+    for (const TempDir* d : {&plain, &threaded, &bad}) {
+        d->write("deck.k", deck);
+        d->write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+    }
+    Result a = run_dekcon(plain.path(), "", "--jobs 1");
+    Result b = run_dekcon(threaded.path(), "", "--jobs 3");
+    EXPECT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(b.status, 0) << b.err;
+    EXPECT_TEXT(a.out, b.out);
+    for (const char* name : {"deck.card", "deck.geom", "deck.sets", "debug.dekcon", "keywords.k"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TEXT(plain.read(name), threaded.read(name));
+    }
+    for (const char* args : {"--jobs", "--jobs 0", "--jobs -2", "--jobs 2x"}) {
+        SCOPED_TRACE(args);
+        Result r = run_dekcon(bad.path(), "", args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("--help"), std::string::npos);
+        EXPECT_FALSE(bad.exists("debug.dekcon"));
+    }
+}
+
+TEST(Chunks, GeneratedDecksConvertToTheSameBytesOnManyThreads) {
+    TempDir src;
+    for (bool windows : {false, true}) {
+        std::string deck = tricky_deck(7, 20000);
+        if (windows) deck = crlf(deck);
+        src.write("deck.k", deck);
+        SCOPED_TRACE(windows ? "CR LF" : "LF");
+        RunFiles want = run_here(src.file("deck.k"), 1, 0);
+        EXPECT_EQ(want.status, 0);
+        for (int jobs : {0, 3, 8}) {
+            SCOPED_TRACE("jobs " + std::to_string(jobs));
+            expect_same_run(want, run_here(src.file("deck.k"), jobs, 4096));
+        }
+        expect_same_run(want, run_here(src.file("deck.k"), 2, dekcon::Run{}.chunk_bytes));
+    }
+}
+
+} // namespace
+} // namespace dekcon::test
