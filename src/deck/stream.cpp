@@ -70,7 +70,11 @@ bool Stream::fill(std::size_t want) {
         // Keep the bytes from the start of the last character on, so that a
         // step back never leaves the buffer; whole pages only, so that the
         // window stays aligned with the file.
-        std::size_t keep = (last_ < pos_ ? last_ : pos_) / page * page;
+        // The byte before them stays too: it tells whether a line starts
+        // at the position.
+        std::size_t from = last_ < pos_ ? last_ : pos_;
+        if (from > 0) --from;
+        std::size_t keep = from / page * page;
         if (keep > 0) {
             std::memmove(data_, data_ + keep, end_ - keep);
             base_ += static_cast<long long>(keep);
@@ -96,9 +100,10 @@ void Stream::seek(long long pos) {
     } else if (pos >= base_ && pos <= base_ + static_cast<long long>(end_)) {
         pos_ = static_cast<std::size_t>(pos - base_);
     } else {
-        // Read from the start of the page that holds pos, to keep the window
-        // aligned with the file.
-        long long start = pos / static_cast<long long>(page) * static_cast<long long>(page);
+        // Read from the start of the page that holds the byte before pos
+        // (so that the window holds it too), to keep the window aligned
+        // with the file.
+        long long start = (pos > 0 ? pos - 1 : 0) / static_cast<long long>(page) * static_cast<long long>(page);
         if (fseeko(fp_, static_cast<off_t>(start), SEEK_SET) != 0)
             throw IoError("seek in", name_, std::strerror(errno));
         base_ = start;

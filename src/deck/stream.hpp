@@ -109,6 +109,10 @@ public:
     void copy_line(Out& out);
     // True when the position is at the end of the data.
     bool at_end() { return pos_ == end_ && !fill(1); }
+    // True when the position is the start of a line: the start of the data
+    // or right after a newline. The window always keeps the byte before the
+    // position, so this needs no read.
+    bool at_line_start() const { return pos_ == 0 ? base_ == 0 : data_[pos_ - 1] == '\n'; }
 
 private:
     // Makes at least `want` bytes available from pos_ (fewer at the end of the

@@ -8,6 +8,7 @@
 #include "conditions/conditions.hpp"
 #include "contact/contact.hpp"
 #include "deck/keywords.hpp"
+#include "deck/params.hpp"
 #include "definitions/definitions.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
@@ -272,6 +273,7 @@ int run(Run& r, const std::string& settings_name) {
         keyword_of.close();
     }
     open_deck(r, keywords_name);
+    collect_parameters(r);
 
     for (const Section& s : sections)
         if (s.when(r)) s.write(r);
@@ -287,7 +289,7 @@ int run(Run& r, const std::string& settings_name) {
     // ends with an error instead.
     summary(r);
     con.flush();
-    return 0;
+    return r.incomplete ? 3 : 0;
 }
 
 } // namespace dekcon

@@ -1,6 +1,7 @@
 #include "deck/passes.hpp"
 #include "driver/log.hpp"
 
+#include "deck/params.hpp"
 #include "deck/pass.hpp"
 #include "driver/run.hpp"
 
@@ -111,6 +112,7 @@ constexpr Rule final_rules[] = {
     {"*LOAD", Act::accept},
     {"*MAT", Act::accept},
     {"*NODE", Act::accept},
+    {"*PARAMETER", Act::convert, parameter_entry},
     {"*PART", Act::accept},
     {"*SECTION", Act::accept},
     {"*SET", Act::accept},

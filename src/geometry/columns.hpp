@@ -12,6 +12,7 @@
 namespace dekcon {
 
 class Stream;
+enum class Format;
 
 // Whether the geometry converters take the fast path (tests compare both).
 extern bool fast_columns;
@@ -20,7 +21,8 @@ extern bool fast_columns;
 // continuation flag starting at 1.
 class LineFields {
 public:
-    explicit LineFields(std::string_view line) : line_(line) {}
+    // Fields of the standard widths given below, widened to the layout's.
+    explicit LineFields(std::string_view line, Format layout);
     // The next field of `width` columns as a double (fblanks).
     double real(std::size_t width);
     // The next field truncated toward zero (to_long / to_int of fblanks).
@@ -35,12 +37,16 @@ private:
     std::string_view line_;
     std::size_t off_ = 0;
     bool live_ = true;
+    int layout_;
 };
 
 // The current line of `in` without its line end (a carriage return before
 // the newline belongs to the line end), and the bytes to consume with it.
 // False when the line is not whole in the buffer.
 bool whole_line(Stream& in, std::string_view& line, std::size_t& consumed);
+// A line the fast path reads in fixed columns: one that holds no comma and no
+// "&" (comma cards and parameter references take the card field reader).
+bool fixed_line(std::string_view line);
 
 // An output line under construction.
 class LineOut {

@@ -49,8 +49,20 @@ TEST(RealDecks, ConvertWithEveryOutputWritten) {
             fs::copy_file(entry.path(), dir.file("deck.k"));
             dir.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, contflag, 1, 1, 1, 1, 1, 1, 1));
             Result res = run_dekcon(dir.path());
-            EXPECT_EQ(res.status, 0) << res.err;
-            EXPECT_EQ(res.err, "");
+            // Two decks refer to parameters they do not define (one is an
+            // include of the Yaris deck, read alone here): they convert with
+            // the field blank, a warning that names the parameter, status 3.
+            const std::string file = entry.path().filename().string();
+            const char* undefined = file == "encoding_latin1_comment_csv.k" ? "\"PAB_TTF\" is not defined"
+                                    : file == "implicit_control_cards_R9.k"  ? "\"tend\" is not defined"
+                                                                             : nullptr;
+            if (undefined) {
+                EXPECT_EQ(res.status, 3) << res.err;
+                EXPECT_NE(res.err.find(undefined), std::string::npos) << res.err;
+            } else {
+                EXPECT_EQ(res.status, 0) << res.err;
+                EXPECT_EQ(res.err, "");
+            }
             for (const char* name : {"deck.card", "deck.geom", "deck.sets", "debug.dekcon", "keywords.k",
                                      "accel_def.zeph"})
                 EXPECT_TRUE(dir.exists(name)) << name;
