@@ -198,18 +198,16 @@ bool is_name_char(char c) {
 
 // A field whose text, blanks removed, is "&name" or "-&name": the name and
 // whether it is negated.
-bool reference(std::string_view f, std::string_view& name, bool& negated) {
-    std::size_t b = 0, e = f.size();
-    while (b < e && is_space(f[b])) ++b;
-    while (e > b && is_space(f[e - 1])) --e;
-    f = f.substr(b, e - b);
-    negated = !f.empty() && f[0] == '-';
-    if (negated) f.remove_prefix(1);
-    if (f.size() < 2 || f[0] != '&') return false;
-    f.remove_prefix(1);
+bool reference(std::string_view f, std::string& name, bool& negated) {
+    std::string t;
     for (char c : f)
-        if (!is_name_char(c)) return false;
-    name = f;
+        if (!is_space(c)) t.push_back(c);
+    negated = !t.empty() && t[0] == '-';
+    std::size_t at = negated ? 1 : 0;
+    if (t.size() < at + 2 || t[at] != '&') return false;
+    for (std::size_t k = at + 1; k < t.size(); ++k)
+        if (!is_name_char(t[k])) return false;
+    name = t.substr(at + 1);
     return true;
 }
 
@@ -278,7 +276,7 @@ bool next_value(Run& r, CardLine& card, std::string& text) {
         text.assign(v);
         return true;
     }
-    std::string_view name;
+    std::string name;
     bool negated = false;
     if (holds_amp(v) && reference(v, name, negated)) return resolve(r, name, negated, text);
     if (v.size() >= 2 && v.front() == '<' && v.back() == '>') return expression_text(r, v.substr(1, v.size() - 2), text);
@@ -311,7 +309,7 @@ void place_text(Run& r, std::string& dest, const std::string& text, int width, i
 // the text in `text` (empty when the name has no value).
 bool fixed_reference(Run& r, std::string_view f, std::string& text) {
     if (r.raw_fields || !holds_amp(f)) return false;
-    std::string_view name;
+    std::string name;
     bool negated = false;
     if (!reference(f, name, negated)) return false;
     if (!resolve(r, name, negated, text)) text.clear();
