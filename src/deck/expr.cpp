@@ -124,8 +124,11 @@ private:
             throw Failure{"unexpected \"" + std::string(1, c) + "\""};
         }
         std::string name;
-        while (p_ < s_.size() && is_name_char(s_[p_])) name.push_back(upper(s_[p_++]));
-        if (c != '&' && eat('(')) return call(name);
+        while (p_ < s_.size() && is_name_char(s_[p_])) name.push_back(s_[p_++]);
+        if (c != '&' && eat('(')) {
+            for (char& ch : name) ch = upper(ch);
+            return call(name);
+        }
         Number v;
         std::string error;
         if (!lookup_(name, v, error)) throw Failure{error};

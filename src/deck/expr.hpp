@@ -21,7 +21,7 @@ struct Number {
     static Number of_real(double v) { return {false, 0, v}; }
 };
 
-// Looks a name up (upper-cased, without "&"): true with its value, or false
+// Looks a name up (as written, without "&"): true with its value, or false
 // with the reason in `error`.
 using NameLookup = std::function<bool(const std::string& name, Number& value, std::string& error)>;
 

@@ -71,7 +71,7 @@ bool evaluate_def(Run& r, std::size_t index);
 NameLookup lookup_for(Run& r, int place, std::size_t before, const std::string& line) {
     return [&r, place, before, line](const std::string& name, Number& v, std::string& error) {
         bool early = false;
-        const ParamDef* d = visible(r, name, place, before, early);
+        const ParamDef* d = visible(r, upper_key(name), place, before, early);
         if (!d) {
             error = "the parameter \"" + name + "\" is not defined";
             return false;
