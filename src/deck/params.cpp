@@ -30,6 +30,12 @@ std::string upper_key(std::string_view s) {
     return k;
 }
 
+// Duplicates are told apart within one scope: the global one, or the local
+// one of a file.
+std::string winner_key(const std::string& key, bool local, int scope) {
+    return local ? key + "\x01" + std::to_string(scope) : key;
+}
+
 // The definition of `key` that holds at place `place` (and, for a
 // definition read by the parameter pass itself, before definition number
 // `before`); nullptr when the name has none. `early` tells that the one
@@ -42,8 +48,10 @@ const ParamDef* visible(Run& r, const std::string& key, int place, std::size_t b
     // A local definition of the current file masks every other one there.
     int scope = param_scope(r);
     bool locals = false;
+    // (An expression sees only the definitions before it: a local one may
+    // be computed from the name's other definition.)
     for (std::size_t i : it->second)
-        if (p.defs[i].local && p.defs[i].scope == scope) locals = true;
+        if (p.defs[i].local && p.defs[i].scope == scope && i < before) locals = true;
     const ParamDef* first = nullptr;
     const ParamDef* last_before = nullptr;
     for (std::size_t i : it->second) {
@@ -59,8 +67,8 @@ const ParamDef* visible(Run& r, const std::string& key, int place, std::size_t b
         return first;
     }
     const ParamDef* win = first;
-    auto w = p.winner.find(key);
-    if (w != p.winner.end() && p.defs[w->second].local == locals) win = &p.defs[w->second];
+    auto w = p.winner.find(winner_key(key, locals, scope));
+    if (w != p.winner.end()) win = &p.defs[w->second];
     early = win->place > place || (win->place == place && static_cast<std::size_t>(win - p.defs.data()) >= before);
     return win;
 }
@@ -175,17 +183,18 @@ void define(Run& r, const std::string& field, const std::string& value, bool exp
             first = &p.defs[i];
             break;
         }
+    const std::string wkey = winner_key(d.key, d.local, d.scope);
     if (!first) {
-        p.winner[d.key] = index;
+        p.winner[wkey] = index;
     } else if (!first->changeable) {
         const std::string what = "the parameter \"" + d.name + "\" is defined again in the line \"" + d.line + "\"";
         switch (p.dflag) {
-        case 2: deck_warning(r, what + "; the new definition holds"); p.winner[d.key] = index; break;
+        case 2: deck_warning(r, what + "; the new definition holds"); p.winner[wkey] = index; break;
         case 3:
             r.incomplete = true;
             deck_warning(r, what + ", which is an error here; the first definition holds");
             break;
-        case 4: p.winner[d.key] = index; break;
+        case 4: p.winner[wkey] = index; break;
         case 5: break;
         default: deck_warning(r, what + "; the first definition holds"); break;
         }
