@@ -265,7 +265,9 @@ private:
     // The text that stands for value `v` in a field of `width` standard
     // columns: "&name", "-&name" or, in a comma card, an expression.
     std::string reference(const std::string& v, int width, bool comma) {
-        bool neg = v[0] == '-';
+        // "-&name" stands for the value negated: for a value written with a
+        // sign and a number after it.
+        bool neg = v[0] == '-' && v.size() > 1 && ((v[1] >= '0' && v[1] <= '9') || v[1] == '.');
         std::string mag = neg ? v.substr(1) : v;
         if (mag.size() > 10 || mag.empty()) return v;
         // A computed value stands as its shortest text, which only an integer
