@@ -93,7 +93,7 @@ double field_value(std::string_view s) {
     // the mantissa starts an exponent too ("1.5-3" is 1.5e-3).
     int x = 0;
     bool has_exp = false;
-    if (p < e && (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D' || *p == '+' || *p == '-')) {
+    if (p < e && ((*p | 0x20) == 'e' || (*p | 0x20) == 'd' || *p == '+' || *p == '-')) {
         const char* q = *p == '+' || *p == '-' ? p : p + 1;
         bool eneg = false;
         if (q < e && (*q == '+' || *q == '-')) eneg = *q++ == '-';
@@ -120,7 +120,10 @@ double field_value(std::string_view s) {
     // The full conversion of the mantissa and exponent as "<mantissa>e<x>":
     // overflow gives infinity and underflow zero or a subnormal.
     std::string copy(start, mant_end);
-    if (has_exp) copy += "e" + std::to_string(x);
+    if (has_exp) {
+        copy += 'e';
+        copy += std::to_string(x);
+    }
     v = std::strtod(copy.c_str(), nullptr);
     return neg ? -v : v;
 }
@@ -214,20 +217,17 @@ bool reference(std::string_view f, std::string& name, bool& negated) {
 bool holds_amp(std::string_view f) { return std::memchr(f.data(), '&', f.size()) != nullptr; }
 
 // The text of a negated value: its sign turned over.
-std::string negate(std::string t) {
-    if (!t.empty() && t[0] == '-')
-        t.erase(0, 1);
-    else if (!t.empty() && t[0] == '+')
-        t[0] = '-';
-    else
-        t.insert(0, 1, '-');
-    return t;
+std::string negate(const std::string& t) {
+    if (!t.empty() && t[0] == '-') return t.substr(1);
+    std::string n(1, '-');
+    n.append(t, !t.empty() && t[0] == '+' ? 1 : 0);
+    return n;
 }
 
 // The field text a reference stands for; false (warned) when it has none.
 bool resolve(Run& r, std::string_view name, bool negated, std::string& text) {
     if (!parameter_text(r, name, text)) return false;
-    if (negated) text = negate(std::move(text));
+    if (negated) text = negate(text);
     return true;
 }
 
@@ -349,15 +349,6 @@ bool split_values(std::string_view line, CardLine& card) {
 }
 
 Format line_format(const Run& r) { return r.block_format_set ? r.block_format : r.deck_format; }
-
-int field_width(Format f, int width) {
-    switch (f) {
-    case Format::large: return width < 20 ? 20 : width;
-    case Format::wide: return width < 10 ? 10 : width;
-    case Format::standard: break;
-    }
-    return width;
-}
 
 double fblanks(Run& r, int width, int& flag) {
     if (flag == 1 && width > 0) {

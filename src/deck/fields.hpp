@@ -56,7 +56,11 @@ bool split_values(std::string_view line, CardLine& card);
 // long, "%" wide, "-" the file's) or else the main deck's.
 Format line_format(const Run& r);
 // The width a field of `width` standard columns takes in that layout.
-int field_width(Format f, int width);
+inline int field_width(Format f, int width) {
+    if (f == Format::large) return width < 20 ? 20 : width;
+    if (f == Format::wide) return width < 10 ? 10 : width;
+    return width;
+}
 
 // One field as written, blanks around it kept in fixed columns and removed
 // in a comma card, without references looked up ("" when there is none).

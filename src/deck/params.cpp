@@ -229,7 +229,7 @@ void read_parameters(Run& r) {
                 // A continuation line of the last expression.
                 if (!r.params.defs.empty() && r.params.defs.back().expression &&
                     r.params.defs.back().place == r.place)
-                    r.params.defs.back().text += " " + trimmed(expr);
+                    (r.params.defs.back().text += ' ') += trimmed(expr);
                 continue;
             }
             define(r, name, trimmed(expr), true, false, local);

@@ -57,6 +57,7 @@ void Stream::open_memory(std::string data) {
 }
 
 void Stream::close() {
+    clean_from_ = clean_until_ = -1;
     if (fp_) std::fclose(fp_);
     fp_ = nullptr;
     memory_ = false;

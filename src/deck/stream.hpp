@@ -109,6 +109,24 @@ public:
     void copy_line(Out& out);
     // True when the position is at the end of the data.
     bool at_end() { return pos_ == end_ && !fill(1); }
+    // True when the next n bytes (which must be in the window, as after
+    // peek or take_plain) hold no comma and no "&": such a line is read in
+    // fixed columns with no parameter in it. The window is searched once
+    // for the next of either, so that lines before it cost nothing more.
+    bool fixed_columns(std::size_t n) {
+        long long at = tell();
+        if (at >= clean_from_ && at + static_cast<long long>(n) <= clean_until_) return true;
+        const char* p = data_ + pos_;
+        std::size_t avail = end_ - pos_;
+        const void* comma = std::memchr(p, ',', avail);
+        std::size_t first = comma ? static_cast<std::size_t>(static_cast<const char*>(comma) - p) : avail;
+        const void* amp = std::memchr(p, '&', first);
+        if (amp) first = static_cast<std::size_t>(static_cast<const char*>(amp) - p);
+        clean_from_ = at;
+        clean_until_ = at + static_cast<long long>(first);
+        return n <= first;
+    }
+
     // True when the position is the start of a line: the start of the data
     // or right after a newline. The window always keeps the byte before the
     // position, so this needs no read.
@@ -141,6 +159,9 @@ private:
     std::size_t last_ = 0; // where the last get() started
     long long base_ = 0;   // file offset of data_[0]
     bool file_end_ = false;
+    // Bytes known to hold no comma and no "&" (fixed_columns).
+    long long clean_from_ = -1;
+    long long clean_until_ = -1;
 };
 
 } // namespace dekcon

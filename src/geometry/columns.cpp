@@ -29,27 +29,9 @@ bool whole_line(Stream& in, std::string_view& line, std::size_t& consumed) {
     return true;
 }
 
-bool fixed_line(std::string_view line) {
-    // Eight bytes at a time: a word holds a comma or an "&" when one of its
-    // bytes XORed with the character is zero.
-    const char* p = line.data();
-    std::size_t n = line.size(), k = 0;
-    auto zero_byte = [](std::uint64_t w) { return (w - 0x0101010101010101ULL) & ~w & 0x8080808080808080ULL; };
-    for (; k + 8 <= n; k += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + k, 8);
-        if (zero_byte(w ^ 0x2C2C2C2C2C2C2C2CULL) | zero_byte(w ^ 0x2626262626262626ULL)) return false;
-    }
-    for (; k < n; ++k)
-        if (p[k] == ',' || p[k] == '&') return false;
-    return true;
-}
-
-LineFields::LineFields(std::string_view line, Format layout) : line_(line), layout_(static_cast<int>(layout)) {}
-
 bool LineFields::take(std::size_t width, std::string_view& text) {
     if (!live_) return false;
-    width = static_cast<std::size_t>(field_width(static_cast<Format>(layout_), static_cast<int>(width)));
+    if (width < widen_) width = widen_;
     if (off_ + width > line_.size()) {
         // The line ends inside the field: it reads 0, and so does every
         // later field of the line.

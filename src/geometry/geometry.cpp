@@ -27,8 +27,8 @@ void node(Run& r) {
         ++r.nnode;
         std::string_view line;
         std::size_t used = 0;
-        if (fast_columns && whole_line(r.infile, line, used) && fixed_line(line)) {
-            LineFields f(line, line_format(r));
+        if (fast_columns && whole_line(r.infile, line, used) && fixed_line(r.infile, line)) {
+            LineFields f(line, widen_to(line_format(r)));
             long nid = f.integer64(8);
             float x = static_cast<float>(f.real(16));
             float y = static_cast<float>(f.real(16));
@@ -100,8 +100,8 @@ void eshell(Run& r) {
         ++r.nshell;
         std::string_view line;
         std::size_t used = 0;
-        if (fast_columns && whole_line(r.infile, line, used) && fixed_line(line)) {
-            LineFields f(line, line_format(r));
+        if (fast_columns && whole_line(r.infile, line, used) && fixed_line(r.infile, line)) {
+            LineFields f(line, widen_to(line_format(r)));
             long id[6];
             for (long& v : id) v = f.integer64(8);
             n5 = f.integer64(8);
@@ -153,8 +153,8 @@ void eshellt(Run& r) {
         ++r.nshell;
         std::string_view line;
         std::size_t used = 0;
-        if (fast_columns && whole_line(r.infile, line, used) && fixed_line(line)) {
-            LineFields f(line, line_format(r));
+        if (fast_columns && whole_line(r.infile, line, used) && fixed_line(r.infile, line)) {
+            LineFields f(line, widen_to(line_format(r)));
             long id[6];
             for (long& v : id) v = f.integer32(8);
             n5 = f.integer32(8);
@@ -167,8 +167,8 @@ void eshellt(Run& r) {
             // The thickness card: "$" lines before it are skipped; the next
             // keyword standing there leaves the thicknesses at 0.
             float t[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-            if (card_start(r, flag) != '*' && whole_line(r.infile, line, used) && fixed_line(line)) {
-                LineFields ft(line, line_format(r));
+            if (card_start(r, flag) != '*' && whole_line(r.infile, line, used) && fixed_line(r.infile, line)) {
+                LineFields ft(line, widen_to(line_format(r)));
                 for (float& v : t) v = static_cast<float>(ft.real(16));
                 r.infile.skip(used);
                 c = card_start(r, flag);
@@ -228,8 +228,8 @@ void esolid(Run& r) {
         ++r.nsolid;
         std::string_view line;
         std::size_t used = 0;
-        if (fast_columns && whole_line(r.infile, line, used) && fixed_line(line)) {
-            LineFields f(line, line_format(r));
+        if (fast_columns && whole_line(r.infile, line, used) && fixed_line(r.infile, line)) {
+            LineFields f(line, widen_to(line_format(r)));
             LineOut o; // "%8li" ten times, blank-separated
             for (int k = 0; k < 10; ++k) {
                 long v = f.integer64(8);
@@ -271,8 +271,8 @@ void esph(Run& r) {
         ++r.nsph;
         std::string_view line;
         std::size_t used = 0;
-        if (fast_columns && whole_line(r.infile, line, used) && fixed_line(line)) {
-            LineFields f(line, line_format(r));
+        if (fast_columns && whole_line(r.infile, line, used) && fixed_line(r.infile, line)) {
+            LineFields f(line, widen_to(line_format(r)));
             int nid = f.integer32(8);
             int pid = f.integer32(8);
             float mass = static_cast<float>(f.real(16));

@@ -80,8 +80,8 @@ void setcard(Run& r, int kind) {
         std::size_t used = 0;
         const Format layout = line_format(r);
         if (fast_columns && whole_line(r.infile, line, used) &&
-            line.size() <= 8 * static_cast<std::size_t>(field_width(layout, 10)) && fixed_line(line)) {
-            LineFields f(line, layout);
+            line.size() <= 8 * static_cast<std::size_t>(field_width(layout, 10)) && fixed_line(r.infile, line)) {
+            LineFields f(line, widen_to(layout));
             LineOut o;
             for (int k = 0; k < 8; ++k) {
                 int id = f.integer32(10);

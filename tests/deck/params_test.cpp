@@ -118,6 +118,15 @@ TEST(Parameters, TypeAndExpressionKeywords) {
     EXPECT_NE(f.err.find("\"y\" is used before its definition"), std::string::npos) << f.err;
 }
 
+TEST(Parameters, CommaCardsAndLongFieldsDefineToo) {
+    Outcome c = values("*PARAMETER\nR a, 1.5, i b,2\n*PARAMETER_EXPRESSION\nR x, a*b +\n, max(a, b)\n" + use);
+    EXPECT_EQ(c.values, (std::vector<double>{5}));
+    EXPECT_EQ(c.err, "");
+    Outcome l = values("*KEYWORD LONG=Y\n*PARAMETER\n" + pad("R x", 20) + pad("12345678901234.5", 20) + "\n" +
+                       "*CONTROL_TERMINATION\n" + pad("&x", 20) + "\n");
+    EXPECT_EQ(l.values, (std::vector<double>{12345678901234.5}));
+}
+
 TEST(Parameters, DefinitionsThatGiveNoValue) {
     const struct {
         const char* name;
