@@ -381,7 +381,9 @@ double fblanks(Run& r, int width, int& flag) {
 void readstring(Run& r, std::string& dest, int width, int& flag) {
     const int standard = width;
     if (flag == 1 && width > 0) {
+        width = field_width(line_format(r), width);
         if (CardLine* card = free_line(r)) {
+            // As from the same card in fixed columns of the layout in force.
             std::string text;
             if (next_value(r, *card, text))
                 place_text(r, dest, text, width, standard);
@@ -389,7 +391,6 @@ void readstring(Run& r, std::string& dest, int width, int& flag) {
                 dest = " 0";
             return;
         }
-        width = field_width(line_format(r), width);
     }
     std::string ref;
     std::string_view f = plain_field(r, width, flag);

@@ -69,7 +69,9 @@ const ParamDef* visible(Run& r, const std::string& key, int place, std::size_t b
     const ParamDef* win = first;
     auto w = p.winner.find(winner_key(key, locals, scope));
     if (w != p.winner.end()) win = &p.defs[w->second];
-    early = win->place > place || (win->place == place && static_cast<std::size_t>(win - p.defs.data()) >= before);
+    // Early: before the name's first definition (a newer one that holds
+    // under *PARAMETER_DUPLICATION 2 or 4 holds for the whole deck).
+    early = first->place > place || (first->place == place && static_cast<std::size_t>(first - p.defs.data()) >= before);
     return win;
 }
 

@@ -280,7 +280,8 @@ TEST(Layouts, LongAndWideFieldsReadAsTheStandardCard) {
     }
     // A text from a widened field: leading blanks removed down to the
     // standard width.
-    Deck d("*KEYWORD LONG=Y\n*PART\n               steel        abcdefghijkl\n");
+    Deck d("*KEYWORD LONG=Y\n*PART\n               steel        abcdefghijkl\n*PART\nsteel, abcdefghijkl\n");
+    EXPECT_EQ(d.card("*PART", "ss", {10, 10}).texts, (std::vector<std::string>{"     steel", "abcdefghijkl"}));
     EXPECT_EQ(d.card("*PART", "ss", {10, 10}).texts, (std::vector<std::string>{"     steel", "abcdefghijkl"}));
 }
 

@@ -64,6 +64,7 @@ TEST(Parameters, DuplicatesFollowTheDuplicationFlag) {
         // The definition that holds, holds for the whole deck.
         EXPECT_EQ(o.values, (std::vector<double>{c.value, c.value}));
         EXPECT_EQ(o.err.find("\"x\" is defined again") != std::string::npos, c.warned) << o.err;
+        EXPECT_EQ(o.err.find("before its definition"), std::string::npos) << o.err;
         EXPECT_EQ(o.incomplete, c.incomplete);
     }
 }
