@@ -133,8 +133,7 @@ bool evaluate_def(Run& r, std::size_t index) {
         }
     } else {
         double x = field_value(d.text);
-        bool plain_int = d.text.find_first_of(".eEdD") == std::string::npos;
-        v = plain_int || d.type == 'I' ? Number::of_int(to_long(x)) : Number::of_real(x);
+        v = d.type == 'I' ? Number::of_int(to_long(x)) : Number::of_real(x);
     }
     ParamDef& e = r.params.defs[index];
     if (e.type == 'I') {

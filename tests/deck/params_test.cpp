@@ -110,6 +110,11 @@ TEST(Parameters, TypeAndExpressionKeywords) {
     EXPECT_EQ(e.values, (std::vector<double>{4, 4}));
     EXPECT_NE(e.err.find("\"x\" is defined again"), std::string::npos);
 
+    // A real parameter written as an integer or the Fortran way is a real
+    // in an expression.
+    Outcome r = values("*PARAMETER\n" + pairs({{"R five", "5"}, {"R small", "15-3"}}) + "*PARAMETER_EXPRESSION\n" +
+                       pad("R x", 10) + "five/2 + small*1000\n" + use);
+    EXPECT_EQ(r.values, (std::vector<double>{17.5}));
     Outcome i = values("*PARAMETER_EXPRESSION\n" + pad("i x", 10) + "7/2.0\n" + use);
     EXPECT_EQ(i.values, (std::vector<double>{3}));
     // An expression may use a name defined after it: with a warning.
