@@ -86,7 +86,7 @@ std::string switch_settings(std::string_view line) {
     for (std::size_t i = 0; i < 13 && i < line.size(); ++i)
         if (line[i] >= '0' && line[i] <= '9') *flags[i] = line[i] - '0';
     std::string s = " sourcefile : model.k\n";
-    for (std::size_t i = 0; i < 13; ++i) s += " " + std::string(names[i]) + " : " + std::to_string(*flags[i]) + "\n";
+    for (std::size_t i = 0; i < 13; ++i) ((((s += ' ') += names[i]) += " : ") += std::to_string(*flags[i])) += '\n';
     return s;
 }
 
@@ -105,11 +105,11 @@ std::string padding(std::string_view line) {
     std::size_t n = reader_buffer - back;
     std::string pad;
     pad.reserve(n);
-    const std::string comment = "$" + std::string(78, 'p') + "\n";
+    const std::string comment = std::string(1, '$').append(78, 'p').append(1, '\n');
     while (n - pad.size() >= comment.size()) pad += comment;
     std::size_t left = n - pad.size();
     if (left == 1) pad += "\n";
-    else if (left > 1) pad += "$" + std::string(left - 2, 'p') + "\n";
+    else if (left > 1) pad.append(1, '$').append(left - 2, 'p').append(1, '\n');
     return pad;
 }
 
