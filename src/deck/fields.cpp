@@ -318,8 +318,10 @@ bool fixed_reference(Run& r, std::string_view f, std::string& text) {
 } // namespace
 
 bool split_values(std::string_view line, CardLine& card) {
-    // Commas inside "<...>" or parentheses belong to the value.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> values;
+    // Commas inside "<...>" or parentheses belong to the value. The spans
+    // are filled in place: a line after line of comma cards allocates once.
+    auto& values = card.values;
+    values.clear();
     int depth = 0;
     bool angle = false, split = false;
     std::size_t start = 0;
@@ -343,7 +345,6 @@ bool split_values(std::string_view line, CardLine& card) {
     if (!split) return false;
     add(start, line.size());
     card.text.assign(line);
-    card.values = std::move(values);
     card.next = 0;
     return true;
 }

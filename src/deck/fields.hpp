@@ -48,8 +48,9 @@ double field_value(std::string_view text);
 
 // Comma cards. A line that holds a comma outside "<...>" and parentheses is
 // free format: its k-th comma-separated value, blanks around it removed, is
-// its k-th field. splits() takes such a line apart into card.text and
-// card.values; false (card untouched) for a line in fixed columns.
+// its k-th field. split_values() takes such a line apart into card.text and
+// card.values; false for a line in fixed columns (card.values then holds
+// nothing of use).
 bool split_values(std::string_view line, CardLine& card);
 
 // The field layout in force for the current line: the block's own ("+"
