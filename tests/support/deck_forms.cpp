@@ -272,7 +272,8 @@ private:
         if (mag.size() > 10 || mag.empty()) return v;
         // A computed value stands as its shortest text, which only an integer
         // written without leading zeros is already: expressions compute those.
-        const bool computable = is_integer(mag) && (mag == "0" || mag[0] != '0');
+        // (A computed zero has no sign: "-0" read as a real is -0.0.)
+        const bool computable = is_integer(mag) && (mag == "0" ? !neg : mag[0] != '0');
         if (comma && computable && c_.below(3) == 0) {
             // An inline expression of the same value.
             switch (c_.below(3)) {
