@@ -26,6 +26,9 @@ int blast_segment_set(Run& r) {
     const long long pos = r.infile.tell();
     const std::string line = r.cbuffer;
     const bool at_keyword = r.at_keyword;
+    const int place = r.place;
+    const bool block_set = r.block_format_set;
+    const Format block = r.block_format;
 
     int ssid = 0;
     r.infile.rewind();
@@ -46,6 +49,9 @@ int blast_segment_set(Run& r) {
     r.infile.seek(pos);
     r.cbuffer = line;
     r.at_keyword = at_keyword;
+    r.place = place;
+    r.block_format_set = block_set;
+    r.block_format = block;
     r.blastsearched = true;
     r.blastssid = ssid;
     return ssid;

@@ -11,7 +11,7 @@ namespace dekcon {
 
 namespace {
 
-constexpr std::string_view kind_prefix[BlockIndex::kinds] = {"", "*NODE", "*ELEMENT", "*SET", "*END"};
+constexpr std::string_view kind_prefix[BlockIndex::kinds] = {"", "*NODE", "*ELEMENT", "*SET", "*END", "*PARAMETER"};
 
 bool begins_upper(std::string_view line, std::string_view prefix) {
     if (line.size() < prefix.size()) return false;
@@ -103,9 +103,14 @@ void run_block_pass(Run& r, std::span<const Rule> rules) {
     // What the converters have read so far: a keyword line before it was
     // never seen by the scanner of run_pass either.
     long long read = 0;
+    // The parameter keywords before a block: its place in deck order, as
+    // the scanner of a whole pass would have counted it.
+    int place = 0;
     for (std::size_t i = 0; i < index.size(); ++i) {
+        if (index.kind(i) == BlockIndex::parameter) ++place;
         if (!(mask & 1u << index.kind(i)) || index.pos(i) < read) continue;
         in.seek(index.pos(i));
+        r.place = place;
         if (!keyword(r)) break;
         if (!act(r, rules)) {
             r.at_keyword = false;

@@ -26,8 +26,9 @@ public:
         element = 2, // *ELEMENT...
         set = 3,     // *SET...
         end = 4,     // *END...
+        parameter = 5, // *PARAMETER... (counted for the place of a block)
     };
-    static constexpr unsigned kinds = 5;
+    static constexpr unsigned kinds = 6;
 
     // Called by the keyword-file scan at each step, with the stream position
     // and the bytes there: a line that begins with "*" is a keyword line and

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "deck/params.hpp"
 #include "driver/run.hpp"
 
 namespace dekcon {
@@ -86,18 +87,24 @@ double field_value(std::string_view s) {
         scale = -static_cast<int>(p - frac);
     }
     if (digits == 0) return 0.0;
-    // An exponent counts only when a digit follows "e", its sign included.
-    if (p < e && (*p == 'e' || *p == 'E')) {
-        const char* q = p + 1;
+    const char* const mant_end = p;
+    // An exponent counts only when a digit follows its letter ("e" or "E",
+    // or "d" or "D" as Fortran writes it) and its sign; a sign right after
+    // the mantissa starts an exponent too ("1.5-3" is 1.5e-3).
+    int x = 0;
+    bool has_exp = false;
+    if (p < e && ((*p | 0x20) == 'e' || (*p | 0x20) == 'd' || *p == '+' || *p == '-')) {
+        const char* q = *p == '+' || *p == '-' ? p : p + 1;
         bool eneg = false;
         if (q < e && (*q == '+' || *q == '-')) eneg = *q++ == '-';
         if (q < e && is_digit(*q)) {
-            int x = 0;
             while (q < e && is_digit(*q)) {
                 if (x < 10000) x = x * 10 + (*q - '0');
                 ++q;
             }
-            scale += eneg ? -x : x;
+            if (eneg) x = -x;
+            scale += x;
+            has_exp = true;
             p = q;
         }
     }
@@ -110,13 +117,14 @@ double field_value(std::string_view s) {
         v = scale < 0 ? v / exact_pow10[-scale] : v * exact_pow10[scale];
         return neg ? -v : v;
     }
-    auto res = std::from_chars(start, p, v, std::chars_format::general);
-    if (res.ec == std::errc::result_out_of_range) {
-        // Overflow gives infinity and underflow zero or a subnormal, as the
-        // standard conversion does.
-        std::string copy(start, p);
-        v = std::strtod(copy.c_str(), nullptr);
+    // The full conversion of the mantissa and exponent as "<mantissa>e<x>":
+    // overflow gives infinity and underflow zero or a subnormal.
+    std::string copy(start, mant_end);
+    if (has_exp) {
+        copy += 'e';
+        copy += std::to_string(x);
     }
+    v = std::strtod(copy.c_str(), nullptr);
     return neg ? -v : v;
 }
 
@@ -148,13 +156,18 @@ int comments(Run& r, int c) {
 }
 
 namespace {
-// Reads one field of `width` characters into buf. Returns false when the
-// field yields nothing: the flag was already clear, or the line ended inside
-// the field (flag cleared, newline left unread), or the last character is a
-// blank.
-bool read_field(Run& r, int width, int& flag, char* buf, int& len) {
+// How a field read in fixed columns ended.
+enum class Read {
+    nothing, // the flag was already clear
+    cut,     // the line ended inside the field (flag cleared, newline unread)
+    end,     // the deck ended inside the field (flag cleared)
+    whole,   // all `width` characters
+};
+
+// Reads one field of `width` characters into buf, character by character.
+Read read_field(Run& r, int width, int& flag, char* buf, int& len) {
     len = 0;
-    if (flag != 1 || width <= 0) return false;
+    if (flag != 1 || width <= 0) return Read::nothing;
     if (width > max_width) width = max_width;
     Stream& in = r.infile;
     for (int k = 0; k < width; ++k) {
@@ -162,17 +175,15 @@ bool read_field(Run& r, int width, int& flag, char* buf, int& len) {
         if (c == '\n') {
             flag = 0;
             in.unget();
-            return false;
+            return Read::cut;
         }
         if (c == Stream::eof) {
-            // A field cut short by the end of the deck converts from the
-            // characters present.
             flag = 0;
-            return len > 0;
+            return Read::end;
         }
         buf[len++] = static_cast<char>(c);
     }
-    return buf[len - 1] != ' ';
+    return Read::whole;
 }
 
 // The common case, a whole field on its line with the stream's buffer holding
@@ -183,32 +194,254 @@ std::string_view plain_field(Run& r, int width, int flag) {
     if (flag != 1 || width > max_width) return {};
     return r.infile.take_plain(static_cast<std::size_t>(width > 0 ? width : 0));
 }
-} // namespace
 
-double fblanks(Run& r, int width, int& flag) {
-    std::string_view f = plain_field(r, width, flag);
-    if (!f.empty()) return f.back() == ' ' ? 0.0 : field_value(f);
-    char buf[max_width];
-    int len = 0;
-    if (!read_field(r, width, flag, buf, len)) return 0.0;
-    return field_value(std::string_view(buf, static_cast<std::size_t>(len)));
+bool is_name_char(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-void readstring(Run& r, std::string& dest, int width, int& flag) {
+// A field whose text, blanks removed, is "&name" or "-&name": the name and
+// whether it is negated.
+bool reference(std::string_view f, std::string& name, bool& negated) {
+    std::string t;
+    for (char c : f)
+        if (!is_space(c)) t.push_back(c);
+    negated = !t.empty() && t[0] == '-';
+    std::size_t at = negated ? 1 : 0;
+    if (t.size() < at + 2 || t[at] != '&') return false;
+    for (std::size_t k = at + 1; k < t.size(); ++k)
+        if (!is_name_char(t[k])) return false;
+    name = t.substr(at + 1);
+    return true;
+}
+
+bool holds_amp(std::string_view f) { return std::memchr(f.data(), '&', f.size()) != nullptr; }
+
+// The text of a negated value: its sign turned over.
+std::string negate(const std::string& t) {
+    if (!t.empty() && t[0] == '-') return t.substr(1);
+    std::string n(1, '-');
+    n.append(t, !t.empty() && t[0] == '+' ? 1 : 0);
+    return n;
+}
+
+// The field text a reference stands for; false (warned) when it has none.
+bool resolve(Run& r, std::string_view name, bool negated, std::string& text) {
+    if (!parameter_text(r, name, text)) return false;
+    if (negated) text = negate(text);
+    return true;
+}
+
+// The comma card the stream stands in, taking the line apart when a field
+// read starts a line that holds a comma; nullptr for a line in fixed columns.
+CardLine* free_line(Run& r) {
+    Stream& in = r.infile;
+    CardLine& card = r.card;
+    long long pos = in.tell();
+    if (card.live && card.end == pos) return &card;
+    if (!in.at_line_start()) return nullptr;
+    card.live = false;
+    card.line_start = pos;
+    std::string_view v = in.peek(std::size_t{1} << 16);
+    const char* nl = static_cast<const char*>(std::memchr(v.data(), '\n', v.size()));
+    std::size_t n = nl ? static_cast<std::size_t>(nl - v.data()) : v.size();
+    std::string_view line = v.substr(0, n);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (std::memchr(line.data(), ',', line.size()) == nullptr) return nullptr;
+    if (!split_values(line, card)) return nullptr;
+    // The line is consumed up to its line end, which stays for next_card.
+    in.skip(line.size());
+    if (!nl) {
+        // Longer than the look-ahead: the rest is passed over.
+        for (int c = in.get(); c != Stream::eof; c = in.get())
+            if (c == '\n') {
+                in.unget();
+                break;
+            }
+    }
+    card.live = true;
+    card.end = in.tell();
+    card.next = 0;
+    return &card;
+}
+
+// The next value of a comma card, as field text: references and inline
+// expressions replaced by their values. False for a blank field (empty,
+// missing, or a value that could not be read).
+bool next_value(Run& r, CardLine& card, std::string& text) {
+    if (card.next >= card.values.size()) return false;
+    auto [b, n] = card.values[card.next++];
+    std::string_view v(card.text.data() + b, n);
+    if (v.empty()) return false;
+    if (r.raw_fields) {
+        text.assign(v);
+        return true;
+    }
+    std::string name;
+    bool negated = false;
+    if (holds_amp(v) && reference(v, name, negated)) return resolve(r, name, negated, text);
+    if (v.size() >= 2 && v.front() == '<' && v.back() == '>') return expression_text(r, v.substr(1, v.size() - 2), text);
+    text.assign(v);
+    return true;
+}
+
+// The text of an identifier read from a field of `width` columns whose
+// standard width is `standard`: right-justified when shorter, cut (with a
+// warning) when longer; from a widened field, leading blanks removed down to
+// the standard width.
+void place_text(Run& r, std::string& dest, const std::string& text, int width, int standard) {
+    std::size_t w = static_cast<std::size_t>(width);
+    if (text.size() > w) {
+        deck_warning(r, "the value \"" + text + "\" is longer than its field of " + std::to_string(width) +
+                            " columns and is cut to \"" + text.substr(0, w) + "\" in the line \"" + current_line(r) +
+                            "\"");
+        dest = text.substr(0, w);
+    } else {
+        dest.assign(w - text.size(), ' ');
+        dest += text;
+    }
+    std::size_t s = static_cast<std::size_t>(standard);
+    std::size_t lead = 0;
+    while (dest.size() - lead > s && dest[lead] == ' ') ++lead;
+    dest.erase(0, lead);
+}
+
+// The text of a fixed field that holds "&", when it is a reference: true and
+// the text in `text` (empty when the name has no value).
+bool fixed_reference(Run& r, std::string_view f, std::string& text) {
+    if (r.raw_fields || !holds_amp(f)) return false;
+    std::string name;
+    bool negated = false;
+    if (!reference(f, name, negated)) return false;
+    if (!resolve(r, name, negated, text)) text.clear();
+    return true;
+}
+} // namespace
+
+bool split_values(std::string_view line, CardLine& card) {
+    // Commas inside "<...>" or parentheses belong to the value. The spans
+    // are filled in place: a line after line of comma cards allocates once.
+    auto& values = card.values;
+    values.clear();
+    int depth = 0;
+    bool angle = false, split = false;
+    std::size_t start = 0;
+    auto add = [&](std::size_t b, std::size_t e) {
+        while (b < e && is_space(line[b])) ++b;
+        while (e > b && is_space(line[e - 1])) --e;
+        values.emplace_back(static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(e - b));
+    };
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        char c = line[k];
+        if (c == '<' && depth == 0) angle = true;
+        else if (c == '>' && depth == 0) angle = false;
+        else if (c == '(') ++depth;
+        else if (c == ')' && depth > 0) --depth;
+        else if (c == ',' && depth == 0 && !angle) {
+            add(start, k);
+            start = k + 1;
+            split = true;
+        }
+    }
+    if (!split) return false;
+    add(start, line.size());
+    card.text.assign(line);
+    card.next = 0;
+    return true;
+}
+
+Format line_format(const Run& r) { return r.block_format_set ? r.block_format : r.deck_format; }
+
+double fblanks(Run& r, int width, int& flag) {
+    if (flag == 1 && width > 0) {
+        if (CardLine* card = free_line(r)) {
+            std::string text;
+            return next_value(r, *card, text) ? field_value(text) : 0.0;
+        }
+        width = field_width(line_format(r), width);
+    }
+    std::string ref;
     std::string_view f = plain_field(r, width, flag);
     if (!f.empty()) {
-        if (f.back() == ' ')
-            dest = " 0";
-        else
-            dest.assign(f);
-        return;
+        if (fixed_reference(r, f, ref)) return ref.empty() ? 0.0 : field_value(ref);
+        return f.back() == ' ' ? 0.0 : field_value(f);
     }
     char buf[max_width];
     int len = 0;
-    if (!read_field(r, width, flag, buf, len))
+    Read got = read_field(r, width, flag, buf, len);
+    std::string_view t(buf, static_cast<std::size_t>(len));
+    if (got == Read::nothing) return 0.0;
+    // A reference holds even when the line ends inside its field.
+    if (fixed_reference(r, t, ref)) return ref.empty() ? 0.0 : field_value(ref);
+    if (got == Read::cut) return 0.0;
+    // A field cut short by the end of the deck converts from the characters
+    // present.
+    if (got == Read::end) return len > 0 ? field_value(t) : 0.0;
+    return buf[len - 1] == ' ' ? 0.0 : field_value(t);
+}
+
+void readstring(Run& r, std::string& dest, int width, int& flag) {
+    const int standard = width;
+    if (flag == 1 && width > 0) {
+        width = field_width(line_format(r), width);
+        if (CardLine* card = free_line(r)) {
+            // As from the same card in fixed columns of the layout in force.
+            std::string text;
+            if (next_value(r, *card, text))
+                place_text(r, dest, text, width, standard);
+            else
+                dest = " 0";
+            return;
+        }
+    }
+    std::string ref;
+    std::string_view f = plain_field(r, width, flag);
+    char buf[max_width];
+    Read got = Read::whole;
+    if (f.empty()) {
+        int len = 0;
+        got = read_field(r, width, flag, buf, len);
+        f = std::string_view(buf, static_cast<std::size_t>(len));
+        if (got == Read::nothing) {
+            dest = " 0";
+            return;
+        }
+    }
+    if (fixed_reference(r, f, ref)) {
+        if (ref.empty())
+            dest = " 0";
+        else
+            place_text(r, dest, ref, width, standard);
+        return;
+    }
+    if (got == Read::cut || f.empty() || (got == Read::whole && f.back() == ' ')) {
         dest = " 0";
-    else
-        dest.assign(buf, static_cast<std::size_t>(len));
+        return;
+    }
+    dest.assign(f);
+    if (width != standard) {
+        std::size_t lead = 0;
+        while (dest.size() - lead > static_cast<std::size_t>(standard) && dest[lead] == ' ') ++lead;
+        dest.erase(0, lead);
+    }
+}
+
+std::string raw_field(Run& r, int width, int& flag) {
+    if (flag != 1 || width <= 0) return "";
+    if (CardLine* card = free_line(r)) {
+        std::string text;
+        bool raw = r.raw_fields;
+        r.raw_fields = true;
+        if (!next_value(r, *card, text)) text.clear();
+        r.raw_fields = raw;
+        return text;
+    }
+    width = field_width(line_format(r), width);
+    std::string_view f = plain_field(r, width, flag);
+    if (!f.empty()) return std::string(f);
+    char buf[max_width];
+    int len = 0;
+    read_field(r, width, flag, buf, len);
+    return std::string(buf, static_cast<std::size_t>(len));
 }
 
 void readtitle(Run& r, std::string& dest) {
@@ -229,6 +462,7 @@ void readtitle(Run& r, std::string& dest) {
 }
 
 int card_start(Run& r, int& flag) {
+    r.card.live = false;
     if (r.at_keyword) {
         flag = 0;
         return '*';

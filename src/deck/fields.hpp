@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "deck/card_state.hpp"
+
 namespace dekcon {
 
 struct Run;
@@ -39,8 +41,32 @@ int card_start(Run& r, int& flag);
 int next_card(Run& r, int& flag);
 
 // The value of a field's text: decimal only (sign, digits, point, exponent),
-// the longest leading part that converts; 0 when no digit converts.
+// the longest leading part that converts; 0 when no digit converts. The
+// exponent may be written the Fortran way: "1.5D3", "1.5d-3", and a sign
+// right after a digit or the point of the mantissa ("1.5-3", "1.5+3").
 double field_value(std::string_view text);
+
+// Comma cards. A line that holds a comma outside "<...>" and parentheses is
+// free format: its k-th comma-separated value, blanks around it removed, is
+// its k-th field. split_values() takes such a line apart into card.text and
+// card.values; false for a line in fixed columns (card.values then holds
+// nothing of use).
+bool split_values(std::string_view line, CardLine& card);
+
+// The field layout in force for the current line: the block's own ("+"
+// long, "%" wide, "-" the file's) or else the main deck's.
+Format line_format(const Run& r);
+// The width a field of `width` standard columns takes in that layout.
+inline int field_width(Format f, int width) {
+    if (f == Format::large) return width < 20 ? 20 : width;
+    if (f == Format::wide) return width < 10 ? 10 : width;
+    return width;
+}
+
+// One field as written, blanks around it kept in fixed columns and removed
+// in a comma card, without references looked up ("" when there is none).
+// The parameter pass reads definitions with it.
+std::string raw_field(Run& r, int width, int& flag);
 // An integer field: the value truncated toward zero; 0 when it is not finite
 // or does not fit the type.
 int to_int(double v);

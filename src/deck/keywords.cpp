@@ -11,9 +11,54 @@ char upper(int c) {
 }
 } // namespace
 
+namespace {
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// A "+" (long fields), "%" (wide identifiers) or "-" (the file's own layout)
+// right after the keyword name or after a blank sets the block's layout; it is
+// taken off the line, which then reads as the plain keyword.
+void block_suffix(Run& r) {
+    std::string& k = r.cbuffer;
+    r.block_format_set = false;
+    auto layout = [&](char c) {
+        r.block_format_set = c != '-';
+        r.block_format = c == '+' ? Format::large : Format::wide;
+    };
+    std::size_t name_end = 0;
+    while (name_end < k.size() && !is_blank(k[name_end])) ++name_end;
+    char last = name_end >= 3 ? k[name_end - 1] : 0;
+    if (last == '+' || last == '%' || last == '-') {
+        layout(last);
+        k.erase(name_end - 1, 1);
+        return;
+    }
+    // After a blank, the suffix is the last thing on the line.
+    std::size_t e = k.size();
+    while (e > name_end && is_blank(k[e - 1])) --e;
+    if (e > name_end + 1 && is_blank(k[e - 2]) && (k[e - 1] == '+' || k[e - 1] == '%' || k[e - 1] == '-')) {
+        layout(k[e - 1]);
+        std::size_t s = e - 1;
+        while (s > name_end && is_blank(k[s - 1])) --s;
+        k.erase(s);
+    }
+}
+
+// LONG=Y or I10=Y on the main deck's *KEYWORD line.
+void deck_layout(Run& r) {
+    const std::string& k = r.cbuffer;
+    std::size_t p = k.find("LONG=");
+    if (p != std::string::npos && p + 5 < k.size() && k[p + 5] == 'Y') r.deck_format = Format::large;
+    else if ((p = k.find("I10=")) != std::string::npos && p + 4 < k.size() && k[p + 4] == 'Y')
+        r.deck_format = Format::wide;
+}
+} // namespace
+
 bool keyword(Run& r) {
     r.at_keyword = false;
+    r.card.live = false;
     Stream& in = r.infile;
+    // A pass that starts over counts the parameter keywords from the start.
+    if (in.tell() == 0) r.place = 0;
     // The start position counts as the start of a line. A line that does not
     // begin with "*" is passed over whole; a newline met first ends the line
     // the scanner started in (a converter may stop just before it).
@@ -22,6 +67,9 @@ bool keyword(Run& r) {
     r.cbuffer.clear();
     in.take_line(r.cbuffer, cbuffer_max);
     for (char& c : r.cbuffer) c = upper(static_cast<unsigned char>(c));
+    block_suffix(r);
+    if (begins(r.cbuffer, "*PARAMETER")) ++r.place;
+    if (begins(r.cbuffer, "*KEYWORD")) deck_layout(r);
     return true;
 }
 

@@ -97,6 +97,7 @@ void Stream::open_memory(std::string data) {
 }
 
 void Stream::close() {
+    clean_from_ = clean_until_ = -1;
     if (fp_) std::fclose(fp_);
     fp_ = nullptr;
     memory_ = false;
@@ -138,9 +139,10 @@ void Stream::enter_span(std::size_t k, long long off) {
     span_ = k;
     shift_ = s.vbegin - s.begin;
     limit_ = s.end;
-    // Read from the start of the page that holds off, to keep the window
-    // aligned with the file.
-    long long start = off / static_cast<long long>(page) * static_cast<long long>(page);
+    // Read from the start of the page that holds the byte before off (so
+    // that the window holds it too: it tells whether a line starts there),
+    // to keep the window aligned with the file.
+    long long start = (off > 0 ? off - 1 : 0) / static_cast<long long>(page) * static_cast<long long>(page);
     if (fseeko(fp_, static_cast<off_t>(start), SEEK_SET) != 0) throw IoError("seek in", name_, std::strerror(errno));
     base_ = start;
     pos_ = end_ = last_ = 0;
@@ -168,7 +170,11 @@ void Stream::read_span(std::size_t want) {
         // Keep the bytes from the start of the last character on, so that a
         // step back never leaves the buffer; whole pages only, so that the
         // window stays aligned with the file.
-        std::size_t keep = (last_ < pos_ ? last_ : pos_) / page * page;
+        // The byte before them stays too: it tells whether a line starts
+        // at the position.
+        std::size_t from = last_ < pos_ ? last_ : pos_;
+        if (from > 0) --from;
+        std::size_t keep = from / page * page;
         if (keep > 0) {
             std::memmove(data_, data_ + keep, end_ - keep);
             base_ += static_cast<long long>(keep);

@@ -137,6 +137,28 @@ public:
     void copy_line(Out& out);
     // True when the position is at the end of the data.
     bool at_end() { return pos_ == end_ && !fill(1); }
+    // True when the next n bytes (which must be in the window, as after
+    // peek or take_plain) hold no comma and no "&": such a line is read in
+    // fixed columns with no parameter in it. The window is searched once
+    // for the next of either, so that lines before it cost nothing more.
+    bool fixed_columns(std::size_t n) {
+        long long at = tell();
+        if (at >= clean_from_ && at + static_cast<long long>(n) <= clean_until_) return true;
+        const char* p = data_ + pos_;
+        std::size_t avail = end_ - pos_;
+        const void* comma = std::memchr(p, ',', avail);
+        std::size_t first = comma ? static_cast<std::size_t>(static_cast<const char*>(comma) - p) : avail;
+        const void* amp = std::memchr(p, '&', first);
+        if (amp) first = static_cast<std::size_t>(static_cast<const char*>(amp) - p);
+        clean_from_ = at;
+        clean_until_ = at + static_cast<long long>(first);
+        return n <= first;
+    }
+
+    // True when the position is the start of a line: the start of the data
+    // or right after a newline. The window always keeps the byte before the
+    // position, so this needs no read.
+    bool at_line_start() const { return pos_ == 0 ? base_ == 0 : data_[pos_ - 1] == '\n'; }
 
     // Called after each block read from a file, with the file offset the
     // bytes read reach (the progress display). Kept over open() and close().
@@ -193,6 +215,9 @@ private:
     long long shift_ = 0;
     long long limit_ = -1;     // file offset where the span's bytes end (-1: the file's end)
     bool newline_due_ = false; // the span's virtual newline is still to come
+    // Bytes known to hold no comma and no "&" (fixed_columns).
+    long long clean_from_ = -1;
+    long long clean_until_ = -1;
 };
 
 } // namespace dekcon

@@ -11,6 +11,7 @@
 #include "contact/contact.hpp"
 #include "deck/keywords.hpp"
 #include "deck/model.hpp"
+#include "deck/params.hpp"
 #include "definitions/definitions.hpp"
 #include "definitions/transform.hpp"
 #include "driver/log.hpp"
@@ -331,6 +332,7 @@ int run(Run& r, const std::string& settings_name) {
         keyword_of.close();
     }
     open_model(r, true);
+    collect_parameters(r);
     resolve_transforms(r, source_nodes);
 
     for (const Section& s : sections)

@@ -2,6 +2,7 @@
 #include "driver/log.hpp"
 
 #include "deck/model.hpp"
+#include "deck/params.hpp"
 #include "deck/pass.hpp"
 #include "driver/run.hpp"
 
@@ -127,6 +128,7 @@ constexpr Rule final_rules[] = {
     {"*LOAD", Act::accept},
     {"*MAT", Act::accept},
     {"*NODE", Act::accept},
+    {"*PARAMETER", Act::convert, parameter_entry},
     {"*PART", Act::accept},
     {"*SECTION", Act::accept},
     {"*SET", Act::accept},

@@ -14,6 +14,8 @@
 #include "deck/model.hpp"
 #include "deck/offsets.hpp"
 #include "deck/blocks.hpp"
+#include "deck/card_state.hpp"
+#include "deck/params.hpp"
 #include "deck/stream.hpp"
 #include "driver/cli.hpp"
 #include "driver/out.hpp"
@@ -95,6 +97,22 @@ struct Run {
     // deck) where a card should begin: the keyword's remaining cards read as
     // blank and nothing more is consumed until the scanner reads that line.
     bool at_keyword = false;
+
+    // The card field reader's view of the current line (comma cards), and
+    // the field layouts: the main deck's (*KEYWORD LONG=Y / I10=Y) and the
+    // current block's own (a "+", "%" or "-" after the keyword name).
+    CardLine card;
+    Format deck_format = Format::standard;
+    bool block_format_set = false;
+    Format block_format = Format::standard;
+
+    // Deck parameters; place counts the parameter keywords the scanner has
+    // read in the current pass (see deck/params.hpp).
+    Params params;
+    int place = 0;
+    // Set while the parameter pass reads definitions: fields are taken as
+    // written, without looking references up.
+    bool raw_fields = false;
 
     // Carried values: filled by pass 1, read by later sections.
     std::string title = " ";  // problem title

@@ -19,6 +19,13 @@ void worker_context(const Run& main, Run& w) {
     w.at_keyword = false;
     // The ids and coordinates of the chunk's file: those of the block.
     w.block_attrs = &attrs_here(main);
+    // The field layout of the block. A chunk holds no parameter reference
+    // or inline expression (data_lines converts those on the main thread,
+    // where the parameters are).
+    w.deck_format = main.deck_format;
+    w.block_format_set = main.block_format_set;
+    w.block_format = main.block_format;
+    w.place = main.place;
 }
 
 Workers::Workers(int threads) {

@@ -22,6 +22,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -164,6 +165,12 @@ inline void put_chunk(Run& r, std::string_view geom, std::string_view sets) {
     r.setfile.put(sets);
 }
 
+// Whether a chunk's lines may name parameters ("&name", or "<...>" on a
+// comma card), which only the main run can look up.
+inline bool needs_parameters(const std::string& data) {
+    return std::memchr(data.data(), '&', data.size()) || std::memchr(data.data(), '<', data.size());
+}
+
 // Starts the run's worker threads, or returns those already started.
 Workers& workers(Run& r);
 
@@ -226,6 +233,17 @@ void data_lines(Run& r, int c, int flag, typename L::State& st) {
                 ch->error = nullptr;
             }
             if (!reader.next(ch->data, ch->start)) break;
+            if (needs_parameters(ch->data)) {
+                // References to parameters are looked up (and warned of)
+                // in the main run: the rest of the block is converted there.
+                while (!flight.empty()) write_front();
+                if (ended) break;
+                r.infile.seek(ch->start);
+                int f = 0;
+                int c2 = card_start(r, f);
+                L::lines(r, c2, f, st);
+                return;
+            }
             ch->w = std::make_unique<Run>();
             worker_context(r, *ch->w);
             pool.submit(*ch);

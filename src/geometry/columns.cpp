@@ -1,6 +1,7 @@
 #include "geometry/columns.hpp"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -31,6 +32,7 @@ bool whole_line(Stream& in, std::string_view& line, std::size_t& consumed) {
 
 bool LineFields::take(std::size_t width, std::string_view& text) {
     if (!live_) return false;
+    if (width < widen_) width = widen_;
     if (off_ + width > line_.size()) {
         // The line ends inside the field: it reads 0, and so does every
         // later field of the line.

@@ -9,9 +9,11 @@
 #include <cstddef>
 #include <string_view>
 
+#include "deck/card_state.hpp"
+#include "deck/stream.hpp"
+
 namespace dekcon {
 
-class Stream;
 
 // Whether the geometry converters take the fast path (tests compare both).
 extern bool fast_columns;
@@ -20,7 +22,9 @@ extern bool fast_columns;
 // continuation flag starting at 1.
 class LineFields {
 public:
-    explicit LineFields(std::string_view line) : line_(line) {}
+    // Fields of the standard widths given below, widened to the layout's:
+    // every field narrower than `widen` columns (20 long, 10 wide, 0 none).
+    LineFields(std::string_view line, int widen) : line_(line), widen_(static_cast<std::size_t>(widen)) {}
     // The next field of `width` columns as a double (fblanks).
     double real(std::size_t width);
     // The next field truncated toward zero (to_long / to_int of fblanks).
@@ -35,12 +39,19 @@ private:
     std::string_view line_;
     std::size_t off_ = 0;
     bool live_ = true;
+    std::size_t widen_;
 };
 
 // The current line of `in` without its line end (a carriage return before
 // the newline belongs to the line end), and the bytes to consume with it.
 // False when the line is not whole in the buffer.
 bool whole_line(Stream& in, std::string_view& line, std::size_t& consumed);
+// A line the fast path reads in fixed columns: the current line of `in`
+// (from whole_line) holds no comma and no "&" (comma cards and parameter
+// references take the card field reader).
+inline bool fixed_line(Stream& in, std::string_view line) { return in.fixed_columns(line.size()); }
+// The `widen` of LineFields for a layout.
+inline int widen_to(Format f) { return f == Format::large ? 20 : f == Format::wide ? 10 : 0; }
 
 // An output line under construction.
 class LineOut {

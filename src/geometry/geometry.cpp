@@ -67,8 +67,8 @@ void NodeLines::lines(Run& r, int c, int flag, State&) {
         ++r.nnode;
         std::string_view line;
         std::size_t used = 0;
-        if (fast_columns && whole_line(r.infile, line, used)) {
-            LineFields f(line);
+        if (fast_columns && whole_line(r.infile, line, used) && fixed_line(r.infile, line)) {
+            LineFields f(line, widen_to(line_format(r)));
             long nid = plus_offset(f.integer64(8), noff);
             double xd = f.real(16), yd = f.real(16), zd = f.real(16);
             if (xf) xf->apply(xd, yd, zd);
@@ -201,8 +201,8 @@ void ShellLines::lines(Run& r, int c, int flag, State& st) {
         ++r.nshell;
         std::string_view line;
         std::size_t used = 0;
-        if (fast_columns && whole_line(r.infile, line, used)) {
-            LineFields f(line);
+        if (fast_columns && whole_line(r.infile, line, used) && fixed_line(r.infile, line)) {
+            LineFields f(line, widen_to(line_format(r)));
             long id[6];
             for (long& v : id) v = f.integer64(8);
             n5 = f.integer64(8);
@@ -289,8 +289,8 @@ void ThickShellLines::lines(Run& r, int c, int flag, State& st) {
         ++r.nshell;
         std::string_view line;
         std::size_t used = 0;
-        if (fast_columns && whole_line(r.infile, line, used)) {
-            LineFields f(line);
+        if (fast_columns && whole_line(r.infile, line, used) && fixed_line(r.infile, line)) {
+            LineFields f(line, widen_to(line_format(r)));
             long id[6];
             for (long& v : id) v = f.integer32(8);
             n5 = f.integer32(8);
@@ -312,8 +312,8 @@ void ThickShellLines::lines(Run& r, int c, int flag, State& st) {
             // The thickness card: "$" lines before it are skipped; the next
             // keyword standing there leaves the thicknesses at 0.
             float t[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-            if (card_start(r, flag) != '*' && whole_line(r.infile, line, used)) {
-                LineFields ft(line);
+            if (card_start(r, flag) != '*' && whole_line(r.infile, line, used) && fixed_line(r.infile, line)) {
+                LineFields ft(line, widen_to(line_format(r)));
                 for (float& v : t) v = static_cast<float>(ft.real(16));
                 r.infile.skip(used);
                 c = card_start(r, flag);
@@ -383,7 +383,7 @@ std::string_view current_line(Stream& in) {
 // two-card solid: nothing but blanks after the PID field (in comma form, at
 // most two values). A one-card element fills the columns after it with its
 // nodes.
-bool solid_id_card(std::string_view v) {
+bool solid_id_card(std::string_view v, std::size_t columns) {
     if (v.find(',') != std::string_view::npos) {
         int values = 0;
         std::size_t b = 0;
@@ -396,11 +396,14 @@ bool solid_id_card(std::string_view v) {
         }
         return values <= 2;
     }
-    return v.size() <= 16 || v.find_first_not_of(" \t", 16) == std::string_view::npos;
+    return v.size() <= columns || v.find_first_not_of(" \t", columns) == std::string_view::npos;
 }
 
 // The same test on the line at the current position of the deck.
-bool solid_id_card(Stream& in) { return solid_id_card(current_line(in)); }
+bool solid_id_card(Stream& in, std::size_t columns) { return solid_id_card(current_line(in), columns); }
+
+// The columns of EID and PID in the layout in force.
+std::size_t id_columns(const Run& r) { return 2 * static_cast<std::size_t>(field_width(line_format(r), 8)); }
 
 // The node card of a two-card solid (the card after the id card, comment
 // lines skipped): N1 to N10; zeros when the next keyword stands there.
@@ -417,8 +420,8 @@ void solid_nodes(Run& r, long (&n)[10], int& c, int& flag) {
         return;
     }
     std::size_t used = 0;
-    if (fast_columns && whole_line(r.infile, line, used)) {
-        LineFields f(line);
+    if (fast_columns && whole_line(r.infile, line, used) && fixed_line(r.infile, line)) {
+        LineFields f(line, widen_to(line_format(r)));
         for (long& v : n) v = f.integer64(8);
         r.infile.skip(used);
         c = card_start(r, flag);
@@ -432,12 +435,12 @@ void solid_nodes(Run& r, long (&n)[10], int& c, int& flag) {
 namespace {
 
 // A solid is one card, or two when its first line holds only EID and PID.
-int solid_cards(const Run&, std::string_view first) {
+int solid_cards(const Run& r, std::string_view first) {
     std::string_view v = first;
     std::size_t n = v.find('\n');
     if (n != std::string_view::npos) v = v.substr(0, n);
     if (!v.empty() && v.back() == '\r') v.remove_suffix(1);
-    return solid_id_card(v) ? 2 : 1;
+    return solid_id_card(v, id_columns(r)) ? 2 : 1;
 }
 
 struct SolidLines {
@@ -480,8 +483,8 @@ void SolidLines::lines(Run& r, int c, int flag, State&) {
         ++r.nsolid;
         std::string_view line;
         std::size_t used = 0;
-        bool whole = fast_columns && whole_line(r.infile, line, used);
-        if (whole ? solid_id_card(line) : solid_id_card(r.infile)) {
+        bool whole = fast_columns && whole_line(r.infile, line, used) && fixed_line(r.infile, line);
+        if (whole ? solid_id_card(line, id_columns(r)) : solid_id_card(r.infile, id_columns(r))) {
             // Two cards: EID and PID, then N1 to N10 on the next data line.
             long id[2] = {0, 0};
             std::string_view first = current_line(r.infile);
@@ -511,7 +514,7 @@ void SolidLines::lines(Run& r, int c, int flag, State&) {
             continue;
         }
         if (whole) {
-            LineFields f(line);
+            LineFields f(line, widen_to(line_format(r)));
             LineOut o; // "%8li" ten times, blank-separated
             for (int k = 0; k < 10; ++k) {
                 long v = f.integer64(8);
@@ -562,8 +565,8 @@ void SphLines::lines(Run& r, int c, int flag, State&) {
         ++r.nsph;
         std::string_view line;
         std::size_t used = 0;
-        if (fast_columns && whole_line(r.infile, line, used)) {
-            LineFields f(line);
+        if (fast_columns && whole_line(r.infile, line, used) && fixed_line(r.infile, line)) {
+            LineFields f(line, widen_to(line_format(r)));
             long nid = plus_offset(f.integer32(8), noff);
             long pid = plus_offset(f.integer32(8), poff);
             float mass = static_cast<float>(f.real(16));

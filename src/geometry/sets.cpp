@@ -131,8 +131,10 @@ void SetLines::lines(Run& r, int c, int flag, State& st) {
         // fields and entries, formatted into one buffer.
         std::string_view line;
         std::size_t used = 0;
-        if (fast_columns && whole_line(r.infile, line, used) && line.size() <= 80) {
-            LineFields f(line);
+        const Format layout = line_format(r);
+        if (fast_columns && whole_line(r.infile, line, used) &&
+            line.size() <= 8 * static_cast<std::size_t>(field_width(layout, 10)) && fixed_line(r.infile, line)) {
+            LineFields f(line, widen_to(layout));
             LineOut o;
             for (int k = 0; k < 8; ++k) {
                 long id = f.integer32(10);

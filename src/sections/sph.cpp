@@ -47,6 +47,9 @@ void csph(Run& r) {
 std::vector<std::string> sph_section_ids(Run& r) {
     long long pos = r.infile.tell();
     std::string saved = r.cbuffer;
+    const int place = r.place;
+    const bool block_set = r.block_format_set;
+    const Format block = r.block_format;
     std::vector<std::string> ids;
     r.infile.rewind();
     while (keyword(r) && !begins(r.cbuffer, "*END")) {
@@ -61,6 +64,9 @@ std::vector<std::string> sph_section_ids(Run& r) {
     }
     r.infile.seek(pos);
     r.cbuffer = saved;
+    r.place = place;
+    r.block_format_set = block_set;
+    r.block_format = block;
     r.at_keyword = false;
     // Sorted, so that each part looks its section up in log time: a deck
     // of many parts and many SPH sections costs no product of the two.

@@ -27,6 +27,7 @@ struct Plain {
     std::size_t pos = 0, last = 0;
     bool at_keyword = false;
     std::string cbuffer;
+    int widen = 0; // a block's own layout: fields narrower than this widen to it
 
     int get() {
         last = pos;
@@ -65,15 +66,20 @@ double plain_value(const std::string& s) {
         while (i < n && plain_digit(s[i])) ++i, ++digits;
     }
     if (digits == 0) return 0.0;
-    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
+    // The exponent: "e", "E", "d" or "D" (Fortran), or a sign right after
+    // the mantissa, with at least one digit.
+    std::string text = s.substr(start, i - start);
+    bool letter = i < n && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D');
+    if (letter || (i < n && (s[i] == '+' || s[i] == '-'))) {
+        std::size_t j = letter ? i + 1 : i;
+        std::string exp = "e";
+        if (j < n && (s[j] == '+' || s[j] == '-')) exp += s[j++];
         if (j < n && plain_digit(s[j])) {
-            while (j < n && plain_digit(s[j])) ++j;
-            i = j;
+            while (j < n && plain_digit(s[j])) exp += s[j++];
+            text += exp;
         }
     }
-    return std::strtod(s.substr(start, i - start).c_str(), nullptr);
+    return std::strtod(text.c_str(), nullptr);
 }
 
 int plain_comments(Plain& p, int c) {
@@ -88,6 +94,7 @@ int plain_comments(Plain& p, int c) {
 bool plain_field(Plain& p, int width, int& flag, std::string& text) {
     text.clear();
     if (flag != 1 || width <= 0) return false;
+    if (width < p.widen) width = p.widen;
     if (width > 99) width = 99;
     for (int k = 0; k < width; ++k) {
         int c = p.get();
@@ -112,7 +119,10 @@ double plain_fblanks(Plain& p, int width, int& flag) {
 
 std::string plain_readstring(Plain& p, int width, int& flag) {
     std::string text;
-    return plain_field(p, width, flag, text) ? text : " 0";
+    if (!plain_field(p, width, flag, text)) return " 0";
+    // From a widened field, leading blanks go down to the standard width.
+    while (static_cast<int>(text.size()) > width && text[0] == ' ') text.erase(0, 1);
+    return text;
 }
 
 std::string plain_readtitle(Plain& p) {
@@ -165,6 +175,22 @@ bool plain_keyword(Plain& p) {
         if (c == '\n' || c == Stream::eof) break;
         if (p.cbuffer.size() < cbuffer_max)
             p.cbuffer.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+    }
+    // The block's layout: "+", "%" or "-" ending the keyword name, or last on
+    // the line after a blank; it is taken off the line.
+    p.widen = 0;
+    std::string& k = p.cbuffer;
+    std::size_t name_end = k.find_first_of(" \t");
+    if (name_end == std::string::npos) name_end = k.size();
+    auto suffix = [](char c) { return c == '+' || c == '%' || c == '-'; };
+    auto width_of = [](char c) { return c == '+' ? 20 : c == '%' ? 10 : 0; };
+    std::size_t last = k.find_last_not_of(" \t");
+    if (name_end >= 3 && suffix(k[name_end - 1])) {
+        p.widen = width_of(k[name_end - 1]);
+        k.erase(name_end - 1, 1);
+    } else if (last != std::string::npos && last > name_end && suffix(k[last]) && (k[last - 1] == ' ' || k[last - 1] == '\t')) {
+        p.widen = width_of(k[last]);
+        k.erase(k.find_last_not_of(" \t", last - 1) + 1);
     }
     return true;
 }

@@ -12,7 +12,6 @@ TEST(FinalPass, SkipsOnlyKeywordsNoFamilyHandles) {
         "*KEYWORD\n"
         "*INCLUDE\n"
         "other.k\n"
-        "*PARAMETER\n"
         "*DEFINE_TABLE\n"
         "*DEFINE_BOXES\n"
         "*DEFINE_CURVE_TITLE\n"
@@ -33,7 +32,6 @@ TEST(FinalPass, SkipsOnlyKeywordsNoFamilyHandles) {
     EXPECT_TEXT(
         "\n*KEYWORD . . . skipped\n"
         "\n*INCLUDE . . . skipped\n"
-        "\n*PARAMETER . . . skipped\n"
         "\n*DEFINE_TABLE . . . skipped\n"
         "\n*ELEMENT_BEAM . . . skipped\n"
         "\n*ELEMENT_DISCRETE . . . skipped\n"

@@ -108,7 +108,17 @@ TEST(RealDecks, ConvertWithEveryOutputWritten) {
             }
             dir.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, contflag, 1, 1, 1, 1, 1, 1, 1));
             Result res = run_dekcon(dir.path());
-            if (bad == incomplete.end()) {
+            // Two decks refer to parameters they do not define (one is an
+            // include of the Yaris deck, read alone here): they convert with
+            // the field blank, a warning that names the parameter, status 3.
+            const std::string file = entry.path().filename().string();
+            const char* undefined = file == "encoding_latin1_comment_csv.k" ? "\"PAB_TTF\" is not defined"
+                                    : file == "implicit_control_cards_R9.k"  ? "\"tend\" is not defined"
+                                                                             : nullptr;
+            if (undefined) {
+                EXPECT_EQ(res.status, 3) << res.err;
+                EXPECT_NE(res.err.find(undefined), std::string::npos) << res.err;
+            } else if (bad == incomplete.end()) {
                 EXPECT_EQ(res.status, 0) << res.err;
                 EXPECT_EQ(res.err, expected_warnings(read_file(entry.path().string())));
             } else {

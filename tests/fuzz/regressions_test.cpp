@@ -35,7 +35,7 @@ TEST(FuzzRegressions, EverySavedCaseEndsCleanly) {
         if (o.status < 0) {
             EXPECT_NE(o.error.find("cannot "), std::string::npos) << o.error;
         } else {
-            EXPECT_TRUE(o.status == 0 || o.status == 1 || o.status == 2 || o.status == 3) << o.status;
+            EXPECT_TRUE(o.status >= 0 && o.status <= 3) << o.status;
         }
     }
 }

@@ -14,12 +14,14 @@
 #include "driver/run.hpp"
 #include "driver/settings.hpp"
 #include "support/split_deck.hpp"
+#include "support/deck_forms.hpp"
 
 namespace dekcon::fuzz {
 
 namespace {
 
 const char* const separator = "@@@@\n";
+const char* const twin_mark = "@@twin\n";
 
 void empty_dir(const std::string& dir) {
     DIR* d = opendir(dir.c_str());
@@ -88,7 +90,7 @@ std::string switch_settings(std::string_view line) {
     for (std::size_t i = 0; i < 13 && i < line.size(); ++i)
         if (line[i] >= '0' && line[i] <= '9') *flags[i] = line[i] - '0';
     std::string s = " sourcefile : model.k\n";
-    for (std::size_t i = 0; i < 13; ++i) s += " " + std::string(names[i]) + " : " + std::to_string(*flags[i]) + "\n";
+    for (std::size_t i = 0; i < 13; ++i) ((((s += ' ') += names[i]) += " : ") += std::to_string(*flags[i])) += '\n';
     return s;
 }
 
@@ -107,11 +109,11 @@ std::string padding(std::string_view line) {
     std::size_t n = reader_buffer - back;
     std::string pad;
     pad.reserve(n);
-    const std::string comment = "$" + std::string(78, 'p') + "\n";
+    const std::string comment = std::string(1, '$').append(78, 'p').append(1, '\n');
     while (n - pad.size() >= comment.size()) pad += comment;
     std::size_t left = n - pad.size();
     if (left == 1) pad += "\n";
-    else if (left > 1) pad += "$" + std::string(left - 2, 'p') + "\n";
+    else if (left > 1) pad.append(1, '$').append(left - 2, 'p').append(1, '\n');
     return pad;
 }
 
@@ -202,13 +204,16 @@ Outcome run_once(const std::string& settings_text, bool no_settings, std::string
         bool summary = out.console.find("The following output files were generated:") != std::string::npos;
         if (!out.error.empty() && summary) fault("a run that failed printed the summary");
         if (no_settings && out.status != 1) fault("a run without a settings file did not stop with status 1");
-        if (old_card == 'n' && r.cardflag == 1 && out.status == 0) {
+        // Status 3: converted, with part of the model unread; the outputs
+        // are all there as after status 0.
+        const bool converted = out.status == 0 || out.status == 3;
+        if (old_card == 'n' && r.cardflag == 1 && converted) {
             if (summary) fault("a run that was told not to overwrite model.card printed the summary");
             if (contents("model.card") != old_text) fault("a run that was told not to overwrite model.card changed it");
         }
 
         // A run that prints the summary must have written every file it lists.
-        if ((out.status == 0 || out.status == 3) && summary) {
+        if (converted && summary) {
             if (r.cardflag == 1 && !exists(r.cardname)) lost("is missing", r.cardname);
             if (r.geomflag == 1 && !exists(r.geomname)) lost("is missing", r.geomname);
             if (r.setflag == 1 && !exists(r.setname)) lost("is missing", r.setname);
@@ -235,9 +240,42 @@ Outcome run_once(const std::string& settings_text, bool no_settings, std::string
     return out;
 }
 
+// A model generated from the input's bytes (its values taken from them too),
+// written in fixed columns and as its comma twin, and again in a mix of
+// comma cards, references, expressions and long and wide blocks: each must
+// convert exactly as the fixed-column deck.
+Outcome convert_twins(std::string_view bytes, const std::string& dir) {
+    using namespace dekcon::test;
+    Choices gen{std::string(bytes)};
+    dekcon::test::Model m = generate_model(gen);
+    Choices plain_choices{std::string(bytes)};
+    const std::string settings_text = switch_settings("1111011111111");
+    Files plain_files;
+    Outcome plain = run_once(settings_text, false, write_deck(m, DeckForm::plain, plain_choices), "model.k", 0, dir,
+                             &plain_files);
+    for (DeckForm form : {DeckForm::comma, DeckForm::mixed}) {
+        const char* what = form == DeckForm::comma ? "the comma twin" : "the mixed twin";
+        Choices c{std::string(bytes) + (form == DeckForm::comma ? "c" : "m")};
+        Files files;
+        Outcome o = run_once(settings_text, false, write_deck(m, form, c), "model.k", 0, dir, &files);
+        if (o.status != plain.status || o.error != plain.error) fault(std::string(what) + " ends differently");
+        if (o.console != plain.console) fault(std::string(what) + " prints differently");
+        for (const auto& [name, text] : plain_files) {
+            if (name == "keywords.k") continue;
+            auto it = files.find(name);
+            if (it == files.end()) fault(std::string(what) + " does not write " + name);
+            bool same = name == "debug.dekcon" ? comparable_debug(it->second) == comparable_debug(text)
+                                                : it->second == text;
+            if (!same) fault(std::string(what) + " writes another " + name);
+        }
+    }
+    return plain;
+}
+
 } // namespace
 
 Outcome convert_input(std::string_view input, const std::string& dir) {
+    if (input.substr(0, std::strlen(twin_mark)) == twin_mark) return convert_twins(input.substr(std::strlen(twin_mark)), dir);
     std::string settings_text;
     std::string_view deck;
     std::string padded;

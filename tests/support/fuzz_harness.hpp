@@ -15,6 +15,9 @@
 //   (the deck reader's buffer then ends inside the deck); "y" or "n" there
 //   instead puts a model.card of an earlier run in place and answers the
 //   overwrite question with "yes" or "no".
+// - "@@twin\n<bytes>": a model generated from the bytes (see
+//   support/deck_forms.hpp) is converted in fixed columns, as its comma twin
+//   and in a mix of forms; every output but keywords.k must be the same.
 // - an empty input: no settings file at all.
 #pragma once
 

@@ -1,0 +1,74 @@
+// Deck parameters: *PARAMETER (and _NOECHO, _MUTABLE, _LOCAL, _TYPE),
+// *PARAMETER_EXPRESSION (and _NOECHO, _LOCAL) and *PARAMETER_DUPLICATION,
+// collected in one pass over the working deck before the conversion passes,
+// and the look-ups the card field reader makes for "&name" fields and inline
+// "<...>" values.
+//
+// A definition's place is the ordinal of its parameter keyword in deck order;
+// a card read after the P-th parameter keyword stands at place P (the keyword
+// scanner counts them, Run::place).
+#pragma once
+
+#include <cstddef>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "deck/expr.hpp"
+
+namespace dekcon {
+
+struct Run;
+
+struct ParamDef {
+    std::string name;         // as written
+    std::string key;          // upper case: names are case-insensitive
+    char type = 'R';          // 'R', 'I' or 'C'
+    std::string text;         // the value as written, or the expression
+    bool expression = false;
+    bool changeable = false;  // defined by *PARAMETER_MUTABLE
+    bool local = false;       // *PARAMETER_LOCAL / *PARAMETER_EXPRESSION_LOCAL
+    int scope = 0;            // the file a local definition holds in
+    int place = 0;            // ordinal of its parameter keyword
+    std::string line;         // the card it was read from (warnings)
+    enum class State { pending, busy, done, failed } state = State::pending;
+    Number value;
+    std::string subst;        // the field text the parameter stands for
+};
+
+struct Params {
+    std::vector<ParamDef> defs; // in deck order
+    std::unordered_map<std::string, std::vector<std::size_t>> by_key;
+    // The definition that holds for a name that is not mutable.
+    std::unordered_map<std::string, std::size_t> winner;
+    int dflag = 1;              // *PARAMETER_DUPLICATION
+    std::set<std::string> warned;
+};
+
+// The early pass: every parameter definition of the working deck, then every
+// expression evaluated. Rewinds the working deck.
+void collect_parameters(Run& r);
+
+// The field text that "&name" stands for at the current place (true), or a
+// warning and false when the name is not defined or does not evaluate.
+bool parameter_text(Run& r, std::string_view name, std::string& text);
+// An inline expression "<...>" of a comma card: its value as field text
+// (true), or a warning and false.
+bool expression_text(Run& r, std::string_view expr, std::string& text);
+
+// The file scope of the line being read (file tag of the current file).
+int param_scope(const Run& r);
+// The deck file being read, for warnings.
+std::string deck_name(const Run& r);
+// The text of the card line being read, for warnings.
+std::string current_line(Run& r);
+// A warning on standard error about the deck, each distinct text once.
+void deck_warning(Run& r, const std::string& what);
+
+// Final-pass entry of a parameter keyword: recognized, then one line per
+// parameter it defines.
+void parameter_entry(Run& r);
+
+} // namespace dekcon

@@ -1,0 +1,64 @@
+// One generated model written in the forms a deck may take: fixed columns
+// with every value right-justified (the plain form), comma cards, parameter
+// references and expressions, long and wide fields, and a mix of them. Every
+// form must convert exactly as the plain form does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dekcon::test {
+
+struct ModelField {
+    int width;         // standard columns
+    std::string text;  // the value as written, no blanks around it ("" = blank)
+};
+
+struct ModelLine {
+    bool title = false;  // a whole-line text, never split
+    std::string text;    // the title
+    std::vector<ModelField> fields;
+};
+
+struct ModelBlock {
+    std::string keyword;
+    std::vector<ModelLine> lines;
+};
+
+struct Model {
+    std::vector<ModelBlock> blocks;
+};
+
+enum class DeckForm { plain, comma, parameters, large, wide, mixed };
+
+// A random source: a seed, or bytes to take the choices from (fuzzing).
+class Choices {
+public:
+    explicit Choices(std::uint64_t seed) : s_(seed) {}
+    explicit Choices(std::string bytes) : bytes_(std::move(bytes)) {}
+    int below(int n);
+    // Value texts taken from the bytes, when there are bytes.
+    bool from_bytes() const { return !bytes_.empty(); }
+    std::string token(std::size_t max);
+
+private:
+    std::uint64_t s_ = 1;
+    std::string bytes_;
+    std::size_t pos_ = 0;
+};
+
+// A model of control cards, parts, materials, sections, a curve, nodes,
+// shells, SPH particles and sets, with values of every spelling the plain
+// form allows (Fortran exponents included).
+Model generate_model(Choices& c);
+
+// The model written in one form; `c` decides the details (blanks around
+// comma values, which values become references, block layouts ...).
+std::string write_deck(const Model& m, DeckForm form, Choices& c);
+
+// The debug file with the entries of parameter keywords removed and the
+// *KEYWORD entry without its layout option: what must match between forms.
+std::string comparable_debug(const std::string& debug);
+
+} // namespace dekcon::test
