@@ -80,7 +80,8 @@ public:
 
     long long tell() const { return shift_ + base_ + static_cast<long long>(pos_); }
     // The tag of the model file the current position reads from (0 for a
-    // plain file).
+    // plain file). Cheap enough to ask per field: the range of positions of
+    // the last answer is kept, and only a position outside it is looked up.
     int tag() const;
     void seek(long long pos);
     void rewind() { seek(0); }
@@ -188,6 +189,10 @@ private:
     std::vector<std::string> files_;
     std::vector<Span> spans_;
     std::vector<TagMark> tags_;
+    // tag()'s last answer and the virtual positions [lo, hi) it holds for.
+    mutable int tag_ = 0;
+    mutable long long tag_lo_ = 0;
+    mutable long long tag_hi_ = 0;
     std::size_t span_ = 0;
     int file_ = -1;
     long long shift_ = 0;

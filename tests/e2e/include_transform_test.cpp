@@ -71,7 +71,6 @@ std::string strip_end(std::string s) {
 }
 
 TEST(IncludeTransform, PartIncludedTwiceEqualsTheHandAssembledDeck) {
-    GTEST_SKIP() << "needs include support";
     const Copy mesh{0, 0, 0, 0, 0, 0, 0, 0, {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}};
     // Copy A: translated by (0, 0, 50). Copy B: a quarter turn about z, then
     // translated by (100, 0, 0): (x, y, z) -> (100 - y, x, z).
@@ -116,7 +115,6 @@ TEST(IncludeTransform, PartIncludedTwiceEqualsTheHandAssembledDeck) {
 }
 
 TEST(IncludeTransform, UnitFactorsLeaveTheFileUnread) {
-    GTEST_SKIP() << "needs include support";
     TempDir dir;
     dir.write("input.dekcon", settings("model.k", 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0));
     dir.write("part.k", "*KEYWORD\n*NODE\n       1             1.0             0.0             0.0\n*END\n");
