@@ -61,7 +61,7 @@ bool IncludeAttrs::any_offset() const {
 
 const IncludeAttrs& attrs_here(const Run& r) {
     static const IncludeAttrs none;
-    const std::size_t tag = static_cast<std::size_t>(r.infile.tag());
+    const std::size_t tag = static_cast<std::size_t>(r.infile.line_tag());
     return tag < r.file_attrs.size() ? r.file_attrs[tag] : none;
 }
 

@@ -62,9 +62,10 @@ struct IncludeAttrs {
 };
 
 // The attributes of the file the working deck's read position stands in
-// (r.file_attrs by the stream's file tag; none past its end). Cheap: a
-// converter may ask per field, though one that reads a block of one file
-// asks once, after the block's card start.
+// (r.file_attrs by the file tag of the line being read, Stream::line_tag();
+// none past its end): a card cut short by the next keyword line still reads
+// with its own block's file. Cheap: a converter may ask per field, though
+// one that reads a block of one file asks once, after its card start.
 const IncludeAttrs& attrs_here(const Run& r);
 
 // An identifier plus an offset. Only ids above 0 move: 0 is none, and a

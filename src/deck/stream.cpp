@@ -115,9 +115,8 @@ void Stream::close() {
     newline_due_ = false;
 }
 
-int Stream::tag() const {
+int Stream::tag_at(long long at) const {
     if (tags_.empty()) return spans_.empty() ? 0 : spans_[span_].tag;
-    const long long at = tell();
     if (at >= tag_lo_ && at < tag_hi_) return tag_;
     auto it = std::upper_bound(tags_.begin(), tags_.end(), at,
                                [](long long v, const TagMark& m) { return v < m.at; });

@@ -80,9 +80,20 @@ public:
 
     long long tell() const { return shift_ + base_ + static_cast<long long>(pos_); }
     // The tag of the model file the current position reads from (0 for a
-    // plain file). Cheap enough to ask per field: the range of positions of
-    // the last answer is kept, and only a position outside it is looked up.
-    int tag() const;
+    // plain file): the file of the next byte.
+    int tag() const { return tag_at(tell()); }
+    // The tag of the file of the line being read: that of the byte before
+    // the position, so that at a line start (a card cut short by the next
+    // keyword line, a block read to its end) it is still the file of the
+    // line before, the block's own.
+    int line_tag() const {
+        const long long at = tell();
+        return tag_at(at > 0 ? at - 1 : 0);
+    }
+    // The tag of the byte at virtual position `at`. Cheap enough to ask per
+    // field: the range of positions of the last answer is kept, and only a
+    // position outside it is looked up.
+    int tag_at(long long at) const;
     void seek(long long pos);
     void rewind() { seek(0); }
 
