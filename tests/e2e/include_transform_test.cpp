@@ -88,12 +88,16 @@ TEST(IncludeTransform, PartIncludedTwiceEqualsTheHandAssembledDeck) {
     TempDir assembled;
     assembled.write("input.dekcon", settings_text);
     assembled.write("part.k", part_file(mesh));
-    assembled.write("model.k", "*KEYWORD\n" + include(a, 1) + include(b, 2) + transformations + "*END\n");
+    // Copy B's cards in comma form, with a comment line between them.
+    const std::string include_b = "*INCLUDE_TRANSFORM\npart.k\n9999999,2000,20,20,20,20,20\n$ idroff\n20,\n"
+                                  "0.0, 0.0, 0.0,,0\n2,\n";
+    assembled.write("model.k", "*KEYWORD\n" + include(a, 1) + include_b + transformations + "*END\n");
 
     TempDir by_hand;
     by_hand.write("input.dekcon", settings_text);
     by_hand.write("model.k",
-                  "*KEYWORD\n" + strip_end(part_file(a)) + strip_end(part_file(b)) + transformations + "*END\n");
+                  "*KEYWORD\n*KEYWORD\n" + strip_end(part_file(a)) + "*KEYWORD\n" + strip_end(part_file(b)) +
+                      transformations + "*END\n");
 
     Result ra = run_dekcon(assembled.path());
     Result rb = run_dekcon(by_hand.path());
@@ -107,6 +111,7 @@ TEST(IncludeTransform, PartIncludedTwiceEqualsTheHandAssembledDeck) {
     }
     // The debug entry of each include names its offsets and transformation.
     const std::string debug = assembled.read("debug.dekcon");
+    EXPECT_TEXT(without_include_entries(by_hand.read("debug.dekcon")), without_include_entries(debug));
     EXPECT_NE(debug.find("id offsets: node 1000 element 1000 part 10 material 10 set 10 curve 10 define 10 other 10\n"
                          "transformation: 1\n"),
               std::string::npos);
@@ -208,7 +213,12 @@ TEST(IncludeTransform, UnitFactorsLeaveTheFileUnread) {
     dir.write("model.k", "*KEYWORD\n*INCLUDE_TRANSFORM\npart.k\n\n\n    1000.0\n\n*END\n");
     Result res = run_dekcon(dir.path());
     EXPECT_EQ(res.status, 3);
+    EXPECT_NE(res.err.find("*INCLUDE_TRANSFORM \"part.k\" (named in model.k, line 3): unit factors (FCTMAS 1000"),
+              std::string::npos)
+        << res.err;
     EXPECT_EQ(dir.read("model.geom").find("       1  1.0"), std::string::npos);
+    // Not read: the entry is a skipped keyword's.
+    EXPECT_NE(dir.read("debug.dekcon").find("\n*INCLUDE_TRANSFORM . . . skipped\n"), std::string::npos);
 }
 
 // The real deck's includes: both name the translation by (0, 0, 50) that the
