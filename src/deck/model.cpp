@@ -289,9 +289,10 @@ private:
                 const BlockLine& n = cards.front();
                 IncludeCards ic;
                 attrs = transform_cards(lines, cards.size() > 1 ? card_line[1] : lines.size(), attrs, ic);
-                const std::string named = "\"" + n.text + "\" (named in " + path + ", line " +
-                                          std::to_string(line_number(path, n.offset)) + ")";
-                if (include_factors_ok(r_, ic, named)) {
+                // The including file's line is counted only for a warning.
+                if (ic.factors_ok || include_factors_ok(r_, ic, "\"" + n.text + "\" (named in " + path + ", line " +
+                                                                     std::to_string(line_number(path, n.offset)) +
+                                                                     ")")) {
                     names.push_back(n);
                     transform = true;
                 } else {
