@@ -12,6 +12,7 @@
 
 #include "deck/fields.hpp"
 #include "deck/keywords.hpp"
+#include "deck/offsets.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
 
@@ -124,37 +125,6 @@ struct BlockLine {
     std::string text;
     long long offset = 0;
 };
-
-// The fields of a numeric card of an include block: comma-separated, or
-// fixed columns of ten.
-std::vector<std::string> card_fields(const std::string& line, std::size_t count) {
-    std::vector<std::string> f;
-    if (line.find(',') != std::string::npos) {
-        std::size_t b = 0;
-        while (f.size() < count) {
-            std::size_t c = line.find(',', b);
-            f.push_back(trim(std::string_view(line).substr(b, c == std::string::npos ? std::string::npos : c - b)));
-            if (c == std::string::npos) break;
-            b = c + 1;
-        }
-    } else {
-        for (std::size_t k = 0; k < count && k * 10 < line.size(); ++k) f.push_back(trim(std::string_view(line).substr(k * 10, 10)));
-    }
-    f.resize(count);
-    return f;
-}
-
-// A field that is blank or reads as one of the given values, and nothing but
-// a number.
-bool field_is(const std::string& text, std::initializer_list<double> values) {
-    if (text.empty()) return true;
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0') return false;
-    for (double w : values)
-        if (v == w) return true;
-    return false;
-}
 
 class Scanner {
 public:
@@ -280,14 +250,20 @@ private:
         // The data lines, with names continued over lines joined: a line
         // ending in a blank and "+" goes on on the next one.
         std::vector<BlockLine> cards;
+        std::vector<std::size_t> card_line;  // the data line each card starts on
         bool open = false;
-        for (BlockLine& bl : lines) {
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            const BlockLine& bl = lines[k];
             std::string t = bl.text;
             while (!t.empty() && (t.back() == '\r' || t.back() == ' ' || t.back() == '\t')) t.pop_back();
             bool more = t.size() >= 2 && t.back() == '+' && (t[t.size() - 2] == ' ' || t[t.size() - 2] == '\t');
             if (more) t.resize(t.size() - 2);
-            if (open) cards.back().text += trim(t);
-            else cards.push_back(BlockLine{trim(t), bl.offset});
+            if (open) {
+                cards.back().text += trim(t);
+            } else {
+                cards.push_back(BlockLine{trim(t), bl.offset});
+                card_line.push_back(k);
+            }
             open = more;
         }
 
@@ -295,6 +271,11 @@ private:
         const std::size_t entry = m_.includes.size() - 1;
 
         std::vector<BlockLine> names;
+        // What the files named inherit: the including file's offsets and
+        // transformation, to which an *INCLUDE_TRANSFORM adds its own.
+        IncludeAttrs attrs = r_.file_attrs[static_cast<std::size_t>(tag)];
+        bool transform = false;
+        bool refused = false;
         if (key == "*INCLUDE") {
             names = cards;
         } else if (key == "*INCLUDE_PATH" || key == "*INCLUDE_PATH_RELATIVE") {
@@ -304,8 +285,24 @@ private:
                 m_.includes[entry].lines.push_back("include path: " + c.text + "\n");
                 m_.declared_paths.push_back(is_absolute(c.text) ? c.text : join(main_folder_, c.text));
             }
-        } else if (key == "*INCLUDE_TRANSFORM" && plain_transform(cards)) {
-            if (!cards.empty()) names.push_back(cards.front());
+        } else if (key == "*INCLUDE_TRANSFORM") {
+            if (!cards.empty()) {
+                // The file name card, then the offsets, the unit factors
+                // and the transformation id.
+                const BlockLine& n = cards.front();
+                IncludeCards ic;
+                attrs = transform_cards(lines, cards.size() > 1 ? card_line[1] : lines.size(), attrs, ic);
+                // The including file's line is counted only for a warning.
+                if (ic.factors_ok || include_factors_ok(r_, ic, "\"" + n.text + "\" (named in " + path + ", line " +
+                                                                     std::to_string(line_number(path, n.offset)) +
+                                                                     ")")) {
+                    names.push_back(n);
+                    transform = true;
+                } else {
+                    ++m_.problems;
+                    refused = true;
+                }
+            }
         } else {
             // A form whose file is not read: its content is lost to the
             // conversion.
@@ -316,7 +313,7 @@ private:
             problem();
         }
         if (names.empty()) {
-            if (key == "*INCLUDE" || key == "*INCLUDE_TRANSFORM") m_.includes[entry].read = true;
+            if ((key == "*INCLUDE" || key == "*INCLUDE_TRANSFORM") && !refused) m_.includes[entry].read = true;
             return;
         }
         m_.includes[entry].read = true;
@@ -336,6 +333,8 @@ private:
             if (!resolve(n, tag, found, entry)) continue;
             int child = static_cast<int>(m_.files.size());
             m_.files.push_back(ModelFile{child, found, tag, depth});
+            r_.file_attrs.push_back(attrs);
+            if (transform) m_.includes[entry].attrs = child;
             m_.includes[entry].lines.push_back("included file: " + found + "\n");
             struct stat st {};
             stat(found.c_str(), &st);
@@ -345,6 +344,8 @@ private:
                 // Found a moment ago: gone or unreadable since.
                 int e = errno;
                 m_.files.pop_back();
+                r_.file_attrs.pop_back();
+                m_.includes[entry].attrs = -1;
                 m_.includes[entry].lines.back() = "included file not found: " + n.text + "\n";
                 std::fprintf(stderr, "dekcon: warning: included file \"%s\" (named in %s, line %ld) cannot be read: %s\n",
                              found.c_str(), path.c_str(), line_number(path, n.offset), std::strerror(e));
@@ -361,20 +362,36 @@ private:
         in_.seek(after);
     }
 
-    // An *INCLUDE_TRANSFORM that changes nothing: offsets all 0, factors
-    // blank, 0 or 1, transformation 0.
-    static bool plain_transform(const std::vector<BlockLine>& cards) {
-        auto card = [&](std::size_t k, std::size_t n) {
-            return card_fields(k < cards.size() ? cards[k].text : std::string(), n);
-        };
-        for (const std::string& f : card(1, 7))
-            if (!field_is(f, {0})) return false;
-        std::vector<std::string> c3 = card(2, 4);
-        if (!field_is(c3[0], {0})) return false;
-        std::vector<std::string> c4 = card(3, 5);
-        for (std::size_t k = 0; k < 4; ++k)
-            if (!field_is(c4[k], {0, 1})) return false;
-        return field_is(card(4, 1)[0], {0});
+    // Reads the cards of an *INCLUDE_TRANSFORM after its file name, data
+    // lines `from` on, with the card field reader: the attributes of the file
+    // it includes, composed with the including file's `parent`.
+    IncludeAttrs transform_cards(const std::vector<BlockLine>& lines, std::size_t from, const IncludeAttrs& parent,
+                                 IncludeCards& ic) {
+        std::string text;
+        for (std::size_t k = from; k < lines.size(); ++k) text += fixed_card(lines[k].text) + "\n";
+        Stream& in = r_.infile;
+        in.open_memory(std::move(text));
+        IncludeAttrs a = read_include_transform(r_, parent, ic);
+        in.close();
+        r_.at_keyword = false;
+        return a;
+    }
+
+    // A card in comma form as the same values in fixed columns of ten; a
+    // line without a comma, or with a value longer than its column, as it
+    // stands.
+    static std::string fixed_card(const std::string& line) {
+        if (line.find(',') == std::string::npos) return line;
+        std::string fixed;
+        std::size_t b = 0;
+        for (;;) {
+            std::size_t c = line.find(',', b);
+            std::string v = trim(std::string_view(line).substr(b, c == std::string::npos ? std::string::npos : c - b));
+            if (v.size() > 10) return line;
+            fixed += std::string(10 - v.size(), ' ') + v;
+            if (c == std::string::npos) return fixed;
+            b = c + 1;
+        }
     }
 
     void problem() {
@@ -486,6 +503,7 @@ private:
 
 void build_model(Run& r, Stream& deck, Out& keyword_of) {
     r.model = Model{};
+    r.file_attrs.assign(1, IncludeAttrs{});
     Scanner s(r, deck, keyword_of);
     s.scan_main();
 }
@@ -518,6 +536,8 @@ void include_entry(Run& r) {
     }
     log_recognized(r);
     for (const std::string& line : e.lines) r.outfile.put(line);
+    if (e.attrs >= 0 && static_cast<std::size_t>(e.attrs) < r.file_attrs.size())
+        log_include_transform(r, r.file_attrs[static_cast<std::size_t>(e.attrs)]);
 }
 
 } // namespace dekcon

@@ -32,6 +32,9 @@ struct ModelFile {
 struct IncludeEntry {
     bool read = false;
     std::vector<std::string> lines;  // "included file: ...\n" and the like
+    // An *INCLUDE_TRANSFORM read: the tag of its file, whose offsets and
+    // transformation (r.file_attrs, resolved by then) follow the lines.
+    int attrs = -1;
 };
 
 struct Model {
@@ -53,9 +56,13 @@ struct Model {
 };
 
 // Scans the main deck (open in `deck` at its start, named r.sourcefile),
-// writes keywords.k to `keyword_of` and fills r.model. Every part of the
-// model that cannot be read is a warning on standard error and sets
-// r.incomplete.
+// writes keywords.k to `keyword_of` and fills r.model and r.file_attrs (the
+// offsets and transformations of each file, by tag: an *INCLUDE_TRANSFORM's
+// own added to those of the including file, which a plain *INCLUDE passes
+// on as they are). The cards of an *INCLUDE_TRANSFORM are read with the card
+// field reader through r.infile, which must not be open and is left closed.
+// Every part of the model that cannot be read is a warning on standard error
+// and sets r.incomplete.
 void build_model(Run& r, Stream& deck, Out& keyword_of);
 
 // Opens the model as read (all spans) as the working deck; with keywords set,

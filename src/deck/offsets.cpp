@@ -62,7 +62,8 @@ bool IncludeAttrs::any_offset() const {
 const IncludeAttrs& attrs_here(const Run& r) {
     static const IncludeAttrs none;
     if (r.block_attrs) return *r.block_attrs;
-    return r.file_attrs.empty() ? none : r.file_attrs[0];
+    const std::size_t tag = static_cast<std::size_t>(r.infile.line_tag());
+    return tag < r.file_attrs.size() ? r.file_attrs[tag] : none;
 }
 
 long offset_id(const Run& r, long id, IdKind k) {
@@ -219,8 +220,8 @@ bool trivial_include(const IncludeCards& cards) {
 bool include_factors_ok(Run& r, const IncludeCards& cards, const std::string& file) {
     if (cards.factors_ok) return true;
     std::fprintf(stderr,
-                 "dekcon: *INCLUDE_TRANSFORM %s: unit factors (FCTMAS %g, FCTTIM %g, FCTLEN %g, FCTTEM \"%s\") are "
-                 "not supported; the file is not read\n",
+                 "dekcon: warning: *INCLUDE_TRANSFORM %s: unit factors (FCTMAS %g, FCTTIM %g, FCTLEN %g, FCTTEM "
+                 "\"%s\") are not supported; the file is not read\n",
                  file.c_str(), cards.fctmas, cards.fcttim, cards.fctlen, cards.fcttem.c_str());
     r.incomplete = true;
     return false;

@@ -61,7 +61,11 @@ struct IncludeAttrs {
     bool any_offset() const;
 };
 
-// The attributes of the file the working deck's read position stands in.
+// The attributes of the file the working deck's read position stands in
+// (r.file_attrs by the file tag of the line being read, Stream::line_tag();
+// none past its end): a card cut short by the next keyword line still reads
+// with its own block's file. Cheap: a converter may ask per field, though
+// one that reads a block of one file asks once, after its card start.
 const IncludeAttrs& attrs_here(const Run& r);
 
 // An identifier plus an offset. Only ids above 0 move: 0 is none, and a
@@ -107,7 +111,7 @@ bool trivial_include(const IncludeCards& cards);
 
 // False, with a warning on standard error and the run marked incomplete,
 // when the include's unit factors leave `file` unread (each value would have
-// to be scaled by its dimension).
+// to be scaled by its dimension). `file` names the file for the warning.
 bool include_factors_ok(Run& r, const IncludeCards& cards, const std::string& file);
 
 // The debug-file lines of an include's attributes: its offsets and the

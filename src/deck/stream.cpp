@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <sys/stat.h>
 
 #include "driver/out.hpp"
@@ -57,6 +58,7 @@ bool Stream::open_spliced(std::vector<std::string> files, std::vector<Span> span
     files_ = std::move(files);
     spans_ = std::move(spans);
     tags_ = std::move(tags);
+    tag_lo_ = tag_hi_ = 0;
     adopt(fp, spans_.front().file);
     if (spans_.size() > 1 || spans_.front().begin != 0 || spans_.front().end >= 0) enter_span(0, spans_.front().begin);
     return true;
@@ -106,6 +108,7 @@ void Stream::close() {
     files_.clear();
     spans_.clear();
     tags_.clear();
+    tag_lo_ = tag_hi_ = 0;
     span_ = 0;
     file_ = -1;
     shift_ = 0;
@@ -113,12 +116,16 @@ void Stream::close() {
     newline_due_ = false;
 }
 
-int Stream::tag() const {
+int Stream::tag_at(long long at) const {
     if (tags_.empty()) return spans_.empty() ? 0 : spans_[span_].tag;
-    long long at = tell();
+    if (at >= tag_lo_ && at < tag_hi_) return tag_;
     auto it = std::upper_bound(tags_.begin(), tags_.end(), at,
                                [](long long v, const TagMark& m) { return v < m.at; });
-    return it == tags_.begin() ? tags_.front().tag : std::prev(it)->tag;
+    const std::size_t next = static_cast<std::size_t>(it - tags_.begin());
+    tag_ = next == 0 ? tags_.front().tag : tags_[next - 1].tag;
+    tag_lo_ = next == 0 ? std::numeric_limits<long long>::min() : tags_[next - 1].at;
+    tag_hi_ = next < tags_.size() ? tags_[next].at : std::numeric_limits<long long>::max();
+    return tag_;
 }
 
 void Stream::open_file(int file) {

@@ -80,8 +80,20 @@ public:
 
     long long tell() const { return shift_ + base_ + static_cast<long long>(pos_); }
     // The tag of the model file the current position reads from (0 for a
-    // plain file).
-    int tag() const;
+    // plain file): the file of the next byte.
+    int tag() const { return tag_at(tell()); }
+    // The tag of the file of the line being read: that of the byte before
+    // the position, so that at a line start (a card cut short by the next
+    // keyword line, a block read to its end) it is still the file of the
+    // line before, the block's own.
+    int line_tag() const {
+        const long long at = tell();
+        return tag_at(at > 0 ? at - 1 : 0);
+    }
+    // The tag of the byte at virtual position `at`. Cheap enough to ask per
+    // field: the range of positions of the last answer is kept, and only a
+    // position outside it is looked up.
+    int tag_at(long long at) const;
     void seek(long long pos);
     void rewind() { seek(0); }
 
@@ -210,6 +222,10 @@ private:
     std::vector<std::string> files_;
     std::vector<Span> spans_;
     std::vector<TagMark> tags_;
+    // tag()'s last answer and the virtual positions [lo, hi) it holds for.
+    mutable int tag_ = 0;
+    mutable long long tag_lo_ = 0;
+    mutable long long tag_hi_ = 0;
     std::size_t span_ = 0;
     int file_ = -1;
     long long shift_ = 0;

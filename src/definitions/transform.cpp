@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <map>
 #include <numbers>
+#include <set>
+#include <string>
 
 #include "deck/fields.hpp"
 #include "deck/keywords.hpp"
@@ -392,14 +394,23 @@ void resolve_transforms(Run& r, NodeLookup lookup) {
         if (!compose_rows(t, nodes, m)) r.incomplete = true;
         r.transformations[t.id] = m;
     }
-    for (IncludeAttrs& a : r.file_attrs) {
+    // An undefined id is warned about once, at the first file that names it
+    // (the files a positioned file includes inherit its ids).
+    std::set<long> undefined;
+    for (std::size_t tag = 0; tag < r.file_attrs.size(); ++tag) {
+        IncludeAttrs& a = r.file_attrs[tag];
         a.transformed = false;
         a.xf = Affine{};
         for (long id : a.tranids) {
             auto t = r.transformations.find(id);
             if (t == r.transformations.end()) {
-                std::fprintf(stderr, "dekcon: *INCLUDE_TRANSFORM names the transformation %ld, which is not defined\n",
-                             id);
+                if (undefined.insert(id).second) {
+                    const std::string file = tag < r.model.files.size() ? " of " + r.model.files[tag].path : "";
+                    std::fprintf(stderr,
+                                 "dekcon: warning: *INCLUDE_TRANSFORM%s names the transformation %ld, which is not "
+                                 "defined; the file is not moved by it\n",
+                                 file.c_str(), id);
+                }
                 r.incomplete = true;
                 continue;
             }

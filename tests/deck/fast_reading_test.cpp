@@ -708,6 +708,20 @@ TEST(FastReading, TagsOfOneFileFollowTheMarks) {
         in.seek(at[k]);
         EXPECT_EQ(in.tag(), expected[k]) << at[k];
     }
+    // Asked at every byte while reading on, and again backwards: the answer
+    // kept from the last question never stands for another range.
+    auto tag_of = [](long long pos) { return pos >= 9 && pos < 15 ? 2 : 0; };
+    in.rewind();
+    for (long long pos = 0; pos < 26; ++pos) {
+        EXPECT_EQ(in.tag(), tag_of(pos)) << pos;
+        in.get();
+    }
+    for (long long pos = 25; pos >= 0; pos -= 3) {
+        in.seek(pos);
+        EXPECT_EQ(in.tag(), tag_of(pos)) << pos;
+        // The line being read: at a line start, still the line before.
+        EXPECT_EQ(in.line_tag(), tag_of(pos > 0 ? pos - 1 : 0)) << pos;
+    }
     in.rewind();
     std::string line;
     in.take_line(line, 100);

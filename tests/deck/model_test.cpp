@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "deck/model.hpp"
+#include "deck/offsets.hpp"
 #include "support/fixture.hpp"
 
 namespace dekcon::test {
@@ -114,6 +115,44 @@ TEST(Model, NamesAreLookedForInTheFoldersInOrder) {
     EXPECT_EQ(opened, (std::vector<std::string>{"model.k", "x.k", "sub/s.k", "x.k", "p1/z.k", "p1/y.k"}));
     // x.k twice: once from the main deck, once from sub/s.k (no cycle).
     EXPECT_FALSE(m.r.incomplete);
+}
+
+// The attributes of each file, looked up at every keyword of both streams:
+// a positioned file's offsets reach the file it includes plainly, and not
+// the rest of the including file.
+TEST(Model, FileAttributesFollowTheReadPosition) {
+    Scanned m({
+        {"model.k", "*KEYWORD\n*INCLUDE_TRANSFORM\na.k\n       100         0        20\n\n\n         3\n"
+                    "*PART\n*INCLUDE_TRANSFORM\nb.k\n\n\n\n\n*END\n"},
+        {"a.k", "*NODE\n*INCLUDE\nb.k\n*SECTION_SHELL\n*END\n"},
+        {"b.k", "*MAT_ELASTIC\n"},
+    });
+    const Model& model = m.r.model;
+    ASSERT_EQ(model.files.size(), 4u);
+    ASSERT_EQ(m.r.file_attrs.size(), 4u);
+    EXPECT_EQ(m.r.file_attrs[2].idnoff, 100);  // b.k through a.k
+    EXPECT_EQ(m.r.file_attrs[2].tranids, std::vector<long>{3});
+    EXPECT_FALSE(m.r.file_attrs[3].any_offset());  // b.k again, from the main deck
+    ASSERT_EQ(model.includes.size(), 3u);
+    EXPECT_EQ(model.includes[0].attrs, 1);
+    EXPECT_EQ(model.includes[1].attrs, -1);  // a plain *INCLUDE lists no attributes
+    EXPECT_EQ(model.includes[2].attrs, 3);
+    auto walk = [&] {
+        std::string s;
+        m.r.infile.rewind();
+        while (keyword(m.r)) {
+            const IncludeAttrs& a = attrs_here(m.r);
+            s += m.r.cbuffer + " " + std::to_string(a.idnoff) + " " + std::to_string(a.idpoff) + "\n";
+        }
+        return s;
+    };
+    const std::string expected = "*KEYWORD 0 0\n*INCLUDE_TRANSFORM 0 0\n*NODE 100 20\n*INCLUDE 100 20\n"
+                                 "*MAT_ELASTIC 100 20\n*SECTION_SHELL 100 20\n*PART 0 0\n*INCLUDE_TRANSFORM 0 0\n"
+                                 "*MAT_ELASTIC 0 0\n*END 0 0\n";
+    ASSERT_TRUE(m.r.infile.open_spliced({m.dir.file("keywords.k")}, {Span{}}, model.keyword_tags));
+    EXPECT_TEXT(expected, walk());
+    ASSERT_TRUE(m.r.infile.open_spliced(model.paths(), model.spans));
+    EXPECT_TEXT(expected, walk());
 }
 
 } // namespace

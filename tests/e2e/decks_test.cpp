@@ -90,8 +90,9 @@ TEST(RealDecks, ConvertWithEveryOutputWritten) {
         {"arfi_vf105_main_freeformat.k",
          {"\"./nodes.dyn\"", "\"./elems.dyn\"", "\"./bc.dyn\"", "\"./PointLoads-f7.20-F1.0-FD0.020-a0.50.dyn\""}},
         {"000_yaris_stat_shock_absorber_loading_01.k",
-         {"*INCLUDE_TRANSFORM in deck.k, line 33, is not read", "\"YarisD_V2g_shock_abs_load_01_nodes.k\"",
-          "*INCLUDE_TRANSFORM in deck.k, line 40, is not read", "\"fixed_ground.k\" (named in deck.k, line 48)"}},
+         {"\"YarisD_V2g_shock_abs_load_01_nodes.k\" (named in deck.k, line 34) is not found",
+          "\"YarisD_V2g_shock_abs_load_01.k\" (named in deck.k, line 41) is not found",
+          "\"fixed_ground.k\" (named in deck.k, line 48) is not found"}},
     };
     int seen = 0;
     for (const auto& entry : fs::recursive_directory_iterator(decks)) {

@@ -10,6 +10,7 @@
 #include "deck/offsets.hpp"
 #include "definitions/transform.hpp"
 #include "support/fixture.hpp"
+#include "support/split_deck.hpp"
 
 namespace dekcon::test {
 namespace {
@@ -71,7 +72,6 @@ std::string strip_end(std::string s) {
 }
 
 TEST(IncludeTransform, PartIncludedTwiceEqualsTheHandAssembledDeck) {
-    GTEST_SKIP() << "needs include support";
     const Copy mesh{0, 0, 0, 0, 0, 0, 0, 0, {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}};
     // Copy A: translated by (0, 0, 50). Copy B: a quarter turn about z, then
     // translated by (100, 0, 0): (x, y, z) -> (100 - y, x, z).
@@ -88,12 +88,16 @@ TEST(IncludeTransform, PartIncludedTwiceEqualsTheHandAssembledDeck) {
     TempDir assembled;
     assembled.write("input.dekcon", settings_text);
     assembled.write("part.k", part_file(mesh));
-    assembled.write("model.k", "*KEYWORD\n" + include(a, 1) + include(b, 2) + transformations + "*END\n");
+    // Copy B's cards in comma form, with a comment line between them.
+    const std::string include_b = "*INCLUDE_TRANSFORM\npart.k\n9999999,2000,20,20,20,20,20\n$ idroff\n20,\n"
+                                  "0.0, 0.0, 0.0,,0\n2,\n";
+    assembled.write("model.k", "*KEYWORD\n" + include(a, 1) + include_b + transformations + "*END\n");
 
     TempDir by_hand;
     by_hand.write("input.dekcon", settings_text);
     by_hand.write("model.k",
-                  "*KEYWORD\n" + strip_end(part_file(a)) + strip_end(part_file(b)) + transformations + "*END\n");
+                  "*KEYWORD\n*KEYWORD\n" + strip_end(part_file(a)) + "*KEYWORD\n" + strip_end(part_file(b)) +
+                      transformations + "*END\n");
 
     Result ra = run_dekcon(assembled.path());
     Result rb = run_dekcon(by_hand.path());
@@ -107,6 +111,7 @@ TEST(IncludeTransform, PartIncludedTwiceEqualsTheHandAssembledDeck) {
     }
     // The debug entry of each include names its offsets and transformation.
     const std::string debug = assembled.read("debug.dekcon");
+    EXPECT_TEXT(without_include_entries(by_hand.read("debug.dekcon")), without_include_entries(debug));
     EXPECT_NE(debug.find("id offsets: node 1000 element 1000 part 10 material 10 set 10 curve 10 define 10 other 10\n"
                          "transformation: 1\n"),
               std::string::npos);
@@ -115,15 +120,105 @@ TEST(IncludeTransform, PartIncludedTwiceEqualsTheHandAssembledDeck) {
               std::string::npos);
 }
 
+// The cards of an *INCLUDE_TRANSFORM of `name` with the offsets of `c`.
+std::string include_transform(const std::string& name, const Copy& c, long tranid) {
+    return "*INCLUDE_TRANSFORM\n" + name + "\n" + i10(c.noff) + i10(c.eoff) + i10(c.poff) + i10(c.moff) +
+           i10(c.soff) + i10(c.foff) + i10(c.doff) + "\n" + i10(c.roff) + "\n\n" + i10(tranid) + "\n";
+}
+
+// A file positioned inside a positioned file: its offsets are its own plus
+// the including file's, its own transformation (defined in the including
+// file, whose IDDOFF renumbers it) acts first and the including file's
+// after it; a plain *INCLUDE in the positioned file passes its offsets and
+// transformation on unchanged.
+TEST(IncludeTransform, NestedIncludesAddOffsetsAndComposeTransformations) {
+    // outer.k: offsets A, moved by 1 (a translation by (10, 20, 30)).
+    const Copy a{100000, 2000, 30, 40, 50, 60, 70, 80, {}};
+    // inner.k, included by outer.k: offsets B and the quarter turn about z
+    // that outer.k defines as 2: (x, y, z) -> (-y, x, z), then the
+    // translation.
+    const Copy b{1000, 300, 5, 5, 5, 5, 5, 5, {}};
+    const Copy inner{0, 0, 0, 0, 0, 0, 0, 0, {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}};
+    const Copy inner_placed{a.noff + b.noff, a.eoff + b.eoff, a.poff + b.poff, a.moff + b.moff, a.soff + b.soff,
+                            a.foff + b.foff, a.doff + b.doff, a.roff + b.roff,
+                            {{10, 21, 30}, {10, 22, 30}, {9, 22, 30}, {9, 21, 30}}};
+    // plain.k, included by outer.k with *INCLUDE: its own ids start at 5.
+    const Copy plain{4, 4, 4, 4, 4, 4, 4, 4, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}};
+    const Copy plain_placed{a.noff + 4, a.eoff + 4, a.poff + 4, a.moff + 4, a.soff + 4, a.foff + 4, a.doff + 4,
+                            a.roff + 4, {{10, 20, 31}, {11, 20, 31}, {11, 21, 31}, {10, 21, 31}}};
+    const std::string quarter_turn =
+        "ROTATE           0.0       0.0       1.0       0.0       0.0       0.0      90.0\n";
+    const std::string translation = "*DEFINE_TRANSFORMATION\n         1\nTRANSL          10.0      20.0      30.0\n";
+    const std::string settings_text = settings("model.k", 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0);
+
+    TempDir split;
+    split.write("input.dekcon", settings_text);
+    split.write("model.k", "*KEYWORD\n" + include_transform("outer.k", a, 1) + translation + "*END\n");
+    split.write("outer.k", "*KEYWORD\n*DEFINE_TRANSFORMATION\n         2\n" + quarter_turn +
+                               include_transform("inner.k", b, 2) + "*INCLUDE\nplain.k\n*END\n");
+    split.write("inner.k", part_file(inner));
+    // plain.k ends with a card cut short by the end of the file: the
+    // rotation centre it leaves blank is the file's origin, and moves with
+    // the file.
+    const std::string generation = "*INITIAL_VELOCITY_GENERATION\n" + i10(1 + plain.soff) + "         1       0.0"
+                                   "       0.0       1.0       0.0\n";
+    split.write("plain.k", part_file(plain).substr(0, part_file(plain).size() - 5) + generation + "*END\n");
+
+    TempDir by_hand;
+    by_hand.write("input.dekcon", settings_text);
+    // Each file's lines up to its *END, its *KEYWORD line included.
+    auto up_to_end = [](const std::string& file) { return "*KEYWORD\n" + strip_end(file); };
+    by_hand.write("model.k", "*KEYWORD\n*KEYWORD\n*DEFINE_TRANSFORMATION\n" + i10(2 + a.doff) + "\n" + quarter_turn +
+                                 up_to_end(part_file(inner_placed)) + up_to_end(part_file(plain_placed)) +
+                                 "*INITIAL_VELOCITY_GENERATION\n" + i10(1 + plain_placed.soff) +
+                                 "         1       0.0       0.0       1.0       0.0\n"
+                                 "      10.0      20.0      30.0\n" +
+                                 translation + "*END\n");
+
+    Result rs = run_dekcon(split.path());
+    Result rh = run_dekcon(by_hand.path());
+    EXPECT_EQ(rs.status, 0) << rs.err;
+    EXPECT_EQ(rh.status, 0) << rh.err;
+    EXPECT_EQ(rs.err, "");
+    EXPECT_TEXT(rh.out, rs.out);
+    for (const char* name : {"model.card", "model.geom", "model.sets"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(by_hand.exists(name));
+        EXPECT_TEXT(by_hand.read(name), split.read(name));
+    }
+    const std::string debug = split.read("debug.dekcon");
+    EXPECT_TEXT(without_include_entries(by_hand.read("debug.dekcon")), without_include_entries(debug));
+    // Each include's entry: the file, then the offsets and transformations
+    // it is read with (ids of the definitions, innermost first).
+    EXPECT_NE(debug.find("\n*INCLUDE_TRANSFORM . . . recognized keyword\nincluded file: outer.k\n"
+                         "id offsets: node 100000 element 2000 part 30 material 40 set 50 curve 60 define 70 other 80\n"
+                         "transformation: 1\n"
+                         "  x1' =  1.0000000e+00 x +  0.0000000e+00 y +  0.0000000e+00 z +  1.0000000e+01\n"
+                         "  x2' =  0.0000000e+00 x +  1.0000000e+00 y +  0.0000000e+00 z +  2.0000000e+01\n"
+                         "  x3' =  0.0000000e+00 x +  0.0000000e+00 y +  1.0000000e+00 z +  3.0000000e+01\n\n"),
+              std::string::npos)
+        << debug;
+    EXPECT_NE(debug.find("\n*INCLUDE_TRANSFORM . . . recognized keyword\nincluded file: inner.k\n"
+                         "id offsets: node 101000 element 2300 part 35 material 45 set 55 curve 65 define 75 other 85\n"
+                         "transformation: 72 1\n"),
+              std::string::npos)
+        << debug;
+    EXPECT_NE(debug.find("\n*INCLUDE . . . recognized keyword\nincluded file: plain.k\n\n"), std::string::npos) << debug;
+}
+
 TEST(IncludeTransform, UnitFactorsLeaveTheFileUnread) {
-    GTEST_SKIP() << "needs include support";
     TempDir dir;
     dir.write("input.dekcon", settings("model.k", 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0));
     dir.write("part.k", "*KEYWORD\n*NODE\n       1             1.0             0.0             0.0\n*END\n");
     dir.write("model.k", "*KEYWORD\n*INCLUDE_TRANSFORM\npart.k\n\n\n    1000.0\n\n*END\n");
     Result res = run_dekcon(dir.path());
     EXPECT_EQ(res.status, 3);
+    EXPECT_NE(res.err.find("*INCLUDE_TRANSFORM \"part.k\" (named in model.k, line 3): unit factors (FCTMAS 1000"),
+              std::string::npos)
+        << res.err;
     EXPECT_EQ(dir.read("model.geom").find("       1  1.0"), std::string::npos);
+    // Not read: the entry is a skipped keyword's.
+    EXPECT_NE(dir.read("debug.dekcon").find("\n*INCLUDE_TRANSFORM . . . skipped\n"), std::string::npos);
 }
 
 // The real deck's includes: both name the translation by (0, 0, 50) that the

@@ -139,7 +139,9 @@ std::string without_include_entries(const std::string& debug) {
             continue;
         }
         if (dropping && (line.rfind("*INCLUDE", 0) == 0 || line.rfind("included file", 0) == 0 ||
-                         line.rfind("include path: ", 0) == 0))
+                         line.rfind("include path: ", 0) == 0 || line.rfind("id offsets: ", 0) == 0 ||
+                         line.rfind("title prefix: ", 0) == 0 || line.rfind("transformation:", 0) == 0 ||
+                         line.rfind("  x", 0) == 0))
             continue;
         dropping = false;
         out += line;
