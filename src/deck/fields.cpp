@@ -349,7 +349,15 @@ bool split_values(std::string_view line, CardLine& card) {
     return true;
 }
 
-Format line_format(const Run& r) { return r.block_format_set ? r.block_format : r.deck_format; }
+Format line_format(const Run& r) {
+    if (r.block_format_set) return r.block_format;
+    // The file's layout: announced on the line that includes it, or that of
+    // the file including it; the main deck's is set on its *KEYWORD line.
+    const std::vector<ModelFile>& files = r.model.files;
+    std::size_t tag = files.size() > 1 ? static_cast<std::size_t>(r.infile.line_tag()) : 0;
+    while (tag > 0 && tag < files.size() && !files[tag].own_format) tag = static_cast<std::size_t>(files[tag].parent);
+    return tag > 0 && tag < files.size() ? files[tag].format : r.deck_format;
+}
 
 double fblanks(Run& r, int width, int& flag) {
     if (flag == 1 && width > 0) {

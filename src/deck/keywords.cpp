@@ -69,7 +69,9 @@ bool keyword(Run& r) {
     for (char& c : r.cbuffer) c = upper(static_cast<unsigned char>(c));
     block_suffix(r);
     if (begins(r.cbuffer, "*PARAMETER")) ++r.place;
-    if (begins(r.cbuffer, "*KEYWORD")) deck_layout(r);
+    // An included file's *KEYWORD line sets no layout: the line that
+    // includes it does.
+    if (begins(r.cbuffer, "*KEYWORD") && in.line_tag() == 0) deck_layout(r);
     return true;
 }
 

@@ -234,7 +234,18 @@ private:
         // The keyword is the line's first word.
         std::string key = upper_text(trim(keyline));
         std::size_t blank = key.find_first_of(" \t");
-        if (blank != std::string::npos) key.resize(blank);
+        // A layout suffix right after the name or, after a blank, alone at
+        // the end of the line: the layout of the files the block names.
+        char suffix = 0;
+        if (blank != std::string::npos) {
+            std::string rest = trim(key.substr(blank));
+            if (rest.size() == 1 && (rest[0] == '+' || rest[0] == '%' || rest[0] == '-')) suffix = rest[0];
+            key.resize(blank);
+        }
+        if (key.size() > 3 && (key.back() == '+' || key.back() == '%' || key.back() == '-')) {
+            suffix = key.back();
+            key.pop_back();
+        }
         std::vector<BlockLine> lines;
         for (;;) {
             std::string_view head = in_.peek(1);
@@ -333,6 +344,10 @@ private:
             if (!resolve(n, tag, found, entry)) continue;
             int child = static_cast<int>(m_.files.size());
             m_.files.push_back(ModelFile{child, found, tag, depth});
+            if (suffix) {
+                m_.files.back().own_format = true;
+                m_.files.back().format = suffix == '+' ? Format::large : suffix == '%' ? Format::wide : Format::standard;
+            }
             r_.file_attrs.push_back(attrs);
             if (transform) m_.includes[entry].attrs = child;
             m_.includes[entry].lines.push_back("included file: " + found + "\n");

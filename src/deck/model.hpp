@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "deck/card_state.hpp"
 #include "deck/stream.hpp"
 
 namespace dekcon {
@@ -25,6 +26,11 @@ struct ModelFile {
     std::string path;   // as opened
     int parent = -1;    // tag of the including file
     int depth = 0;      // include nesting depth
+    // The field layout the including line announced with a suffix ("+"
+    // long, "%" wide, "-" standard); without one the file reads in the
+    // layout of the file that includes it.
+    bool own_format = false;
+    Format format = Format::standard;
 };
 
 // The debug entry of one include keyword of the model, in deck order: read

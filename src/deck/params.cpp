@@ -45,13 +45,19 @@ const ParamDef* visible(Run& r, const std::string& key, int place, std::size_t b
     Params& p = r.params;
     auto it = p.by_key.find(key);
     if (it == p.by_key.end()) return nullptr;
-    // A local definition of the current file masks every other one there.
-    int scope = param_scope(r);
-    bool locals = false;
+    // A local definition holds in its file and the files it includes, and
+    // masks every other one there: the nearest such file, from the current
+    // one up through the files that include it, decides.
     // (An expression sees only the definitions before it: a local one may
     // be computed from the name's other definition.)
-    for (std::size_t i : it->second)
-        if (p.defs[i].local && p.defs[i].scope == scope && i < before) locals = true;
+    int scope = -1;
+    for (int s = param_scope(r); s >= 0 && scope < 0; s = including_file(r, s))
+        for (std::size_t i : it->second)
+            if (p.defs[i].local && p.defs[i].scope == s && i < before) {
+                scope = s;
+                break;
+            }
+    const bool locals = scope >= 0;
     const ParamDef* first = nullptr;
     const ParamDef* last_before = nullptr;
     for (std::size_t i : it->second) {
@@ -301,9 +307,19 @@ bool expression_text(Run& r, std::string_view expr, std::string& text) {
     return true;
 }
 
-int param_scope(const Run&) { return 0; }
+int param_scope(const Run& r) { return r.model.files.size() > 1 ? r.infile.line_tag() : 0; }
 
-std::string deck_name(const Run& r) { return r.sourcefile.empty() ? r.infile.name() : r.sourcefile; }
+int including_file(const Run& r, int tag) {
+    const std::vector<ModelFile>& files = r.model.files;
+    return tag > 0 && static_cast<std::size_t>(tag) < files.size() ? files[static_cast<std::size_t>(tag)].parent : -1;
+}
+
+std::string deck_name(const Run& r) {
+    const std::vector<ModelFile>& files = r.model.files;
+    const std::size_t tag = static_cast<std::size_t>(param_scope(r));
+    if (tag > 0 && tag < files.size()) return files[tag].path;
+    return r.sourcefile.empty() ? r.infile.name() : r.sourcefile;
+}
 
 std::string current_line(Run& r) {
     Stream& in = r.infile;

@@ -60,6 +60,8 @@ bool expression_text(Run& r, std::string_view expr, std::string& text);
 
 // The file scope of the line being read (file tag of the current file).
 int param_scope(const Run& r);
+// The file that includes file `tag` (-1 for the main deck).
+int including_file(const Run& r, int tag);
 // The deck file being read, for warnings.
 std::string deck_name(const Run& r);
 // The text of the card line being read, for warnings.

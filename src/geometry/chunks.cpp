@@ -22,9 +22,8 @@ void worker_context(const Run& main, Run& w) {
     // The field layout of the block. A chunk holds no parameter reference
     // or inline expression (data_lines converts those on the main thread,
     // where the parameters are).
-    w.deck_format = main.deck_format;
-    w.block_format_set = main.block_format_set;
-    w.block_format = main.block_format;
+    w.deck_format = line_format(main);
+    w.block_format_set = false;
     w.place = main.place;
 }
 
