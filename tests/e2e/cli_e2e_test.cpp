@@ -24,11 +24,8 @@ namespace fs = std::filesystem;
 // The folder of the shared real decks, from the main checkout or a worktree
 // one level deeper; "" when there is none.
 std::string decks_dir() {
-    for (const char* up : {"/../shared/decks", "/../../shared/decks"}) {
-        std::string d = std::string(DEKCON_SOURCE_DIR) + up;
-        if (fs::is_directory(d)) return d;
-    }
-    return "";
+    std::string d = shared_folder() + "/decks";
+    return fs::is_directory(d) ? d : "";
 }
 
 const std::string small_deck = "*KEYWORD\n*TITLE\nplate\n*CONTROL_TERMINATION\n    0.0020         5\n"

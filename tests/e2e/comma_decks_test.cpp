@@ -11,12 +11,6 @@ namespace fs = std::filesystem;
 namespace dekcon::test {
 namespace {
 
-fs::path find_shared() {
-    const fs::path src(DEKCON_SOURCE_DIR);
-    for (const fs::path& p : {src / ".." / "shared", src / ".." / ".." / "shared"})
-        if (fs::exists(p)) return p;
-    return src / ".." / "shared";
-}
 
 std::string upper(std::string s) {
     for (char& c : s)
@@ -93,7 +87,7 @@ Run1 convert(const std::string& deck) {
 }
 
 TEST(CommaDecks, ConvertAsTheirFixedColumnTwins) {
-    fs::path decks = find_shared() / "decks";
+    fs::path decks = fs::path(shared_folder()) / "decks";
     if (!fs::exists(decks)) GTEST_SKIP() << "no decks at " << decks;
     int seen = 0;
     for (const auto& entry : fs::recursive_directory_iterator(decks)) {
@@ -124,7 +118,7 @@ TEST(CommaDecks, ConvertAsTheirFixedColumnTwins) {
 }
 
 TEST(CommaDecks, ValuesShowInTheOutputs) {
-    fs::path decks = find_shared() / "decks";
+    fs::path decks = fs::path(shared_folder()) / "decks";
     if (!fs::exists(decks)) GTEST_SKIP() << "no decks at " << decks;
     // *MAT_ELASTIC "1,1.0,10000.0,0.45,..." and *HOURGLASS "1,4,0.1,1".
     Run1 arfi = convert(read_file((decks / "arfi_vf105_main_freeformat.k").string()));

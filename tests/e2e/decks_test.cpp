@@ -14,15 +14,7 @@ namespace fs = std::filesystem;
 namespace dekcon::test {
 namespace {
 
-// The shared folder stands beside the checkout; a worktree one level deeper
-// (wt/<branch>) finds it one level further up.
-fs::path find_shared() {
-    const fs::path src(DEKCON_SOURCE_DIR);
-    for (const fs::path& p : {src / ".." / "shared", src / ".." / ".." / "shared"})
-        if (fs::exists(p)) return p;
-    return src / ".." / "shared";
-}
-const fs::path shared_dir = find_shared();
+const fs::path shared_dir = shared_folder();
 
 TEST(Acceptance, Case1MatchesEveryExpectedFile) {
     fs::path c = shared_dir / "acceptance" / "case1";

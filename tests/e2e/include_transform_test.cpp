@@ -225,12 +225,9 @@ TEST(IncludeTransform, UnitFactorsLeaveTheFileUnread) {
 // deck defines before them, with offsets written as zeros.
 TEST(IncludeTransform, CardsOfARealDeck) {
     namespace fs = std::filesystem;
-    const fs::path src(DEKCON_SOURCE_DIR);
-    fs::path deck;
-    for (const fs::path& p : {src / ".." / "shared", src / ".." / ".." / "shared"})
-        if (fs::exists(p / "decks" / "yaris_shock_absorber")) deck = p / "decks" / "yaris_shock_absorber" /
-                                                                   "000_yaris_stat_shock_absorber_loading_01.k";
-    if (deck.empty()) GTEST_SKIP() << "no shared decks";
+    const fs::path deck =
+        fs::path(shared_folder()) / "decks" / "yaris_shock_absorber" / "000_yaris_stat_shock_absorber_loading_01.k";
+    if (!fs::exists(deck)) GTEST_SKIP() << "no shared decks";
     Fixture f(read_file(deck.string()));
     int includes = 0;
     while (f.scan()) {

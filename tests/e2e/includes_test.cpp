@@ -16,13 +16,7 @@ namespace fs = std::filesystem;
 namespace dekcon::test {
 namespace {
 
-fs::path find_shared() {
-    const fs::path src(DEKCON_SOURCE_DIR);
-    for (const fs::path& p : {src / ".." / "shared", src / ".." / ".." / "shared"})
-        if (fs::exists(p)) return p;
-    return src / ".." / "shared";
-}
-const fs::path shared_dir = find_shared();
+const fs::path shared_dir = shared_folder();
 
 std::string all_on(const std::string& source, int contflag = 1) {
     return settings(source, 1, 1, 1, 1, 0, contflag, 1, 1, 1, 1, 1, 1, 1);

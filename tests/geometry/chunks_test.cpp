@@ -353,10 +353,8 @@ void expect_same_run(const RunFiles& want, const RunFiles& got) {
 }
 
 fs::path shared_decks() {
-    const fs::path src(DEKCON_SOURCE_DIR);
-    for (const fs::path& p : {src / ".." / "shared", src / ".." / ".." / "shared"})
-        if (fs::exists(p / "decks")) return p / "decks";
-    return {};
+    fs::path p = fs::path(shared_folder()) / "decks";
+    return fs::exists(p) ? p : fs::path();
 }
 
 TEST(Chunks, EveryRealDeckConvertsToTheSameBytesOnManyThreads) {

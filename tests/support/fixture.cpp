@@ -99,4 +99,11 @@ std::string settings(const std::string& source, int cardflag, int setflag, int g
     return s.str();
 }
 
+std::string shared_folder() {
+    const std::filesystem::path src(DEKCON_SOURCE_DIR);
+    for (const std::filesystem::path& p : {src / ".." / "shared", src / ".." / ".." / "shared"})
+        if (std::filesystem::exists(p)) return p.string();
+    return (src / ".." / "shared").string();
+}
+
 } // namespace dekcon::test

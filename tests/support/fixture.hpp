@@ -45,6 +45,11 @@ struct Fixture {
 
 // The whole content of a file ("" when it cannot be read).
 std::string read_file(const std::string& path);
+
+// The shared folder (real decks, the acceptance case) beside the checkout,
+// or beside the folder of a worktree one level deeper; the first place when
+// it is in neither.
+std::string shared_folder();
 void write_file(const std::string& path, const std::string& text);
 
 // A fresh directory below the system's temporary directory, removed on exit.
