@@ -49,7 +49,7 @@ for deck in "${decks[@]}"; do
         echo "same       $name"
     else
         echo "DIFFERENT  $name"
-        diff -r -q "$work/this/$name" "$work/other/$name" | sed 's/^/           /'
+        { diff -r -q "$work/this/$name" "$work/other/$name" || true; } | sed 's/^/           /'
         status=1
     fi
 done
