@@ -479,28 +479,21 @@ private:
         }
         std::fclose(test);
         struct stat st {};
-        if (stat(found.c_str(), &st) == 0)
-            for (const auto& id : output_ids_)
-                if (id.first == st.st_dev && id.second == st.st_ino) {
-                    m_.includes[entry].lines.push_back("included file not found: " + n.text + "\n");
-                    std::fprintf(stderr,
-                                 "dekcon: warning: included file \"%s\" (named in %s, line %ld) is an output of this "
-                                 "run, not read\n",
-                                 found.c_str(), including.c_str(), line);
-                    problem();
-                    return false;
-                }
-        if (stat(found.c_str(), &st) == 0)
-            for (const auto& id : open_ids_)
-                if (id.first == st.st_dev && id.second == st.st_ino) {
-                    m_.includes[entry].lines.push_back("included file not found: " + n.text + "\n");
-                    std::fprintf(stderr,
-                                 "dekcon: warning: included file \"%s\" (named in %s, line %ld) is already open: an "
-                                 "include cycle, not read again\n",
-                                 found.c_str(), including.c_str(), line);
-                    problem();
-                    return false;
-                }
+        const bool known = stat(found.c_str(), &st) == 0;
+        const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
+        auto among = [&](const std::vector<std::pair<dev_t, ino_t>>& ids) {
+            return known && std::find(ids.begin(), ids.end(), id) != ids.end();
+        };
+        const char* refused = among(output_ids_) ? "is an output of this run, not read"
+                              : among(open_ids_) ? "is already open: an include cycle, not read again"
+                                                 : nullptr;
+        if (refused) {
+            m_.includes[entry].lines.push_back("included file not found: " + n.text + "\n");
+            std::fprintf(stderr, "dekcon: warning: included file \"%s\" (named in %s, line %ld) %s\n", found.c_str(),
+                         including.c_str(), line, refused);
+            problem();
+            return false;
+        }
         return true;
     }
 
