@@ -338,7 +338,7 @@ std::string current_line(Run& r) {
 void deck_warning(Run& r, const std::string& what) {
     std::string text = "dekcon: warning: " + deck_name(r) + ": " + what + "\n";
     if (!r.params.warned.insert(text).second) return;
-    std::fputs(text.c_str(), stderr);
+    stderr_text(r, text, true);
 }
 
 void parameter_entry(Run& r) {

@@ -17,6 +17,7 @@
 #include "driver/log.hpp"
 #include "driver/run.hpp"
 #include "geometry/geometry.hpp"
+#include "geometry/overlap.hpp"
 #include "parts/parts.hpp"
 #include "sections/sections.hpp"
 
@@ -50,7 +51,10 @@ void accel_rows(Run& r) {
 }
 
 void geometry_rows(Run& r) {
-    if (r.geomflag == 1) {
+    if (join_geometry(r)) {
+        // Converted on its own thread while the sections before it ran.
+        r.infile.close();
+    } else if (r.geomflag == 1) {
         open_model(r, false);
         geometry_section(r);
         r.infile.close();
@@ -335,6 +339,9 @@ int run(Run& r, const std::string& settings_name) {
     collect_parameters(r);
     resolve_transforms(r, source_nodes);
 
+    // With more than one thread the geometry section runs on its own from
+    // here, beside the sections before it, and is joined at its place.
+    start_geometry(r);
     for (const Section& s : sections)
         if (s.when(r)) {
             r.progress.section(s.what);

@@ -6,6 +6,8 @@
 #include "deck/pass.hpp"
 #include "driver/run.hpp"
 
+#include <cstdio>
+
 namespace dekcon {
 
 void log_opening(Run& r, const std::string& source) { r.outfile.w("Opening %s file\n", source.c_str()); }
@@ -95,6 +97,14 @@ void log_note(Run& r, Note note) {
 }
 
 void log_closing(Run& r) { r.outfile.w("\n **************** FINISHED **************** \n"); }
+
+void stderr_text(Run& r, const std::string& text, bool deck) {
+    if (r.hold_stderr) {
+        r.held_stderr.push_back(HeldText{deck, text});
+        return;
+    }
+    std::fputs(text.c_str(), stderr);
+}
 
 namespace {
 // Families handled and reported by other passes are passed over; the rest

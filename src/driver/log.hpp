@@ -57,6 +57,10 @@ void log_truncated_real(Run& r, const char* name, double v);
 void log_note(Run& r, Note note);
 void log_closing(Run& r);
 
+// A text for standard error (a warning): written there, or held when the
+// run's context holds them (deck marks a deck warning, written once).
+void stderr_text(Run& r, const std::string& text, bool deck = false);
+
 // Final pass: a skipped entry for every keyword that no family handles.
 void final_pass(Run& r);
 std::span<const Rule> final_pass_rules();

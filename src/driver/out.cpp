@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace dekcon {
 
@@ -52,6 +53,15 @@ void Out::open_string(std::string& text) {
     owned_ = false;
     str_ = &text;
     name_ = "(string)";
+}
+
+void Out::swap(Out& o) noexcept {
+    std::swap(fp_, o.fp_);
+    std::swap(str_, o.str_);
+    std::swap(owned_, o.owned_);
+    name_.swap(o.name_);
+    std::swap(mem_, o.mem_);
+    std::swap(mem_size_, o.mem_size_);
 }
 
 void Out::fail(const char* what) {

@@ -50,6 +50,10 @@ public:
     void close();
     // What a memory stream holds so far.
     std::string text();
+    // Exchanges the streams of two Outs (a file handed to another context
+    // for a while and back). Not for memory streams: their buffer is tied
+    // to the Out that opened them.
+    void swap(Out& other) noexcept;
 
 private:
     [[noreturn]] void fail(const char* what);

@@ -33,6 +33,16 @@ struct CollectBlock {
     long long data;
 };
 class Workers;
+class GeometryAhead;
+
+// A text for standard error held back by a context that runs ahead of the
+// main run (the geometry section on its own thread), to be written when the
+// main run reaches its place; `deck` marks a deck warning, written once per
+// run.
+struct HeldText {
+    bool deck = false;
+    std::string text;
+};
 
 struct Run {
     // The command line.
@@ -185,6 +195,14 @@ struct Run {
     std::size_t chunk_bytes = std::size_t{128} << 10;
     // The worker threads, started for the first block that needs them.
     std::shared_ptr<Workers> workers;
+
+    // Set in the context of the geometry section when it runs on its own
+    // thread: its texts for standard error are held here instead.
+    bool hold_stderr = false;
+    std::vector<HeldText> held_stderr;
+    // The geometry section running ahead on its own thread, joined where
+    // the section stands among the others (see geometry/overlap.hpp).
+    std::shared_ptr<GeometryAhead> ahead;
 };
 
 } // namespace dekcon

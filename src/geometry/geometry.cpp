@@ -667,9 +667,13 @@ void geometry_section(Run& r) {
     run_block_pass(r, shell_pass);
     composite_warning(r);
     run_block_pass(r, solid_pass);
-    if (r.nsolid10 > 0)
-        std::fprintf(stderr, "dekcon: warning: %ld ten-node solid elements are written with their first eight nodes only\n",
-                     r.nsolid10);
+    if (r.nsolid10 > 0) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "dekcon: warning: %ld ten-node solid elements are written with their first eight nodes only\n",
+                      r.nsolid10);
+        stderr_text(r, text);
+    }
     run_block_pass(r, sph_pass);
     g.w("\n\n");
 }

@@ -33,10 +33,12 @@ void thickness_shells(Run& r) {
 
 void composite_warning(Run& r) {
     if (r.composite_blocks == 0) return;
-    std::fprintf(stderr,
-                 "dekcon: warning: %i composite shell block%s (*ELEMENT_SHELL_..._COMPOSITE) not converted: "
-                 "their elements are missing from the geometry file\n",
-                 r.composite_blocks, r.composite_blocks == 1 ? "" : "s");
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "dekcon: warning: %i composite shell block%s (*ELEMENT_SHELL_..._COMPOSITE) not converted: "
+                  "their elements are missing from the geometry file\n",
+                  r.composite_blocks, r.composite_blocks == 1 ? "" : "s");
+    stderr_text(r, text);
 }
 
 } // namespace dekcon

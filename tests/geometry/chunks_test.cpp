@@ -404,6 +404,152 @@ TEST(Chunks, JobsOption) {
     }
 }
 
+// The geometry section runs on its own thread beside the sections before it
+// when more than one thread is allowed; what it writes to the debug file,
+// standard output and standard error, and its counts, come out where the
+// one-thread run puts them. A deck whose geometry warns on standard error
+// (an undefined parameter in a node line, composite shells, ten-node
+// solids) after a part card that warns too, with a large node block and
+// shells in an included file.
+std::string overlap_mesh(int nodes) {
+    std::string d = "*KEYWORD\n*NODE\n";
+    for (int k = 1; k <= nodes; ++k)
+        d += field(k, 8) + field(k % 97, 16) + ".5" + field(k % 13, 14) + ".25" + field(k % 7, 13) + ".0\n";
+    d += "*ELEMENT_SHELL\n";
+    for (int k = 1; k <= nodes / 8; ++k)
+        d += field(k, 8) + field(1, 8) + field(k, 8) + field(k + 1, 8) + field(k + 2, 8) + field(k + 3, 8) + "\n";
+    d += "*END\n";
+    return d;
+}
+
+std::string overlap_deck() {
+    return "*KEYWORD\n"
+           "*TITLE\n"
+           "overlap of the geometry section\n"
+           "*PARAMETER\n"
+           "R scale          2.0\n"
+           "*PART\n"
+           "shells\n"
+           "&nopart          1         1\n"
+           "*SECTION_SHELL\n"
+           "         1         2       1.0\n"
+           "       1.0       1.0       1.0       1.0\n"
+           "*MAT_ELASTIC\n"
+           "         1    7.8e-9  210000.0       0.3\n"
+           "*INCLUDE\n"
+           "mesh.k\n"
+           "*NODE\n"
+           "  900001          &scale             1.0             2.0\n"
+           "  900002         &nonode             1.0             2.0\n"
+           "*ELEMENT_SHELL_COMPOSITE\n"
+           "     801       1  900001  900002  900001  900002\n"
+           "         1       0.5       0.0\n"
+           "*ELEMENT_SOLID\n"
+           "     901       2\n"
+           "       1       2       3       4       5       6       7       8       9      10\n"
+           "     902       2       1       2       3       4       5       6       7       8\n"
+           "*ELEMENT_SPH\n"
+           "  900001       3     0.001\n"
+           "*SET_NODE_LIST\n"
+           "         1\n"
+           "       1       2       3\n"
+           "*END\n";
+}
+
+struct BinaryRun {
+    Result res;
+    std::vector<std::pair<std::string, std::string>> files;
+};
+
+BinaryRun run_binary(const TempDir& dir, const std::string& args) {
+    BinaryRun b;
+    b.res = run_dekcon(dir.path(), "", args);
+    for (const char* name : {"deck.card", "deck.geom", "deck.sets", "debug.dekcon", "keywords.k", "accel_def.zeph"})
+        b.files.emplace_back(name, dir.exists(name) ? dir.read(name) : std::string("(none)"));
+    return b;
+}
+
+void expect_same_binary(const BinaryRun& want, const BinaryRun& got) {
+    EXPECT_EQ(want.res.status, got.res.status);
+    EXPECT_TEXT(want.res.out, got.res.out);
+    EXPECT_TEXT(want.res.err, got.res.err);
+    for (std::size_t k = 0; k < want.files.size(); ++k) {
+        SCOPED_TRACE(want.files[k].first);
+        EXPECT_TEXT(want.files[k].second, got.files[k].second);
+    }
+}
+
+TEST(Overlap, GeometryBesideTheKeywordSectionsGivesTheOneThreadBytes) {
+    TempDir one;
+    one.write("deck.k", overlap_deck());
+    one.write("mesh.k", overlap_mesh(8000));
+    one.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+    BinaryRun want = run_binary(one, "--jobs 1");
+    // Converted, but the undefined parameters leave part of the model unread.
+    EXPECT_EQ(want.res.status, 3) << want.res.err;
+    // The warnings, in the order of the sections: the part card's, then
+    // the geometry section's.
+    const std::string& err = want.res.err;
+    std::size_t part = err.find("\"nopart\" is not defined");
+    std::size_t node = err.find("\"nonode\" is not defined");
+    std::size_t composite = err.find("1 composite shell block ");
+    std::size_t tens = err.find("1 ten-node solid elements");
+    ASSERT_NE(part, std::string::npos) << err;
+    ASSERT_NE(node, std::string::npos) << err;
+    ASSERT_NE(composite, std::string::npos) << err;
+    ASSERT_NE(tens, std::string::npos) << err;
+    EXPECT_LT(part, node);
+    EXPECT_LT(node, composite);
+    EXPECT_LT(composite, tens);
+    for (int jobs : {2, 4, 15}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        TempDir many;
+        many.write("deck.k", overlap_deck());
+        many.write("mesh.k", overlap_mesh(8000));
+        many.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+        expect_same_binary(want, run_binary(many, "--jobs " + std::to_string(jobs)));
+    }
+    // Without the main input deck the geometry runs beside the set section
+    // alone.
+    TempDir bare1, bare4;
+    for (const TempDir* d : {&bare1, &bare4}) {
+        d->write("deck.k", overlap_deck());
+        d->write("mesh.k", overlap_mesh(8000));
+        d->write("input.dekcon", settings("deck.k", 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+    }
+    expect_same_binary(run_binary(bare1, "--jobs 1"), run_binary(bare4, "--jobs 4"));
+}
+
+// Every real deck, converted by the binary where it stands (its included
+// files found beside it): the same standard output, standard error, exit
+// status and files on one thread and on four.
+TEST(Overlap, EveryRealDeckGivesTheSameStreamsOnFourThreads) {
+    fs::path decks = shared_decks();
+    if (decks.empty()) GTEST_SKIP() << "no shared decks";
+    int seen = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(decks)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".k") continue;
+        ++seen;
+        SCOPED_TRACE(entry.path().string());
+        BinaryRun runs[2];
+        int k = 0;
+        for (const char* jobs : {"--jobs 1", "--jobs 4"}) {
+            TempDir dir;
+            // The deck named on the command line: the outputs go here.
+            dir.write("input.dekcon", settings("none.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+            BinaryRun& b = runs[k++];
+            b.res = run_dekcon(dir.path(), "", std::string(jobs) + " '" + fs::absolute(entry.path()).string() + "'");
+            std::string base = entry.path().stem().string() + ".";
+            for (std::string name : {base + "card", base + "geom", base + "sets", std::string("debug.dekcon"),
+                                     std::string("keywords.k"), std::string("accel_def.zeph")})
+                b.files.emplace_back(name, dir.exists(name) ? dir.read(name) : std::string("(none)"));
+        }
+        EXPECT_TRUE(runs[0].res.status == 0 || runs[0].res.status == 3) << runs[0].res.err;
+        expect_same_binary(runs[0], runs[1]);
+    }
+    EXPECT_GT(seen, 0);
+}
+
 TEST(Chunks, GeneratedDecksConvertToTheSameBytesOnManyThreads) {
     TempDir src;
     for (bool windows : {false, true}) {
