@@ -357,19 +357,6 @@ void ThickShellLines::lines(Run& r, int c, int flag, State& st) {
 }
 
 namespace {
-// The values of a comma-separated card line, in order (at most n; the rest
-// stay as they are): each field's text read as a card field reads it.
-void comma_values(std::string_view line, long* v, int n) {
-    std::size_t b = 0;
-    for (int k = 0; k < n; ++k) {
-        std::size_t c = line.find(',', b);
-        std::string_view f = line.substr(b, c == std::string_view::npos ? std::string_view::npos : c - b);
-        v[k] = to_long(field_value(f));
-        if (c == std::string_view::npos) break;
-        b = c + 1;
-    }
-}
-
 // The current line (at most 4096 characters) without its line end.
 std::string_view current_line(Stream& in) {
     std::string_view v = in.peek(4096);
@@ -413,12 +400,9 @@ void solid_nodes(Run& r, long (&n)[10], int& c, int& flag) {
         c = '*';
         return;
     }
-    std::string_view line = current_line(r.infile);
-    if (line.find(',') != std::string_view::npos) {
-        comma_values(line, n, 10);
-        c = next_card(r, flag);
-        return;
-    }
+    // A comma card (or one that names parameters) goes through the card
+    // field reader.
+    std::string_view line;
     std::size_t used = 0;
     if (fast_columns && whole_line(r.infile, line, used) && fixed_line(r.infile, line)) {
         LineFields f(line, widen_to(line_format(r)));
@@ -486,15 +470,8 @@ void SolidLines::lines(Run& r, int c, int flag, State&) {
         bool whole = fast_columns && whole_line(r.infile, line, used) && fixed_line(r.infile, line);
         if (whole ? solid_id_card(line, id_columns(r)) : solid_id_card(r.infile, id_columns(r))) {
             // Two cards: EID and PID, then N1 to N10 on the next data line.
-            long id[2] = {0, 0};
-            std::string_view first = current_line(r.infile);
-            if (first.find(',') != std::string_view::npos) {
-                comma_values(first, id, 2);
-            } else {
-                id[0] = to_long(fblanks(r, 8, flag));
-                id[1] = to_long(fblanks(r, 8, flag));
-            }
-            const long eid = plus_offset(id[0], eoff), pid = plus_offset(id[1], poff);
+            const long eid = plus_offset(to_long(fblanks(r, 8, flag)), eoff);
+            const long pid = plus_offset(to_long(fblanks(r, 8, flag)), poff);
             r.infile.skip_line();
             long n[10];
             solid_nodes(r, n, c, flag);
