@@ -215,22 +215,29 @@ void later_blocks(Run& r, const std::vector<CollectBlock>* group, Read read) {
     r.at_keyword = at_keyword;
 }
 
+// The head of a set block: its title card when the form has one (with the
+// file's title affixes) and its SID, the card left open for the attributes
+// after it. A _COLLECT set keeps its id: its blocks gather into one set.
+int set_head(Run& r, bool titled, std::string& title, int& flag) {
+    title = " ";
+    if (titled) {
+        readtitle(r, title);
+        title = with_affixes(r, title);
+    }
+    flag = 0;
+    card_start(r, flag);
+    return has_word(r.cbuffer, "COLLECT") ? ifield(r, flag) : static_cast<int>(idfield(r, flag, IdKind::set));
+}
+
 } // namespace
 
 void setcard(Run& r, int kind) {
     static constexpr const char* kind_word[] = {"", "node", "solid", "shell", "part"};
     const long long start = r.infile.tell();
-    bool titled = set_title_variant(r.cbuffer);
-    std::string title = " ";
-    if (titled) {
-        readtitle(r, title);
-        title = with_affixes(r, title);
-    }
-
+    const bool titled = set_title_variant(r.cbuffer);
+    std::string title;
     int flag = 0;
-    card_start(r, flag);
-    // A _COLLECT set keeps its id: its blocks gather into one set.
-    int sid = has_word(r.cbuffer, "COLLECT") ? ifield(r, flag) : static_cast<int>(idfield(r, flag, IdKind::set));
+    const int sid = set_head(r, titled, title, flag);
     float da1 = 0.0f, da2 = 0.0f, da3 = 0.0f, da4 = 0.0f;
     if (kind != 2) {
         da1 = rfield(r, flag);
@@ -276,16 +283,10 @@ void setcard(Run& r, int kind) {
 
 void setsegment(Run& r) {
     const long long start = r.infile.tell();
-    bool titled = segment_title_variant(r.cbuffer);
-    std::string title = " ";
-    if (titled) {
-        readtitle(r, title);
-        title = with_affixes(r, title);
-    }
-
+    const bool titled = segment_title_variant(r.cbuffer);
+    std::string title;
     int flag = 0;
-    card_start(r, flag);
-    int sid = has_word(r.cbuffer, "COLLECT") ? ifield(r, flag) : static_cast<int>(idfield(r, flag, IdKind::set));
+    const int sid = set_head(r, titled, title, flag);
     float da1 = rfield(r, flag);
     float da2 = rfield(r, flag);
     float da3 = rfield(r, flag);
