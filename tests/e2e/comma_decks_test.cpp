@@ -67,24 +67,7 @@ std::string fixed_twin(const std::string& deck, int& commas) {
     return out;
 }
 
-struct Run1 {
-    Result res;
-    std::string card, geom, sets, debug, accel;
-};
-
-Run1 convert(const std::string& deck) {
-    TempDir dir;
-    dir.write("deck.k", deck);
-    dir.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
-    Run1 r;
-    r.res = run_dekcon(dir.path());
-    r.card = dir.read("deck.card");
-    r.geom = dir.read("deck.geom");
-    r.sets = dir.read("deck.sets");
-    r.debug = dir.read("debug.dekcon");
-    r.accel = dir.read("accel_def.zeph");
-    return r;
-}
+DeckRun convert(const std::string& deck) { return convert_all_on(deck); }
 
 TEST(CommaDecks, ConvertAsTheirFixedColumnTwins) {
     fs::path decks = fs::path(shared_folder()) / "decks";
@@ -98,7 +81,7 @@ TEST(CommaDecks, ConvertAsTheirFixedColumnTwins) {
         if (commas == 0) continue;
         ++seen;
         SCOPED_TRACE(entry.path().filename().string() + ", " + std::to_string(commas) + " comma cards");
-        Run1 comma = convert(deck), fixed = convert(twin);
+        DeckRun comma = convert(deck), fixed = convert(twin);
         // An undefined name in an inline expression is the only difference:
         // the twin's field is blank without a warning.
         if (deck.find('<') == std::string::npos) {
@@ -121,15 +104,15 @@ TEST(CommaDecks, ValuesShowInTheOutputs) {
     fs::path decks = fs::path(shared_folder()) / "decks";
     if (!fs::exists(decks)) GTEST_SKIP() << "no decks at " << decks;
     // *MAT_ELASTIC "1,1.0,10000.0,0.45,..." and *HOURGLASS "1,4,0.1,1".
-    Run1 arfi = convert(read_file((decks / "arfi_vf105_main_freeformat.k").string()));
+    DeckRun arfi = convert(read_file((decks / "arfi_vf105_main_freeformat.k").string()));
     EXPECT_NE(arfi.card.find("1.000e+04"), std::string::npos);
     EXPECT_NE(arfi.card.find("4.500e-01"), std::string::npos);
     // *LOAD_NODE_POINT "314669,3,1,-2.74e-03,0".
-    Run1 loads = convert(read_file((decks / "arfi_point_loads_freeformat.k").string()));
+    DeckRun loads = convert(read_file((decks / "arfi_point_loads_freeformat.k").string()));
     EXPECT_NE(loads.card.find("314669"), std::string::npos);
     EXPECT_NE(loads.card.find("-2.740e-03"), std::string::npos);
     // *define_curve "2" / "0,0" / "1.0,191".
-    Run1 joint = convert(read_file((decks / "joint_revolute_lowercase_commas.k").string()));
+    DeckRun joint = convert(read_file((decks / "joint_revolute_lowercase_commas.k").string()));
     EXPECT_NE(joint.card.find("1.910e+02"), std::string::npos);
 }
 

@@ -9,24 +9,7 @@
 namespace dekcon::test {
 namespace {
 
-struct Converted {
-    Result res;
-    std::string card, geom, sets, debug, accel;
-};
-
-Converted convert(const std::string& deck) {
-    TempDir dir;
-    dir.write("deck.k", deck);
-    dir.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
-    Converted c;
-    c.res = run_dekcon(dir.path());
-    c.card = dir.read("deck.card");
-    c.geom = dir.read("deck.geom");
-    c.sets = dir.read("deck.sets");
-    c.debug = dir.read("debug.dekcon");
-    c.accel = dir.read("accel_def.zeph");
-    return c;
-}
+DeckRun convert(const std::string& deck) { return convert_all_on(deck); }
 
 TEST(DeckForms, EveryFormConvertsAsThePlainDeck) {
     const struct {
@@ -42,7 +25,7 @@ TEST(DeckForms, EveryFormConvertsAsThePlainDeck) {
         Model m = generate_model(gen);
         Choices plain_choices(seed * 7919);
         const std::string plain_deck = write_deck(m, DeckForm::plain, plain_choices);
-        Converted plain = convert(plain_deck);
+        DeckRun plain = convert(plain_deck);
         ASSERT_EQ(plain.res.status, 0) << plain.res.err;
         ASSERT_EQ(plain.res.err, "");
         // The model reaches every output.
@@ -52,7 +35,7 @@ TEST(DeckForms, EveryFormConvertsAsThePlainDeck) {
             Choices c(seed * 104729 + static_cast<std::uint64_t>(f.form));
             const std::string deck = write_deck(m, f.form, c);
             SCOPED_TRACE(std::string(f.name) + ", seed " + std::to_string(seed) + "\n" + deck);
-            Converted other = convert(deck);
+            DeckRun other = convert(deck);
             EXPECT_EQ(other.res.status, 0) << other.res.err;
             EXPECT_TEXT(plain.res.out, other.res.out);
             EXPECT_TEXT(plain.card, other.card);

@@ -106,4 +106,18 @@ std::string shared_folder() {
     return (src / ".." / "shared").string();
 }
 
+DeckRun convert_all_on(const std::string& deck) {
+    TempDir dir;
+    dir.write("deck.k", deck);
+    dir.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+    DeckRun c;
+    c.res = run_dekcon(dir.path());
+    c.card = dir.read("deck.card");
+    c.geom = dir.read("deck.geom");
+    c.sets = dir.read("deck.sets");
+    c.debug = dir.read("debug.dekcon");
+    c.accel = dir.read("accel_def.zeph");
+    return c;
+}
+
 } // namespace dekcon::test

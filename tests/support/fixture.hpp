@@ -77,6 +77,14 @@ struct Result {
 };
 Result run_dekcon(const std::string& dir, const std::string& input = "", const std::string& args = "");
 
+// A deck converted as deck.k in a fresh folder with every switch on
+// (contflag 1, stndflag 0): the run and every file it writes.
+struct DeckRun {
+    Result res;
+    std::string card, geom, sets, debug, accel;
+};
+DeckRun convert_all_on(const std::string& deck);
+
 // Settings text with the given switches, in the order of the settings file.
 std::string settings(const std::string& source, int cardflag, int setflag, int geomflag, int defflag,
                      int stndflag, int contflag, int icflag, int lcflag, int tranflag, int amrflag, int sphflag,
