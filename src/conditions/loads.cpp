@@ -9,6 +9,7 @@
 #include "deck/offsets.hpp"
 #include "conditions/converters.hpp"
 #include "deck/keywords.hpp"
+#include "deck/pass.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
 #include "definitions/transform.hpp"
@@ -31,9 +32,12 @@ int blast_segment_set(Run& r) {
     const Format block = r.block_format;
 
     int ssid = 0;
-    r.infile.rewind();
-    while (keyword(r) && !begins(r.cbuffer, "*END")) {
-        if (!begins(r.cbuffer, "*LOAD_SEGMENT_SET")) continue;
+    static constexpr Rule loads[] = {
+        {"*END", Act::end},
+        {"*LOAD_SEGMENT_SET", Act::accept},
+    };
+    PassWalk walk(r, loads);
+    for (const Rule* rule; (rule = walk.next()) && rule->act != Act::end;) {
         // Loads by rotation angle have other cards and are not converted.
         if (begins(r.cbuffer, "*LOAD_SEGMENT_SET_ANGLE")) continue;
         if (begins(r.cbuffer, "*LOAD_SEGMENT_SET_ID")) {

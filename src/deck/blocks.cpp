@@ -50,16 +50,6 @@ bool act(Run& r, std::span<const Rule> rules) {
     return true;
 }
 
-// True when the stream stands at the start of a line of the deck.
-bool at_line_start(Stream& in) {
-    long long p = in.tell();
-    if (p == 0) return true;
-    in.seek(p - 1);
-    int c = in.get();
-    in.seek(p);
-    return c == '\n';
-}
-
 } // namespace
 
 BlockIndex::Kind BlockIndex::kind_of(std::string_view line) {
@@ -90,6 +80,88 @@ long long BlockIndex::end_after(long long pos) const {
     auto it = std::upper_bound(entries_.begin(), entries_.end(), pos,
                                [](long long p, std::uint64_t e) { return p < static_cast<long long>(e >> 3); });
     return it == entries_.end() ? deck_end_ : static_cast<long long>(*it >> 3);
+}
+
+void KeywordIndex::clear() {
+    entries_.clear();
+    names_.clear();
+    ids_.clear();
+    end_ = -1;
+    complete_ = false;
+}
+
+bool KeywordIndex::note(long long pos, std::string_view line) {
+    if (pos < 0 || pos >= (1LL << (64 - name_bits))) return false;
+    std::string_view name = line.substr(0, std::min(line.find_first_of(" \t"), name_max));
+    auto it = ids_.find(name);
+    unsigned id;
+    if (it != ids_.end()) {
+        id = it->second;
+    } else {
+        if (names_.size() > name_mask) return false;
+        id = static_cast<unsigned>(names_.size());
+        Name& n = names_.emplace_back();
+        n.text = name;
+        n.parameter = begins(n.text, "*PARAMETER");
+        n.keyword_line = begins(n.text, "*KEYWORD");
+        ids_.emplace(n.text, id);
+    }
+    entries_.push_back(static_cast<std::uint64_t>(pos) << name_bits | id);
+    return true;
+}
+
+void KeywordIndex::build(Run& r) {
+    clear();
+    Stream& in = r.infile;
+    const std::string line = r.cbuffer;
+    const bool at_keyword = r.at_keyword;
+    const bool live = r.card.live;
+    const int place = r.place;
+    const int tag = r.keyword_tag;
+    const bool block_set = r.block_format_set;
+    const Format block = r.block_format;
+    const Format deck = r.deck_format;
+
+    bool fits = true;
+    in.rewind();
+    while (in.skip_to_line_starting('*')) {
+        const long long at = in.tell();
+        if (!keyword(r)) break;
+        if (!note(at, r.cbuffer)) {
+            fits = false;
+            break;
+        }
+    }
+    if (fits) {
+        end_ = in.tell();
+        complete_ = true;
+    } else {
+        clear();
+    }
+
+    r.cbuffer = line;
+    r.at_keyword = at_keyword;
+    r.card.live = live;
+    r.place = place;
+    r.keyword_tag = tag;
+    r.block_format_set = block_set;
+    r.block_format = block;
+    r.deck_format = deck;
+    in.rewind();
+}
+
+std::size_t KeywordIndex::first_from(long long at) const {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), at, [](std::uint64_t e, long long p) {
+        return static_cast<long long>(e >> name_bits) < p;
+    });
+    return static_cast<std::size_t>(it - entries_.begin());
+}
+
+void index_keywords(Run& r) {
+    r.keyword_index.clear();
+    if (!r.use_keyword_index) return;
+    r.keyword_index.build(r);
+    if (r.keyword_index.complete()) r.infile.attach_index(&r.keyword_index);
 }
 
 void run_block_pass(Run& r, std::span<const Rule> rules) {

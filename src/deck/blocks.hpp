@@ -8,8 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace dekcon {
@@ -56,6 +59,64 @@ private:
     long long deck_end_ = -1;
     bool complete_ = false;
 };
+
+// The keyword index of the working deck (keywords.k): where each of its
+// keyword lines starts and the line's name as the keyword scanner reads it
+// (upper case, a layout suffix taken off, up to the first blank). The passes
+// over keywords.k go by it from one keyword line that a row of their table
+// matches to the next, so that a pass costs what its own blocks cost, not
+// the bytes of the whole working deck. An entry is eight bytes (position and
+// name number); the names are kept once each.
+class KeywordIndex {
+public:
+    // Reads the working deck (r.infile, at any position) from its start to
+    // its end with the keyword scanner and notes every keyword line. The
+    // scanner's state in r (the current line, the parameter count, the
+    // deck's layout) is left as it was and the deck is rewound. A deck past
+    // what an entry can hold (2^40 bytes, 2^24 names) leaves the index
+    // incomplete: the passes then scan the deck as they always did.
+    void build(Run& r);
+
+    bool complete() const { return complete_; }
+    void clear();
+
+    std::size_t size() const { return entries_.size(); }
+    long long pos(std::size_t i) const { return static_cast<long long>(entries_[i] >> name_bits); }
+    unsigned name(std::size_t i) const { return static_cast<unsigned>(entries_[i] & name_mask); }
+    // The names met, by number, and what the scanner does with them beside
+    // a table's rows: counts the parameter keywords, takes the deck's layout
+    // from a *KEYWORD line.
+    std::size_t names() const { return names_.size(); }
+    std::string_view name_text(unsigned id) const { return names_[id].text; }
+    bool parameter(unsigned id) const { return names_[id].parameter; }
+    bool keyword_line(unsigned id) const { return names_[id].keyword_line; }
+    // The end of the deck.
+    long long end() const { return end_; }
+    // The first entry at or after position `at`.
+    std::size_t first_from(long long at) const;
+
+private:
+    static constexpr unsigned name_bits = 24;
+    static constexpr std::uint64_t name_mask = (std::uint64_t{1} << name_bits) - 1;
+    // Names are compared by the rows over their first characters only: a
+    // longer name is kept to this length.
+    static constexpr std::size_t name_max = 128;
+    struct Name {
+        std::string text;
+        bool parameter = false;
+        bool keyword_line = false;
+    };
+    bool note(long long pos, std::string_view line);
+
+    std::vector<std::uint64_t> entries_; // position << name_bits | name
+    std::deque<Name> names_;             // stable: ids_ views their texts
+    std::unordered_map<std::string_view, unsigned> ids_;
+    long long end_ = -1;
+    bool complete_ = false;
+};
+
+// Builds r.keyword_index over the working deck and hands it to r.infile.
+void index_keywords(Run& r);
 
 // Runs one pass of the given table over the source deck as run_pass does,
 // with the same actions and log entries in the same order, but visiting only

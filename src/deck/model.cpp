@@ -522,6 +522,7 @@ void open_model(Run& r, bool keywords) {
     if (keywords) {
         ok = r.infile.open_spliced({"keywords.k"}, {Span{}}, m.keyword_tags);
         if (!ok) throw IoError("reopen", "keywords.k", std::strerror(errno));
+        if (r.keyword_index.complete()) r.infile.attach_index(&r.keyword_index);
     } else if (m.spans.size() <= 1) {
         ok = r.infile.open(r.sourcefile);
         if (!ok) throw IoError("reopen", r.sourcefile, std::strerror(errno));

@@ -1,5 +1,6 @@
 #include "deck/pass.hpp"
 
+#include "deck/blocks.hpp"
 #include "deck/keywords.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
@@ -18,11 +19,65 @@ const Rule* find_rule(std::string_view line, std::span<const Rule> rules) {
     return nullptr;
 }
 
-void run_pass(Run& r, std::span<const Rule> rules) {
+bool at_line_start(Stream& in) {
+    long long p = in.tell();
+    if (p == 0) return true;
+    in.seek(p - 1);
+    int c = in.get();
+    in.seek(p);
+    return c == '\n';
+}
+
+PassWalk::PassWalk(Run& r, std::span<const Rule> rules) : r_(r), rules_(rules) {
     r.infile.rewind();
-    while (keyword(r)) {
-        const Rule* rule = find_rule(r.cbuffer, rules);
-        if (!rule) continue;
+    if (const KeywordIndex* index = r.infile.index()) {
+        read_.resize(index->names());
+        for (unsigned id = 0; id < read_.size(); ++id)
+            read_[id] = index->keyword_line(id) || find_rule(index->name_text(id), rules) != nullptr;
+    }
+}
+
+const Rule* PassWalk::next() {
+    Stream& in = r_.infile;
+    const KeywordIndex* index = in.index();
+    if (!index) {
+        while (keyword(r_))
+            if (const Rule* rule = find_rule(r_.cbuffer, rules_)) return rule;
+        return nullptr;
+    }
+    for (;;) {
+        // What was read since the last line: a caller that stopped inside a
+        // line, on a "*", leaves a keyword line there for the scanner that
+        // no entry holds.
+        if (started_ && !in.at_end() && in.peek(1)[0] == '*' && !at_line_start(in)) {
+            if (!keyword(r_)) return nullptr;
+            if (const Rule* rule = find_rule(r_.cbuffer, rules_)) return rule;
+            continue;
+        }
+        if (!started_) r_.place = 0;
+        started_ = true;
+        // The scanner goes on from where the reading stopped: the keyword
+        // lines before that were never its to see.
+        std::size_t i = index->first_from(in.tell());
+        for (; i < index->size(); ++i) {
+            unsigned id = index->name(i);
+            if (read_[id]) break;
+            if (index->parameter(id)) ++r_.place;
+        }
+        if (i == index->size()) {
+            in.seek(index->end());
+            keyword(r_);
+            return nullptr;
+        }
+        in.seek(index->pos(i));
+        if (!keyword(r_)) return nullptr;
+        if (const Rule* rule = find_rule(r_.cbuffer, rules_)) return rule;
+    }
+}
+
+void run_pass(Run& r, std::span<const Rule> rules) {
+    PassWalk walk(r, rules);
+    while (const Rule* rule = walk.next()) {
         switch (rule->act) {
         case Act::convert: rule->convert(r); break;
         case Act::skip: log_skipped(r); break;

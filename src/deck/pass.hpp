@@ -7,10 +7,12 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace dekcon {
 
 struct Run;
+class Stream;
 
 enum class Act {
     convert, // call the row's converter
@@ -34,5 +36,30 @@ struct Rule {
 const Rule* find_rule(std::string_view line, std::span<const Rule> rules);
 // Runs one pass of the given table over r.infile from its beginning.
 void run_pass(Run& r, std::span<const Rule> rules);
+
+// True when the stream stands at the start of a line (a position a reader
+// stopped at may be inside one).
+bool at_line_start(Stream& in);
+
+// The keyword lines of a pass, in deck order, from the start of r.infile:
+// each next() reads the next keyword line that a row of the table matches
+// into r.cbuffer, as the keyword scanner reads it, and returns that row
+// (nullptr at the end of the deck). That is `while (keyword(r))` with
+// find_rule; over a deck that has a keyword index, the keyword lines no row
+// matches are not read at all, only counted where the scanner counts them.
+// Whatever a caller reads between two calls is passed over as the scanner
+// passes over it.
+class PassWalk {
+public:
+    PassWalk(Run& r, std::span<const Rule> rules);
+    const Rule* next();
+
+private:
+    Run& r_;
+    std::span<const Rule> rules_;
+    // For each name of the index, whether its keyword lines must be read.
+    std::vector<bool> read_;
+    bool started_ = false;
+};
 
 } // namespace dekcon

@@ -100,6 +100,7 @@ void Stream::open_memory(std::string data) {
 
 void Stream::close() {
     clean_from_ = clean_until_ = -1;
+    index_ = nullptr;
     if (fp_) std::fclose(fp_);
     fp_ = nullptr;
     memory_ = false;

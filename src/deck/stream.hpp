@@ -18,6 +18,7 @@
 namespace dekcon {
 
 class Out;
+class KeywordIndex;
 
 // One byte range of a spliced stream: bytes [begin, end) of file `file`
 // (end < 0: up to the file's end), at virtual position `vbegin`, followed by
@@ -172,6 +173,12 @@ public:
     // position, so this needs no read.
     bool at_line_start() const { return pos_ == 0 ? base_ == 0 : data_[pos_ - 1] == '\n'; }
 
+    // The index of the keyword lines of the data now open, when the owner of
+    // both hands one over; dropped when the stream is closed or opened anew,
+    // so that it never stands for other data.
+    void attach_index(const KeywordIndex* index) { index_ = index; }
+    const KeywordIndex* index() const { return index_; }
+
     // Called after each block read from a file, with the file offset the
     // bytes read reach (the progress display). Kept over open() and close().
     using Watch = void (*)(void* ctx, const Stream& s, long long offset);
@@ -234,6 +241,7 @@ private:
     // Bytes known to hold no comma and no "&" (fixed_columns).
     long long clean_from_ = -1;
     long long clean_until_ = -1;
+    const KeywordIndex* index_ = nullptr;
 };
 
 } // namespace dekcon

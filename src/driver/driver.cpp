@@ -9,6 +9,7 @@
 
 #include "conditions/conditions.hpp"
 #include "contact/contact.hpp"
+#include "deck/blocks.hpp"
 #include "deck/keywords.hpp"
 #include "deck/model.hpp"
 #include "deck/params.hpp"
@@ -336,6 +337,7 @@ int run(Run& r, const std::string& settings_name) {
         keyword_of.close();
     }
     open_model(r, true);
+    index_keywords(r);
     collect_parameters(r);
     resolve_transforms(r, source_nodes);
 

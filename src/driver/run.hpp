@@ -187,6 +187,11 @@ struct Run {
     // Where each keyword line of the source deck starts, noted while
     // keywords.k is written; the geometry and set passes go by it.
     BlockIndex blocks;
+    // Where each keyword line of keywords.k starts, and its name; the
+    // passes over keywords.k go by it (unless switched off: they then scan
+    // keywords.k whole, as tests compare).
+    KeywordIndex keyword_index;
+    bool use_keyword_index = true;
 
     // Threads that convert the data lines of large node, element and set
     // blocks: 0 for one per core, 1 for none besides the main one. A block

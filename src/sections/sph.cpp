@@ -51,9 +51,12 @@ std::vector<std::string> sph_section_ids(Run& r) {
     const bool block_set = r.block_format_set;
     const Format block = r.block_format;
     std::vector<std::string> ids;
-    r.infile.rewind();
-    while (keyword(r) && !begins(r.cbuffer, "*END")) {
-        if (!begins(r.cbuffer, "*SECTION_SPH")) continue;
+    static constexpr Rule sections[] = {
+        {"*END", Act::end},
+        {"*SECTION_SPH", Act::accept},
+    };
+    PassWalk walk(r, sections);
+    for (const Rule* rule; (rule = walk.next()) && rule->act != Act::end;) {
         std::string title;
         if (begins(r.cbuffer, "*SECTION_SPH_TITLE") || ends_in(r.cbuffer, "TITLE")) readtitle(r, title);
         int flag = 0;

@@ -131,14 +131,6 @@ std::string tricky_deck(std::uint64_t seed, int n) {
     return d;
 }
 
-std::string crlf(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
 
 // Every output of the set and geometry sections on an in-memory deck.
 struct Outputs {

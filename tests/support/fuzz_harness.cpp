@@ -161,7 +161,8 @@ Files outputs(const std::string& dir, const std::string& deck_name) {
 // deck, runs, checks what the run left, and snapshots its outputs.
 Outcome run_once(const std::string& settings_text, bool no_settings, std::string_view deck,
                  const std::string& deck_name, char old_card, const std::string& dir, Files* files,
-                 const Files* included = nullptr, int jobs = 1, std::size_t chunk_bytes = 0) {
+                 const Files* included = nullptr, int jobs = 1, std::size_t chunk_bytes = 0,
+                 bool keyword_index = true) {
     Outcome out;
     int back = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     empty_dir(dir);
@@ -194,6 +195,7 @@ Outcome run_once(const std::string& settings_text, bool no_settings, std::string
         r.console.open_memory();
         r.answer = answer;
         r.jobs = jobs;
+        r.use_keyword_index = keyword_index;
         if (chunk_bytes) r.chunk_bytes = chunk_bytes;
         try {
             out.status = run(r);
@@ -330,15 +332,15 @@ Outcome convert_input(std::string_view input, const std::string& dir) {
             windows.push_back(c);
         }
         Files crlf_files;
-        Outcome w = run_once(settings_text, no_settings, windows, deck_name, old_card, dir, &crlf_files, nullptr, 3, 61);
-        if (w.status != out.status || w.error != out.error) fault("the deck with CRLF line ends, on three threads, ends differently");
-        if (w.console != out.console) fault("the deck with CRLF line ends, on three threads, prints differently");
+        Outcome w = run_once(settings_text, no_settings, windows, deck_name, old_card, dir, &crlf_files, nullptr, 3, 61, false);
+        if (w.status != out.status || w.error != out.error) fault("the deck with CRLF line ends, on three threads without the keyword index, ends differently");
+        if (w.console != out.console) fault("the deck with CRLF line ends, on three threads without the keyword index, prints differently");
         for (const auto& [name, text] : lf_files) {
             auto it = crlf_files.find(name);
-            if (it == crlf_files.end()) fault("the deck with CRLF line ends, on three threads, does not write " + name);
-            if (it->second != text) fault("the deck with CRLF line ends, on three threads, writes another " + name);
+            if (it == crlf_files.end()) fault("the deck with CRLF line ends, on three threads without the keyword index, does not write " + name);
+            if (it->second != text) fault("the deck with CRLF line ends, on three threads without the keyword index, writes another " + name);
         }
-        if (crlf_files.size() != lf_files.size()) fault("the deck with CRLF line ends, on three threads, writes other files");
+        if (crlf_files.size() != lf_files.size()) fault("the deck with CRLF line ends, on three threads without the keyword index, writes other files");
 
         // The same deck cut into a main deck and included files converts
         // like the deck itself, the entries of the include keywords aside.

@@ -40,7 +40,8 @@ const std::string& scratch_dir();
 // Empties `dir`, writes the settings file and the deck there, runs one
 // conversion inside it (answering "yes" to the overwrite question unless the
 // input says "n"; a switch-line deck without carriage returns runs a second
-// time with CRLF line ends, on three threads in small chunks, and a third
+// time with CRLF line ends, on three threads in small chunks and with the
+// passes scanning keywords.k whole instead of going by its index, and a third
 // time cut into a main deck and included files, which must both give the
 // same outputs) and
 // returns to the previous working directory. Aborts when the run reports

@@ -1,4 +1,5 @@
 #include "support/split_deck.hpp"
+#include "support/fixture.hpp"
 
 #include <vector>
 
@@ -13,15 +14,6 @@ std::string upper_head(const std::string& s, std::size_t at, std::size_t n) {
     return h;
 }
 
-std::string crlf(const std::string& s) {
-    std::string o;
-    o.reserve(s.size() + s.size() / 16);
-    for (std::size_t k = 0; k < s.size(); ++k) {
-        if (s[k] == '\n' && (k == 0 || s[k - 1] != '\r')) o.push_back('\r');
-        o.push_back(s[k]);
-    }
-    return o;
-}
 
 struct Rng {
     std::uint64_t s;
