@@ -375,13 +375,8 @@ void resolve_transforms(Run& r, NodeLookup lookup) {
     if (!named) return;
     // One pass over the working deck collects every definition.
     std::vector<TransformRows> defs;
-    r.infile.rewind();
-    while (keyword(r)) {
-        const Rule* rule = find_rule(r.cbuffer, transformation_pass);
-        if (!rule) continue;
-        if (rule->act == Act::end) break;
-        defs.push_back(read_rows(r));
-    }
+    PassWalk walk(r, transformation_pass);
+    for (const Rule* rule; (rule = walk.next()) && rule->act != Act::end;) defs.push_back(read_rows(r));
     r.infile.rewind();
     // Rows that position by nodes need their coordinates: one pass over the
     // node blocks of the model, only then.
