@@ -28,12 +28,14 @@ bool at_line_start(Stream& in) {
     return c == '\n';
 }
 
-PassWalk::PassWalk(Run& r, std::span<const Rule> rules) : r_(r), rules_(rules) {
+PassWalk::PassWalk(Run& r, std::span<const Rule> rules, bool quiet_accepts) : r_(r), rules_(rules) {
     r.infile.rewind();
     if (const KeywordIndex* index = r.infile.index()) {
         read_.resize(index->names());
-        for (unsigned id = 0; id < read_.size(); ++id)
-            read_[id] = index->keyword_line(id) || find_rule(index->name_text(id), rules) != nullptr;
+        for (unsigned id = 0; id < read_.size(); ++id) {
+            const Rule* rule = find_rule(index->name_text(id), rules);
+            read_[id] = index->keyword_line(id) || (rule && !(quiet_accepts && rule->act == Act::accept));
+        }
     }
 }
 
@@ -76,7 +78,7 @@ const Rule* PassWalk::next() {
 }
 
 void run_pass(Run& r, std::span<const Rule> rules) {
-    PassWalk walk(r, rules);
+    PassWalk walk(r, rules, true);
     while (const Rule* rule = walk.next()) {
         switch (rule->act) {
         case Act::convert: rule->convert(r); break;

@@ -51,7 +51,9 @@ bool at_line_start(Stream& in);
 // passes over it.
 class PassWalk {
 public:
-    PassWalk(Run& r, std::span<const Rule> rules);
+    // With `quiet_accepts`, the lines of Act::accept rows are passed over
+    // like lines no row matches (a pass does nothing with them).
+    PassWalk(Run& r, std::span<const Rule> rules, bool quiet_accepts = false);
     const Rule* next();
 
 private:

@@ -25,6 +25,9 @@
 
 namespace dekcon {
 
+// The data bytes of a chunk of a large geometry or set block.
+inline constexpr std::size_t default_chunk_bytes = std::size_t{128} << 10;
+
 // One block of a *SET_..._COLLECT set in the source deck: where the block
 // starts (the line after its keyword line) and where its data lines start
 // (the line after its SID card).
@@ -197,7 +200,7 @@ struct Run {
     // blocks: 0 for one per core, 1 for none besides the main one. A block
     // is cut into chunks of about chunk_bytes of data lines.
     int jobs = 0;
-    std::size_t chunk_bytes = std::size_t{128} << 10;
+    std::size_t chunk_bytes = default_chunk_bytes;
     // The worker threads, started for the first block that needs them.
     std::shared_ptr<Workers> workers;
 

@@ -219,7 +219,7 @@ void later_blocks(Run& r, const std::vector<CollectBlock>* group, Read read) {
 // file's title affixes) and its SID, the card left open for the attributes
 // after it. A _COLLECT set keeps its id: its blocks gather into one set.
 int set_head(Run& r, bool titled, std::string& title, int& flag) {
-    title = " ";
+    title.assign(1, ' ');
     if (titled) {
         readtitle(r, title);
         title = with_affixes(r, title);

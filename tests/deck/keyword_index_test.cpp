@@ -138,6 +138,8 @@ constexpr Rule some_rows[] = {
     {"*EOS", Act::convert, step_back},
     {"*MAT_X", Act::convert, record},
     {"*DATABASE_HISTORY_NODE", Act::convert, record, 0, '_'},
+    {"*OTHER", Act::accept},
+    {"*PARAMETER_EXPRESSION", Act::accept},
     {"*END", Act::end},
 };
 constexpr Rule every_line[] = {

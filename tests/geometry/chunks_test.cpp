@@ -361,7 +361,7 @@ TEST(Chunks, EveryRealDeckConvertsToTheSameBytesOnManyThreads) {
         // 3: a deck whose included files are not beside it here.
         EXPECT_TRUE(want.status == 0 || want.status == 3) << want.status;
         // Chunks forced small, and the default size.
-        for (std::size_t chunk : {std::size_t{97}, std::size_t{2000}, dekcon::Run{}.chunk_bytes}) {
+        for (std::size_t chunk : {std::size_t{97}, std::size_t{2000}, default_chunk_bytes}) {
             SCOPED_TRACE("chunk " + std::to_string(chunk));
             expect_same_run(want, run_here(entry.path(), 4, chunk));
         }
@@ -555,7 +555,7 @@ TEST(Chunks, GeneratedDecksConvertToTheSameBytesOnManyThreads) {
             SCOPED_TRACE("jobs " + std::to_string(jobs));
             expect_same_run(want, run_here(src.file("deck.k"), jobs, 4096));
         }
-        expect_same_run(want, run_here(src.file("deck.k"), 2, dekcon::Run{}.chunk_bytes));
+        expect_same_run(want, run_here(src.file("deck.k"), 2, default_chunk_bytes));
     }
 }
 
