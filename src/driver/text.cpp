@@ -114,7 +114,6 @@ constexpr char digit_pairs[] = "000102030405060708091011121314151617181920212223
     if (count == 1) *--end = static_cast<char>('0' + hi % 10);
 }
 
-
 // "%.<prec>e" of the digits n (prec+1 of them) and decimal exponent x10 from
 // exact_digits, with its sign: sign, d.ddd (no point when prec is 0), e, the
 // exponent's sign and two or three digits. Returns the end.
@@ -277,7 +276,6 @@ void LineOut::text(std::string_view s) {
     n_ += s.size();
 }
 
-
 TextLine::~TextLine() {
     if (buf_ != local_) delete[] buf_;
 }
@@ -323,13 +321,32 @@ TextLine& TextLine::integer(long v, int width) {
     return *this;
 }
 
-namespace {
-// inf, -inf, nan or -nan as printf spells them for `conv` ('e' or 'f').
-std::size_t nonfinite(char* out, std::size_t size, double v, int prec, char conv) {
-    const int k = conv == 'e' ? std::snprintf(out, size, "%.*e", prec, v) : std::snprintf(out, size, "%.*f", prec, v);
-    return k > 0 ? static_cast<std::size_t>(k) : 0;
+void TextLine::other_real(double v, int width, int prec, char conv) {
+    const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
+    if (!std::isfinite(v)) {
+        // inf, -inf, nan or -nan as printf spells them.
+        char tmp[8];
+        const int k = conv == 'e' ? std::snprintf(tmp, sizeof tmp, "%.*e", prec, v)
+                                  : std::snprintf(tmp, sizeof tmp, "%.*f", prec, v);
+        padded(tmp, k > 0 ? static_cast<std::size_t>(k) : 0, width);
+        return;
+    }
+    // %e: sign, digit, point, prec digits, e, sign, at most three exponent
+    // digits; %f: sign, at most 309 digits, point, prec digits.
+    const std::size_t digits = static_cast<std::size_t>(prec > 0 ? prec : 0);
+    const std::size_t most = conv == 'e' ? digits + 8 : digits + 312;
+    char* p = room(std::max(w, most));
+    auto res = std::to_chars(p, p + most, v, conv == 'e' ? std::chars_format::scientific : std::chars_format::fixed,
+                             prec);
+    const std::size_t len = static_cast<std::size_t>(res.ptr - p);
+    if (len < w) {
+        std::memmove(p + (w - len), p, len);
+        std::memset(p, ' ', w - len);
+        n_ += w;
+    } else {
+        n_ += len;
+    }
 }
-} // namespace
 
 TextLine& TextLine::sci(double v, int width, int prec) {
     std::uint64_t n = 0;
@@ -349,24 +366,7 @@ TextLine& TextLine::sci(double v, int width, int prec) {
         n_ = static_cast<std::size_t>(p - buf_);
         return *this;
     }
-    if (!std::isfinite(v)) {
-        char tmp[8];
-        padded(tmp, nonfinite(tmp, sizeof tmp, v, prec, 'e'), width);
-        return *this;
-    }
-    // Sign, d, point, prec digits, e, sign, at most three exponent digits.
-    const std::size_t most = static_cast<std::size_t>(prec > 0 ? prec : 0) + 8;
-    const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
-    char* p = room(std::max(w, most));
-    auto res = std::to_chars(p, p + most, v, std::chars_format::scientific, prec);
-    const std::size_t len = static_cast<std::size_t>(res.ptr - p);
-    if (len < w) {
-        std::memmove(p + (w - len), p, len);
-        std::memset(p, ' ', w - len);
-        n_ += w;
-    } else {
-        n_ += len;
-    }
+    other_real(v, width, prec, 'e');
     return *this;
 }
 
@@ -395,24 +395,7 @@ TextLine& TextLine::fixed(double v, int width, int prec) {
         n_ = static_cast<std::size_t>(p - buf_);
         return *this;
     }
-    if (!std::isfinite(v)) {
-        char tmp[8];
-        padded(tmp, nonfinite(tmp, sizeof tmp, v, prec, 'f'), width);
-        return *this;
-    }
-    // Sign, at most 309 digits before the point, the point, prec digits.
-    const std::size_t most = static_cast<std::size_t>(prec > 0 ? prec : 0) + 312;
-    const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
-    char* p = room(std::max(w, most));
-    auto res = std::to_chars(p, p + most, v, std::chars_format::fixed, prec);
-    const std::size_t len = static_cast<std::size_t>(res.ptr - p);
-    if (len < w) {
-        std::memmove(p + (w - len), p, len);
-        std::memset(p, ' ', w - len);
-        n_ += w;
-    } else {
-        n_ += len;
-    }
+    other_real(v, width, prec, 'f');
     return *this;
 }
 

@@ -34,7 +34,8 @@ private:
 // makes room for what it writes, in a local buffer first and on the heap
 // past it. Each conversion writes the bytes of the printf conversion named
 // beside it, for every value (negative zero, inf, nan and subnormals
-// included). Widths are field widths as in the format (0 or more).
+// included). Widths and precisions are those written in the format (0 or
+// more).
 class TextLine {
 public:
     TextLine() = default;
@@ -72,6 +73,10 @@ private:
     void grow(std::size_t k);
     // Blanks up to `width` before a conversion of len bytes, then the bytes.
     void padded(const char* s, std::size_t len, int width);
+    // "%<width>.<prec>e" (conv 'e') or "%<width>.<prec>f" (conv 'f') of the
+    // values outside the exact integer paths: std::to_chars, inf and nan
+    // by printf.
+    void other_real(double v, int width, int prec, char conv);
 
     char local_[256];
     char* buf_ = local_;
