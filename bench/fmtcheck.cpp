@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "geometry/columns.hpp"
+#include "driver/text.hpp"
 
 namespace {
 

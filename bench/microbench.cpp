@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "deck/fields.hpp"
-#include "geometry/columns.hpp"
 #include "deck/keywords.hpp"
 #include "driver/run.hpp"
+#include "driver/text.hpp"
 
 namespace dekcon {
 namespace {

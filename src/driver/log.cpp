@@ -5,75 +5,111 @@
 #include "deck/params.hpp"
 #include "deck/pass.hpp"
 #include "driver/run.hpp"
+#include "driver/text.hpp"
 
 #include <cstdio>
+#include <string_view>
 
 namespace dekcon {
 
-void log_opening(Run& r, const std::string& source) { r.outfile.w("Opening %s file\n", source.c_str()); }
+namespace {
+
+// "<text>" to the debug file.
+void put(Run& r, const TextLine& t) { r.outfile.put(t.view()); }
+
+// "\n%s<text>" of the keyword line.
+void keyword_entry(Run& r, std::string_view text) {
+    TextLine t;
+    t.ch('\n').str(r.cbuffer.c_str()).text(text);
+    put(r, t);
+}
+
+// "%10s:%10i<text>" / "%10s:%10li<text>"
+void int_entry(Run& r, const char* name, long v, std::string_view text) {
+    TextLine t;
+    t.right(name, 10).ch(':').integer(v, 10).text(text);
+    put(r, t);
+}
+
+// "%10s:%10.3e<text>"
+void real_entry(Run& r, const char* name, double v, std::string_view text) {
+    TextLine t;
+    t.right(name, 10).ch(':').sci(v, 10, 3).text(text);
+    put(r, t);
+}
+
+} // namespace
+
+void log_opening(Run& r, const std::string& source) {
+    TextLine t;
+    t.text("Opening ").str(source.c_str()).text(" file\n");
+    put(r, t);
+}
 
 void log_recognized(Run& r) {
     ++r.tally.converted;
-    r.outfile.w("\n%s . . . recognized keyword\n", r.cbuffer.c_str());
+    keyword_entry(r, " . . . recognized keyword\n");
 }
 
 void log_recognized_accel(Run& r) {
     ++r.tally.converted;
-    r.outfile.w("\n%s . . . recognized keyword using accelerometer functionality\n", r.cbuffer.c_str());
+    keyword_entry(r, " . . . recognized keyword using accelerometer functionality\n");
 }
 
 void log_skipped(Run& r) {
     r.tally.skip(r.cbuffer);
-    r.outfile.w("\n%s . . . skipped\n", r.cbuffer.c_str());
+    keyword_entry(r, " . . . skipped\n");
 }
 
-void log_noloss(Run& r) { r.outfile.w("no unused variables\n"); }
+void log_noloss(Run& r) { r.outfile.put("no unused variables\n"); }
 
-void log_noloss_ceramic(Run& r) { r.outfile.w("no unused variable:\n"); }
+void log_noloss_ceramic(Run& r) { r.outfile.put("no unused variable:\n"); }
 
-void log_unused(Run& r) { r.outfile.w("unused variables:\n"); }
+void log_unused(Run& r) { r.outfile.put("unused variables:\n"); }
 
-void log_real(Run& r, const char* name, double v) { r.outfile.w("%10s:%10.3e\n", name, v); }
+void log_real(Run& r, const char* name, double v) { real_entry(r, name, v, "\n"); }
 
-void log_int(Run& r, const char* name, int v) { r.outfile.w("%10s:%10i\n", name, v); }
+void log_int(Run& r, const char* name, int v) { int_entry(r, name, v, "\n"); }
 
 void log_text(Run& r, const char* name, const std::string& text) {
-    r.outfile.w("%10s:%10s\n", name, text.c_str());
+    TextLine t;
+    t.right(name, 10).ch(':').right(text.c_str(), 10).ch('\n');
+    put(r, t);
 }
 
 void log_changed(Run& r, const char* name, int v, Changed how) {
     ++r.tally.changed;
     switch (how) {
-    case Changed::changing_to_1: r.outfile.w("%10s:%10i . . . Changing to 1 in Tessarin input\n", name, v); break;
-    case Changed::changed_to_1: r.outfile.w("%10s:%10i . . . Changed to 1 for Tessarin input\n", name, v); break;
-    case Changed::changed_to_100: r.outfile.w("%10s:%10i . . . Changed to 100 for Tessarin input\n", name, v); break;
-    case Changed::changed_to_0: r.outfile.w("%10s:%10i . . . Changed to 0 for Tessarin input\n", name, v); break;
-    case Changed::changed_ioopt: r.outfile.w("%10s:%10i . . . Changed to ioopt=1 for Tessarin input\n", name, v); break;
+    case Changed::changing_to_1: int_entry(r, name, v, " . . . Changing to 1 in Tessarin input\n"); break;
+    case Changed::changed_to_1: int_entry(r, name, v, " . . . Changed to 1 for Tessarin input\n"); break;
+    case Changed::changed_to_100: int_entry(r, name, v, " . . . Changed to 100 for Tessarin input\n"); break;
+    case Changed::changed_to_0: int_entry(r, name, v, " . . . Changed to 0 for Tessarin input\n"); break;
+    case Changed::changed_ioopt: int_entry(r, name, v, " . . . Changed to ioopt=1 for Tessarin input\n"); break;
     }
 }
 
 void log_changed_ilopt(Run& r, const char* name, double v) {
     ++r.tally.changed;
-    r.outfile.w("%10s:%10.3e . . . Changed ilopt to 0.0 in Tessarin input\n", name, v);
+    real_entry(r, name, v, " . . . Changed ilopt to 0.0 in Tessarin input\n");
 }
 
 void log_applied(Run& r, const char* name, double v) {
-    r.outfile.w("%10s:%10.3e . . . Applied to data points\n", name, v);
+    real_entry(r, name, v, " . . . Applied to data points\n");
 }
 
 void log_truncated(Run& r, const char* name, int v) {
     ++r.tally.truncated;
-    r.outfile.w("%10s:%10i . . . Not all values printed\n", name, v);
+    int_entry(r, name, v, " . . . Not all values printed\n");
 }
 
 void log_truncated_long(Run& r, const char* name, long v) {
     ++r.tally.truncated;
-    r.outfile.w("%10s:%10li . . . Not all values printed\n", name, v);
+    int_entry(r, name, v, " . . . Not all values printed\n");
 }
 
 void log_truncated_real(Run& r, const char* name, double v) {
     ++r.tally.truncated;
-    r.outfile.w("%10s:%10.3e . . . Not all values printed\n", name, v);
+    real_entry(r, name, v, " . . . Not all values printed\n");
 }
 
 void log_note(Run& r, Note note) {
@@ -96,7 +132,7 @@ void log_note(Run& r, Note note) {
     r.outfile.put(text);
 }
 
-void log_closing(Run& r) { r.outfile.w("\n **************** FINISHED **************** \n"); }
+void log_closing(Run& r) { r.outfile.put("\n **************** FINISHED **************** \n"); }
 
 void stderr_text(Run& r, const std::string& text, bool deck) {
     if (r.hold_stderr) {

@@ -1,9 +1,9 @@
-// Fast reading and writing of geometry data lines: a data line that stands
-// whole in the deck's read buffer is taken apart with the same field rules as
-// the card field reader (fblanks), and its output line is formatted into a
-// local buffer byte for byte as the printf formats would write it. Lines that
-// do not fit (overlong, or the last line of a deck without a line end) take the
-// card field reader's path.
+// Fast reading of geometry data lines: a data line that stands whole in the
+// deck's read buffer is taken apart with the same field rules as the card
+// field reader (fblanks); its output line is formatted with LineOut
+// (driver/text.hpp) byte for byte as the printf formats would write it. Lines
+// that do not fit (overlong, or the last line of a deck without a line end)
+// take the card field reader's path.
 #pragma once
 
 #include <cstddef>
@@ -52,21 +52,5 @@ bool whole_line(Stream& in, std::string_view& line, std::size_t& consumed);
 inline bool fixed_line(Stream& in, std::string_view line) { return in.fixed_columns(line.size()); }
 // The `widen` of LineFields for a layout.
 inline int widen_to(Format f) { return f == Format::large ? 20 : f == Format::wide ? 10 : 0; }
-
-// An output line under construction.
-class LineOut {
-public:
-    // "%<width>li" / "%<width>i"
-    void integer(long v, int width);
-    // "%<width>.<prec>e" of a double
-    void sci(double v, int width, int prec);
-    void text(std::string_view s);
-    void ch(char c) { buf_[n_++] = c; }
-    std::string_view view() const { return {buf_, n_}; }
-
-private:
-    char buf_[512];
-    std::size_t n_ = 0;
-};
 
 } // namespace dekcon

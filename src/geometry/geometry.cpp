@@ -16,6 +16,7 @@
 #include "deck/variant.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
+#include "driver/text.hpp"
 #include "geometry/chunks.hpp"
 #include "geometry/columns.hpp"
 

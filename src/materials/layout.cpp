@@ -6,6 +6,7 @@
 #include "deck/keywords.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
+#include "driver/text.hpp"
 
 namespace dekcon {
 
@@ -36,44 +37,51 @@ std::string title_or(Run& r, std::string_view titled, std::string_view name) {
 }
 
 void material_definition(Run& r, const std::string& mid, int mtyp, float ro, const std::string& title) {
-    Out& o = r.inpfile;
-    o.w("\n!--------------------------- MID       MTYP    Density   Title ------------------------\n");
-    o.w(" Material Definition: %10s %10i %10.3e   %20s\n", mid.c_str(), mtyp, static_cast<double>(ro),
-        title.c_str());
+    TextLine t;
+    t.text("\n!--------------------------- MID       MTYP    Density   Title ------------------------\n");
+    // " Material Definition: %10s %10i %10.3e   %20s\n"
+    t.text(" Material Definition: ").right(mid.c_str(), 10).ch(' ').integer(mtyp, 10).ch(' ');
+    t.sci(static_cast<double>(ro), 10, 3).text("   ").right(title.c_str(), 20).ch('\n');
+    r.inpfile.put(t.view());
 }
 
 void eos_definition(Run& r, const std::string& eosid, int eostyp, const std::string& title) {
-    Out& o = r.inpfile;
-    o.w("\n!------------------------- EOSID     EOSTYP      Title");
-    o.w(" --------------------------------\n");
-    o.w(" EOS definition:%16s%11i%5s%20s\n", eosid.c_str(), eostyp, " ", title.c_str());
+    TextLine t;
+    t.text("\n!------------------------- EOSID     EOSTYP      Title");
+    t.text(" --------------------------------\n");
+    // " EOS definition:%16s%11i%5s%20s\n" with " " in the %5s
+    t.text(" EOS definition:").right(eosid.c_str(), 16).integer(eostyp, 11).right(" ", 5);
+    t.right(title.c_str(), 20).ch('\n');
+    r.inpfile.put(t.view());
 }
 
+// The label line, "!%9s" then " %10s" per further label, and the value line.
 void line_pair(Run& r, std::span<const Col> cols, Tail tail) {
-    Out& o = r.inpfile;
+    TextLine t;
     bool first = true;
     for (const Col& c : cols) {
         if (first)
-            o.w("!%9s", c.label);
+            t.ch('!').right(c.label, 9);
         else
-            o.w(" %10s", c.label);
+            t.ch(' ').right(c.label, 10);
         first = false;
     }
-    o.put('\n');
+    t.ch('\n');
     first = true;
     for (const Col& c : cols) {
-        if (!first && tail == Tail::none) o.put(' ');
+        if (!first && tail == Tail::none) t.ch(' ');
         first = false;
         double v = static_cast<double>(c.value);
         switch (c.fmt) {
-        case Fmt::e: o.w("%10.3e", v); break;
-        case Fmt::f1: o.w("%10.1f", v); break;
-        case Fmt::f2: o.w("%10.2f", v); break;
-        case Fmt::zero: o.w("%10i", 0); break;
+        case Fmt::e: t.sci(v, 10, 3); break;   // "%10.3e"
+        case Fmt::f1: t.fixed(v, 10, 1); break; // "%10.1f"
+        case Fmt::f2: t.fixed(v, 10, 2); break; // "%10.2f"
+        case Fmt::zero: t.integer(0, 10); break; // "%10i"
         }
-        if (tail == Tail::blank_each) o.put(' ');
+        if (tail == Tail::blank_each) t.ch(' ');
     }
-    o.put('\n');
+    t.ch('\n');
+    r.inpfile.put(t.view());
 }
 
 void line_pair(Run& r, std::initializer_list<Col> cols) {

@@ -11,6 +11,7 @@
 #include "deck/keywords.hpp"
 #include "deck/pass.hpp"
 #include "driver/run.hpp"
+#include "driver/text.hpp"
 #include "parts/parts.hpp"
 
 namespace dekcon {
@@ -105,8 +106,12 @@ void failure(Run& r, int selector) {
     default: break;
     }
 
-    r.inpfile.w(" Failure definition:%10s %10.3e %10.3e %10.3e %10.3e %10.3e %10.3e %10.3e %10.3e\n", mid.c_str(),
-                fstrain, dtmin, minrvol, maxrvol, skew, aspect, pmax, scalej);
+    // " Failure definition:%10s" then " %10.3e" per value
+    TextLine t;
+    t.text(" Failure definition:").right(mid.c_str(), 10);
+    for (float v : {fstrain, dtmin, minrvol, maxrvol, skew, aspect, pmax, scalej}) t.ch(' ').sci(v, 10, 3);
+    t.ch('\n');
+    r.inpfile.put(t.view());
 }
 
 std::span<const Rule> failure_table() { return failure_pass; }

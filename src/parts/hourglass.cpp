@@ -11,6 +11,7 @@
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
+#include "driver/text.hpp"
 #include "parts/parts.hpp"
 
 namespace dekcon {
@@ -66,8 +67,11 @@ void hourglass(Run& r) {
         qtype = 1;
     }
 
-    r.inpfile.w(" Hourglass formulation definition: %10s %7i %7.2f %7i %7.2f %7.2f\n", hgid.c_str(), ihq, qh, qtype,
-                q1, q2);
+    // " Hourglass formulation definition: %10s %7i %7.2f %7i %7.2f %7.2f\n"
+    TextLine t;
+    t.text(" Hourglass formulation definition: ").right(hgid.c_str(), 10).ch(' ').integer(ihq, 7).ch(' ');
+    t.fixed(qh, 7, 2).ch(' ').integer(qtype, 7).ch(' ').fixed(q1, 7, 2).ch(' ').fixed(q2, 7, 2).ch('\n');
+    r.inpfile.put(t.view());
 }
 
 std::span<const Rule> hourglass_table() { return hourglass_pass; }

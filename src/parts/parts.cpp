@@ -13,6 +13,7 @@
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
+#include "driver/text.hpp"
 #include "materials/materials.hpp"
 #include "parts/part_cards.hpp"
 
@@ -69,8 +70,12 @@ void part(Run& r) {
 
         // The FAILID column repeats the material: every material has a
         // failure definition of its own, keyed by its identifier.
-        o.w(" Part definition: %7i%11s%11s%11s%11s%11s%11s%11i   %-81s\n", pid, secid.c_str(), mid.c_str(),
-            eosid.c_str(), mid.c_str(), hgid.c_str(), tmid.c_str(), grav, title.c_str());
+        // " Part definition: %7i%11s%11s%11s%11s%11s%11s%11i   %-81s\n"
+        TextLine t;
+        t.text(" Part definition: ").integer(pid, 7).right(secid.c_str(), 11).right(mid.c_str(), 11);
+        t.right(eosid.c_str(), 11).right(mid.c_str(), 11).right(hgid.c_str(), 11).right(tmid.c_str(), 11);
+        t.integer(grav, 11).text("   ").left(title.c_str(), 81).ch('\n');
+        o.put(t.view());
 
         log_recognized(r);
         if (variant) log_note(r, Note::ignored_cards3up);

@@ -12,6 +12,7 @@
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
+#include "driver/text.hpp"
 #include "parts/parts.hpp"
 
 namespace dekcon {
@@ -39,11 +40,17 @@ bool drop_title(Run& r, const char* titled) {
     return own;
 }
 
+// "\n", the heading and " Element formulation definition:%10s%10i\n".
+void formulation_line(TextLine& t, const std::string& secid, int eform) {
+    t.ch('\n');
+    t.text("!---------------------------------- FORMID     EFORM\n");
+    t.text(" Element formulation definition:").right(secid.c_str(), 10).integer(eform, 10).ch('\n');
+}
+
 void formulation_line(Run& r, const std::string& secid, int eform) {
-    Out& o = r.inpfile;
-    o.w("\n");
-    o.w("!---------------------------------- FORMID     EFORM\n");
-    o.w(" Element formulation definition:%10s%10i\n", secid.c_str(), eform);
+    TextLine t;
+    formulation_line(t, secid, eform);
+    r.inpfile.put(t.view());
 }
 
 } // namespace
@@ -120,12 +127,15 @@ void sectionshell(Run& r) {
         r.console.w("\nWarning: Element formulation %i not available\n", elform);
         r.console.w("Assuming default element form for section shell %s\n", secid.c_str());
     }
-    formulation_line(r, secid, eform);
-    Out& o = r.inpfile;
-    o.w("!%11s%10s%10s%10s%10s\n", "shf", "nip", "output", "irid", "refloc");
-    o.w("%12.1f%10i%10i%10i%10i\n", shf, nip, output, irid, refloc);
-    o.w("!%11s%10s%10s%10s\n", "t1", "t2", "t3", "t4");
-    o.w("%12.3e%10.3e%10.3e%10.3e\n", t1, t2, t3, t4);
+    TextLine t;
+    formulation_line(t, secid, eform);
+    // "!%11s%10s%10s%10s%10s\n" of the labels, "%12.1f%10i%10i%10i%10i\n"
+    t.ch('!').right("shf", 11).right("nip", 10).right("output", 10).right("irid", 10).right("refloc", 10).ch('\n');
+    t.fixed(shf, 12, 1).integer(nip, 10).integer(output, 10).integer(irid, 10).integer(refloc, 10).ch('\n');
+    // "!%11s%10s%10s%10s\n" of the labels, "%12.3e%10.3e%10.3e%10.3e\n"
+    t.ch('!').right("t1", 11).right("t2", 10).right("t3", 10).right("t4", 10).ch('\n');
+    t.sci(t1, 12, 3).sci(t2, 10, 3).sci(t3, 10, 3).sci(t4, 10, 3).ch('\n');
+    r.inpfile.put(t.view());
 }
 
 // Tessarin has one SPH formulation, 200, whatever the section says.

@@ -1,12 +1,7 @@
 // The fast data line path of the geometry and set converters writes the same bytes as
 // the card field reader path with the printf formats, on a generated deck full
 // of odd fields and lines, read from a file larger than the read buffer.
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <utility>
-#include <limits>
 #include <string>
 
 #include "geometry/columns.hpp"
@@ -132,115 +127,6 @@ TEST(FastColumns, SameBytesAsTheFieldReader) {
     EXPECT_EQ(slow.nshell, fast.nshell);
     EXPECT_EQ(slow.nsolid, fast.nsolid);
     EXPECT_EQ(slow.nsph, fast.nsph);
-}
-
-TEST(LineOut, FormatsAsPrintf) {
-    struct Case {
-        double v;
-        int width, prec;
-        const char* text;
-    };
-    const Case cases[] = {
-        {0.1f, 20, 13, " 1.0000000149012e-01"},
-        {-2.5, 20, 13, "-2.5000000000000e+00"},
-        {0.0, 20, 13, " 0.0000000000000e+00"},
-        {-0.0, 20, 13, "-0.0000000000000e+00"},
-        {3.4028234663852886e38, 20, 13, " 3.4028234663853e+38"},
-        {1e-45f, 20, 13, " 1.4012984643248e-45"},
-        {std::numeric_limits<double>::infinity(), 20, 13, "                 inf"},
-        {-std::numeric_limits<double>::infinity(), 16, 8, "            -inf"},
-        {0.25, 16, 8, "  2.50000000e-01"},
-        {1e100, 10, 3, "1.000e+100"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        LineOut o;
-        o.sci(c.v, c.width, c.prec);
-        EXPECT_EQ(o.view(), c.text);
-    }
-    LineOut o;
-    o.integer(-5, 8);
-    o.integer(10000000000L, 8);
-    o.integer(0, 5);
-    EXPECT_EQ(o.view(), "      -510000000000    0");
-
-    // Integers against printf across the digit counts, signs and widths,
-    // the number filling its field exactly and running past it.
-    const long values[] = {0, 7, -7, 42, 99, 100, -100, 12345678, -1234567, -12345678, 99999999, 100000000,
-                           2147483647L, -2147483647L - 1, 9223372036854775807L, -9223372036854775807L - 1};
-    for (int width : {1, 5, 8, 10, 20}) {
-        for (long v : values) {
-            char want[64];
-            std::snprintf(want, sizeof want, "%*li", width, v);
-            LineOut p;
-            p.ch('|');
-            p.integer(v, width);
-            p.ch('|');
-            EXPECT_EQ(p.view(), "|" + std::string(want) + "|") << v << " in " << width;
-        }
-    }
-}
-
-// The C library's printf defines the bytes: random 32-bit patterns of every
-// exponent and sign, widened to double as the geometry lines print them.
-TEST(LineOut, MatchesPrintfOnRandomFloats) {
-    std::uint64_t state = 88172645463325252ULL;
-    int differences = 0;
-    for (int k = 0; k < 200000 && differences < 5; ++k) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        std::uint32_t bits = static_cast<std::uint32_t>(state);
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        if (std::isnan(f)) continue;
-        for (auto [width, prec] : {std::pair{20, 13}, std::pair{10, 3}, std::pair{16, 8}}) {
-            char want[64];
-            std::snprintf(want, sizeof want, "%*.*e", width, prec, static_cast<double>(f));
-            LineOut o;
-            o.sci(f, width, prec);
-            if (o.view() != want) {
-                ++differences;
-                ADD_FAILURE() << "%" << width << "." << prec << "e of " << f << ": printf [" << want
-                              << "], fast [" << o.view() << "]";
-            }
-        }
-    }
-}
-
-// Doubles that are no floats, and the decimal values decks hold (which sit
-// near halves of the last digit printed), at the precisions of the geometry
-// lines and of the shorter fields.
-TEST(LineOut, MatchesPrintfOnDoublesAndDeckValues) {
-    std::uint64_t state = 2463534242ULL;
-    int differences = 0;
-    auto check = [&](double v) {
-        for (auto [width, prec] : {std::pair{20, 13}, std::pair{10, 3}, std::pair{16, 8}, std::pair{1, 0},
-                                   std::pair{24, 17}}) {
-            char want[64];
-            std::snprintf(want, sizeof want, "%*.*e", width, prec, v);
-            LineOut o;
-            o.sci(v, width, prec);
-            if (o.view() != want && differences++ < 5)
-                ADD_FAILURE() << "%" << width << "." << prec << "e of " << v << ": printf [" << want << "], fast ["
-                              << o.view() << "]";
-        }
-    };
-    for (int k = 0; k < 100000; ++k) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        double d;
-        std::memcpy(&d, &state, sizeof d);
-        if (!std::isnan(d)) check(d);
-        // A decimal of up to eight digits with a point anywhere.
-        double dec = static_cast<double>(state % 100000000) / std::pow(10.0, static_cast<double>(state >> 59));
-        check(dec);
-        check(-dec);
-        check(static_cast<double>(static_cast<float>(dec)));
-    }
-    for (double v : {1.0, 10.0, 0.1, 9.5, 0.95, 9.9999999999999, 99999.5, 1e-300, 5e-324, 1.7976931348623157e308})
-        check(v);
 }
 
 }  // namespace

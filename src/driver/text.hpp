@@ -1,0 +1,87 @@
+// Output formatting shared by every output file: the conversions of the
+// printf formats the files are defined by, written byte for byte as printf
+// writes them but without going through printf.
+//
+// LineOut is the geometry and set lines' fixed buffer (a data line of known
+// bounded length); TextLine is the growable builder for everything else (a
+// line or a whole definition whose titles and identifiers may be of any
+// length). Both are meant to be filled and handed to Out::put in one piece.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace dekcon {
+
+// A geometry or set data line under construction: at most 512 bytes, which
+// its callers' fixed layouts never reach.
+class LineOut {
+public:
+    // "%<width>li" / "%<width>i"
+    void integer(long v, int width);
+    // "%<width>.<prec>e" of a double
+    void sci(double v, int width, int prec);
+    void text(std::string_view s);
+    void ch(char c) { buf_[n_++] = c; }
+    std::string_view view() const { return {buf_, n_}; }
+
+private:
+    char buf_[512];
+    std::size_t n_ = 0;
+};
+
+// A line (or several) under construction, of any length: every conversion
+// makes room for what it writes, in a local buffer first and on the heap
+// past it. Each conversion writes the bytes of the printf conversion named
+// beside it, for every value (negative zero, inf, nan and subnormals
+// included). Widths and precisions are those written in the format (0 or
+// more).
+class TextLine {
+public:
+    TextLine() = default;
+    TextLine(const TextLine&) = delete;
+    TextLine& operator=(const TextLine&) = delete;
+    ~TextLine();
+
+    // "%<width>li" (and "%<width>i" of an int)
+    TextLine& integer(long v, int width);
+    // "%<width>.<prec>e"
+    TextLine& sci(double v, int width, int prec);
+    // "%<width>.<prec>f"
+    TextLine& fixed(double v, int width, int prec);
+    // "%<width>s": right-justified, a longer text written whole. The text
+    // ends at its first NUL, as for printf.
+    TextLine& right(const char* s, int width);
+    // "%-<width>s": left-justified, a longer text written whole.
+    TextLine& left(const char* s, int width);
+    // "%s"
+    TextLine& str(const char* s);
+    // The bytes of s as they are (the literal text of a format).
+    TextLine& text(std::string_view s);
+    TextLine& ch(char c);
+
+    std::string_view view() const { return {buf_, n_}; }
+    std::size_t size() const { return n_; }
+    void clear() { n_ = 0; }
+
+private:
+    // Room for k more bytes at the end; returns where they go.
+    char* room(std::size_t k) {
+        if (cap_ - n_ < k) grow(k);
+        return buf_ + n_;
+    }
+    void grow(std::size_t k);
+    // Blanks up to `width` before a conversion of len bytes, then the bytes.
+    void padded(const char* s, std::size_t len, int width);
+    // "%<width>.<prec>e" (conv 'e') or "%<width>.<prec>f" (conv 'f') of the
+    // values outside the exact integer paths: std::to_chars, inf and nan
+    // by printf.
+    void other_real(double v, int width, int prec, char conv);
+
+    char local_[256];
+    char* buf_ = local_;
+    std::size_t n_ = 0;
+    std::size_t cap_ = sizeof local_;
+};
+
+} // namespace dekcon
