@@ -31,7 +31,12 @@ constexpr RealConv real_convs[] = {
 };
 
 std::string label(const RealConv& c) {
-    return "%" + std::to_string(c.width) + "." + std::to_string(c.prec) + c.conv;
+    std::string l = "%";
+    l += std::to_string(c.width);
+    l += '.';
+    l += std::to_string(c.prec);
+    l += c.conv;
+    return l;
 }
 
 // What printf writes.
@@ -264,7 +269,7 @@ TEST(LineOut, FormatsAsPrintf) {
             p.ch('|');
             p.integer(v, width);
             p.ch('|');
-            EXPECT_EQ(p.view(), "|" + std::string(want) + "|") << v << " in " << width;
+            EXPECT_EQ(p.view(), std::string("|") + want + "|") << v << " in " << width;
         }
     }
 }
