@@ -367,22 +367,23 @@ std::string_view current_line(Stream& in) {
     return v;
 }
 
+// Whether a comma card holds nothing but EID and PID: every value after the
+// second is blank.
+bool ids_only(const CardLine& card) {
+    for (std::size_t k = 2; k < card.values.size(); ++k)
+        if (card.values[k].second != 0) return false;
+    return true;
+}
+
 // Whether the element line at the current position is the first card of a
-// two-card solid: nothing but blanks after the PID field (in comma form, at
-// most two values). A one-card element fills the columns after it with its
-// nodes.
+// two-card solid: nothing but blanks after the PID field, in fixed columns or
+// in comma form (values taken apart as the card field reader takes them, so
+// that commas inside "<...>" and parentheses belong to their value). A
+// one-card element fills the fields after it with its nodes.
 bool solid_id_card(std::string_view v, std::size_t columns) {
     if (v.find(',') != std::string_view::npos) {
-        int values = 0;
-        std::size_t b = 0;
-        for (;;) {
-            std::size_t c = v.find(',', b);
-            std::string_view f = v.substr(b, c == std::string_view::npos ? std::string_view::npos : c - b);
-            if (f.find_first_not_of(" \t") != std::string_view::npos) ++values;
-            if (c == std::string_view::npos) break;
-            b = c + 1;
-        }
-        return values <= 2;
+        thread_local CardLine card;
+        if (split_values(v, card)) return ids_only(card);
     }
     return v.size() <= columns || v.find_first_not_of(" \t", columns) == std::string_view::npos;
 }

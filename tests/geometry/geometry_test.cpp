@@ -169,6 +169,37 @@ TEST(Solid, TenColumnsOfEight) {
     EXPECT_EQ(f.r.nsolid, 2);
 }
 
+// A solid is two cards when its first line holds nothing after the PID field:
+// a comma card reads as its twin in fixed columns, values taken apart as the
+// card field reader takes them (a comma inside an expression belongs to it).
+TEST(Solid, CommaCardsTellOneCardFromTwoAsTheirFixedTwins) {
+    const std::string nodes = "     1,2,3,4,5,6,7,8\n";
+    const std::string two = "       7        1        1        2        3        4        5        6        7        8\n";
+    const struct {
+        const char* name;
+        std::string comma, fixed, want;
+    } cases[] = {
+        {"EID and PID", "7,1\n" + nodes, "       7       1\n" + nodes, two},
+        {"blank values after PID", "7,1,,\t,\n" + nodes, "       7       1                \n" + nodes, two},
+        {"a node after blank values", "6,,7\n", "       6               7\n",
+         "       6        0        7        0        0        0        0        0        0        0\n"},
+        {"only a node", ",,5\n", "                       5\n",
+         "       0        0        5        0        0        0        0        0        0        0\n"},
+        {"an expression with a comma", "<max(7, 1)>,1\n" + nodes, "       7       1\n" + nodes, two},
+    };
+    for (const auto& c : cases) {
+        for (const std::string* lines : {&c.comma, &c.fixed}) {
+            SCOPED_TRACE(std::string(c.name) + (lines == &c.comma ? ", comma card" : ", fixed columns"));
+            Fixture f("*ELEMENT_SOLID\n" + *lines + "*END\n");
+            ASSERT_TRUE(f.scan());
+            esolid(f.r);
+            EXPECT_TEXT(solid_header + c.want, f.geom());
+            EXPECT_EQ(f.r.nsolid, 1);
+            EXPECT_EQ(f.rest(), "*END\n");
+        }
+    }
+}
+
 TEST(Sph, ParticleLines) {
     Fixture f("*ELEMENT_SPH\n"
               "       1       2            0.25\n"

@@ -91,7 +91,7 @@ ModelLine title(const std::string& t) {
 
 } // namespace
 
-Model generate_model(Choices& c) {
+Model generate_model(Choices& c, int mesh) {
     Model m;
     auto block = [&](const char* kw) -> ModelBlock& {
         m.blocks.push_back({kw, {}});
@@ -132,7 +132,7 @@ Model generate_model(Choices& c) {
     }
     {
         ModelBlock& b = block("*NODE");
-        for (int k = 0, n = 3 + c.below(6); k < n; ++k) {
+        for (int k = 0, n = (3 + c.below(6)) * mesh; k < n; ++k) {
             ModelLine l = card(c, {8, 16, 16, 16, 8, 8});
             l.fields[0].text = std::to_string(k + 1);
             b.lines.push_back(l);
@@ -140,23 +140,44 @@ Model generate_model(Choices& c) {
     }
     {
         ModelBlock& b = block("*ELEMENT_SHELL");
-        for (int k = 0, n = 2 + c.below(4); k < n; ++k) b.lines.push_back(card(c, 10, 8, true));
+        for (int k = 0, n = (2 + c.below(4)) * mesh; k < n; ++k) b.lines.push_back(card(c, 10, 8, true));
     }
     {
         ModelBlock& b = block("*ELEMENT_SHELL_THICKNESS");
-        for (int k = 0, n = 1 + c.below(3); k < n; ++k) {
+        for (int k = 0, n = (1 + c.below(3)) * mesh; k < n; ++k) {
             b.lines.push_back(card(c, 10, 8, true));
             b.lines.push_back(card(c, 5, 16));
         }
     }
     {
         ModelBlock& b = block("*ELEMENT_SPH");
-        for (int k = 0, n = 1 + c.below(4); k < n; ++k) b.lines.push_back(card(c, {8, 8, 16}));
+        for (int k = 0, n = (1 + c.below(4)) * mesh; k < n; ++k) b.lines.push_back(card(c, {8, 8, 16}));
     }
     for (const char* kw : {"*SET_NODE_LIST", "*SET_PART_LIST", "*SET_SEGMENT"}) {
         ModelBlock& b = block(kw);
         b.lines.push_back(card(c, 5, 10));
-        for (int k = 0, n = 1 + c.below(4); k < n; ++k) b.lines.push_back(card(c, 8, 10, true));
+        for (int k = 0, n = (1 + c.below(4)) * mesh; k < n; ++k) b.lines.push_back(card(c, 8, 10, true));
+    }
+    {
+        // Solids of one card, and of two: EID and PID, then the node card
+        // (eight nodes: a ten-node solid is warned of). A one-card solid has
+        // a value in every field, so that no form reads it as the first card
+        // of two.
+        ModelBlock& b = block("*ELEMENT_SOLID");
+        for (int k = 0, n = (2 + c.below(4)) * mesh; k < n; ++k) {
+            if (c.below(3) == 0) {
+                b.lines.push_back(card(c, 2, 8, true));
+                ModelLine nodes = card(c, 10, 8, true);
+                nodes.fields[8].text.clear();
+                nodes.fields[9].text.clear();
+                b.lines.push_back(nodes);
+            } else {
+                ModelLine l = card(c, 10, 8, true);
+                for (ModelField& f : l.fields)
+                    if (f.text.empty()) f.text = std::to_string(1 + c.below(9));
+                b.lines.push_back(l);
+            }
+        }
     }
     return m;
 }

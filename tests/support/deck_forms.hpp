@@ -49,9 +49,10 @@ private:
 };
 
 // A model of control cards, parts, materials, sections, a curve, nodes,
-// shells, SPH particles and sets, with values of every spelling the plain
-// form allows (Fortran exponents included).
-Model generate_model(Choices& c);
+// shells, SPH particles, sets and solids, with values of every spelling the
+// plain form allows (Fortran exponents included). `mesh` multiplies the
+// number of node, element and set lines (1: a model of a few of each).
+Model generate_model(Choices& c, int mesh = 1);
 
 // The model written in one form; `c` decides the details (blanks around
 // comma values, which values become references, block layouts ...).
