@@ -1,7 +1,7 @@
 // dekgen: writes a synthetic LS-DYNA keyword deck of about a given size, for
 // the conversion benchmark. The same options always give the same bytes.
 //
-//   dekgen --mb 200 --parts 20 [--sets N] [--seed S] [--split] -o deck.k
+//   dekgen --mb 200 --parts 20 [--sets N] [--seed S] [--split] [--comma] -o deck.k
 //
 // With --split the same model is written as a main deck that includes the
 // mesh and the sets from files beside it: mesh/mesh.k (found through the
@@ -15,6 +15,10 @@
 // the mesh (nodes, 8-node solids, 4-node shells, SPH particles) and the sets
 // (node, shell, solid, part and segment sets). Every field is right-justified
 // in its fixed columns; "$" comment lines stand where real decks have them.
+//
+// With --comma the same model is written with the data lines of its nodes,
+// elements and set identifiers as comma cards ("1,0.005666,-0.007458,...",
+// as a pre-processor writes them): the same entities, in fewer bytes.
 #include <sys/stat.h>
 
 #include <cmath>
@@ -35,7 +39,11 @@ struct Options {
     std::uint64_t seed = 1;
     std::string out;
     bool split = false;
+    bool comma = false;
 };
+
+// Data lines of the mesh and the set identifiers as comma cards (--comma).
+bool comma_cards = false;
 
 // The folder of a path, with its slash ("" for a bare name).
 std::string folder(const std::string& path) {
@@ -318,7 +326,10 @@ void nodes(Writer& o, const Mesh& m, Random& rnd) {
         double x = static_cast<double>(i) * h + 0.01 * rnd.unit();
         double y = static_cast<double>(j) * h - 0.01 * rnd.unit();
         double z = -static_cast<double>(k) * h + 0.001 * rnd.unit();
-        o.w("%8ld%16.6f%16.6f%16.6f%8d%8d\n", n + 1, x, y, z, 0, 0);
+        if (comma_cards)
+            o.w("%ld,%.6f,%.6f,%.6f,%d,%d\n", n + 1, x, y, z, 0, 0);
+        else
+            o.w("%8ld%16.6f%16.6f%16.6f%8d%8d\n", n + 1, x, y, z, 0, 0);
     }
 }
 
@@ -349,8 +360,12 @@ void solids(Writer& o, const Mesh& m, const PartRuns& runs) {
             o.put("$ solids continue\n");
         }
         cell(m, e, c);
-        o.w("%8ld%8ld%8ld%8ld%8ld%8ld%8ld%8ld%8ld%8ld\n", e + 1, runs.owner(e, m.solids), c[0], c[1], c[2], c[3], c[4],
-            c[5], c[6], c[7]);
+        if (comma_cards)
+            o.w("%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld\n", e + 1, runs.owner(e, m.solids), c[0], c[1], c[2], c[3],
+                c[4], c[5], c[6], c[7]);
+        else
+            o.w("%8ld%8ld%8ld%8ld%8ld%8ld%8ld%8ld%8ld%8ld\n", e + 1, runs.owner(e, m.solids), c[0], c[1], c[2], c[3],
+                c[4], c[5], c[6], c[7]);
     }
 }
 
@@ -366,11 +381,15 @@ void shells(Writer& o, const Mesh& m, const PartRuns& runs) {
             o.put("$ shells continue\n");
         }
         cell(m, e * 7, c);
+        if (comma_cards)
+            o.w("%ld,%ld,%ld,%ld,%ld,%ld\n", shell_base(m) + e, runs.owner(e, m.shells), c[0], c[1], c[2], c[3]);
+        else
+            o.w("%8ld%8ld%8ld%8ld%8ld%8ld\n", shell_base(m) + e, runs.owner(e, m.shells), c[0], c[1], c[2], c[3]);
         if (e >= block_lines && e < 2 * block_lines) {
-            o.w("%8ld%8ld%8ld%8ld%8ld%8ld\n", shell_base(m) + e, runs.owner(e, m.shells), c[0], c[1], c[2], c[3]);
-            o.w("%16.3f%16.3f%16.3f%16.3f%16.1f\n", 1.5, 1.5, 1.5, 1.5, 0.0);
-        } else {
-            o.w("%8ld%8ld%8ld%8ld%8ld%8ld\n", shell_base(m) + e, runs.owner(e, m.shells), c[0], c[1], c[2], c[3]);
+            if (comma_cards)
+                o.w("%.3f,%.3f,%.3f,%.3f,%.1f\n", 1.5, 1.5, 1.5, 1.5, 0.0);
+            else
+                o.w("%16.3f%16.3f%16.3f%16.3f%16.1f\n", 1.5, 1.5, 1.5, 1.5, 0.0);
         }
     }
 }
@@ -382,21 +401,29 @@ void sph(Writer& o, const Mesh& m, const PartRuns& runs) {
             o.put("$    NID     PID            MASS\n");
         }
         long nid = 1 + (e * 13) % m.nodes;
-        o.w("%8ld%8ld%16.6e\n", nid, runs.owner(e, m.sph), 1.0e-6 + 1.0e-9 * static_cast<double>(e % 1000));
+        const double mass = 1.0e-6 + 1.0e-9 * static_cast<double>(e % 1000);
+        if (comma_cards)
+            o.w("%ld,%ld,%.6e\n", nid, runs.owner(e, m.sph), mass);
+        else
+            o.w("%8ld%8ld%16.6e\n", nid, runs.owner(e, m.sph), mass);
     }
 }
 
-// Eight 10-column identifiers per line, the last line shorter.
+// Eight 10-column identifiers per line, the last line shorter (as comma
+// cards: eight values, a line of one value ends in a comma).
 void id_lines(Writer& o, long first, long count, long step, long modulo) {
     long k = 0;
     for (long n = 0; n < count; ++n) {
-        o.w("%10ld", 1 + (first + n * step) % modulo);
+        if (comma_cards)
+            o.w(k ? ",%ld" : "%ld", 1 + (first + n * step) % modulo);
+        else
+            o.w("%10ld", 1 + (first + n * step) % modulo);
         if (++k == 8) {
             o.put("\n");
             k = 0;
         }
     }
-    if (k) o.put("\n");
+    if (k) o.put(comma_cards && k == 1 ? ",\n" : "\n");
 }
 
 void sets(Writer& o, const Mesh& m, long nodesets, long partsets, long parts, long long budget) {
@@ -449,7 +476,7 @@ void sets(Writer& o, const Mesh& m, long nodesets, long partsets, long parts, lo
 }
 
 [[noreturn]] void usage() {
-    std::fputs("usage: dekgen --mb SIZE --parts N [--sets N] [--seed S] [--split] -o DECK\n", stderr);
+    std::fputs("usage: dekgen --mb SIZE --parts N [--sets N] [--seed S] [--split] [--comma] -o DECK\n", stderr);
     std::exit(2);
 }
 
@@ -463,6 +490,10 @@ int main(int argc, char** argv) {
             opt.split = true;
             continue;
         }
+        if (a == "--comma") {
+            opt.comma = true;
+            continue;
+        }
         if (i + 1 >= argc) usage();
         const char* v = argv[++i];
         if (a == "--mb") opt.mb = std::atof(v);
@@ -473,6 +504,7 @@ int main(int argc, char** argv) {
         else usage();
     }
     if (opt.out.empty() || opt.mb <= 0 || opt.parts < 1) usage();
+    comma_cards = opt.comma;
 
     std::FILE* fp = std::fopen(opt.out.c_str(), "wb");
     if (!fp) {

@@ -1,7 +1,8 @@
 // Micro-benchmarks of deck reading: the card field reader on ordinary cards,
 // the geometry data lines (nodes, solids, shells, set lines) read the way the
-// geometry and set converters read them, the keyword scanner passing over
-// data blocks and the building of keywords.k. Every deck is in memory, so the
+// geometry and set converters read them, the converters themselves on whole
+// blocks in fixed columns and as comma cards, the keyword scanner passing
+// over data blocks and the building of keywords.k. Every deck is in memory, so the
 // figures are the reader's own cost, without the file system.
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include "deck/keywords.hpp"
 #include "driver/run.hpp"
 #include "driver/text.hpp"
+#include "geometry/geometry.hpp"
 
 namespace dekcon {
 namespace {
@@ -208,6 +210,61 @@ void BM_ReadstringCard(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(deck.size()));
 }
 BENCHMARK(BM_ReadstringCard)->ComputeStatistics("min", fastest);
+
+// The same lines as a pre-processor writes them in comma form.
+std::string node_comma(int i) {
+    return fmt("%d,%.6f,%.6f,%.6f,%d,%d\n", i + 1, 0.25 * (i % 97) + 0.003, -0.25 * (i % 89), 1.0 / (i + 1), 0, 0);
+}
+std::string solid_comma(int i) {
+    return fmt("%d,%d,%d,%d,%d,%d,%d,%d,%d,%d\n", i + 1, 1 + i % 20, i + 1, i + 2, i + 3, i + 4, i + 101, i + 102,
+               i + 103, i + 104);
+}
+std::string shell_comma(int i) { return fmt("%d,%d,%d,%d,%d,%d\n", i + 1, 1 + i % 20, i + 1, i + 2, i + 3, i + 4); }
+std::string set_comma(int i) {
+    return fmt("%d,%d,%d,%d,%d,%d,%d,%d\n", 8 * i + 1, 8 * i + 2, 8 * i + 3, 8 * i + 4, 8 * i + 5, 8 * i + 6,
+               8 * i + 7, 8 * i + 8);
+}
+
+void node_block(Run& r) { node(r); }
+void shell_block(Run& r) { eshell(r); }
+void solid_block(Run& r) { esolid(r); }
+void set_block(Run& r) { setcard(r, 1); }
+
+// One block converted by its converter from its keyword line on, on one
+// thread, the geometry and set files written to /dev/null: the data lines'
+// fast path in fixed columns (range 0) and as comma cards (range 1).
+void convert_block(benchmark::State& state, const char* keyword_line, std::string (*fixed)(int),
+                   std::string (*comma)(int), void (*convert)(Run&)) {
+    const std::string deck =
+        std::string(keyword_line) + repeat_lines(lines, state.range(0) ? comma : fixed) + "*END\n";
+    Reader rd(deck);
+    Run& r = rd.r;
+    r.jobs = 1;
+    r.geomfile.open("/dev/null");
+    r.setfile.open("/dev/null");
+    for (auto _ : state) {
+        r.infile.rewind();
+        keyword(r);
+        convert(r);
+    }
+    state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(deck.size()));
+    state.SetItemsProcessed(static_cast<long long>(state.iterations()) * lines);
+}
+
+void BM_NodeBlock(benchmark::State& state) { convert_block(state, "*NODE\n", node_line, node_comma, node_block); }
+BENCHMARK(BM_NodeBlock)->ArgName("comma")->Arg(0)->Arg(1)->ComputeStatistics("min", fastest);
+void BM_ShellBlock(benchmark::State& state) {
+    convert_block(state, "*ELEMENT_SHELL\n", shell_line, shell_comma, shell_block);
+}
+BENCHMARK(BM_ShellBlock)->ArgName("comma")->Arg(0)->Arg(1)->ComputeStatistics("min", fastest);
+void BM_SolidBlock(benchmark::State& state) {
+    convert_block(state, "*ELEMENT_SOLID\n", solid_line, solid_comma, solid_block);
+}
+BENCHMARK(BM_SolidBlock)->ArgName("comma")->Arg(0)->Arg(1)->ComputeStatistics("min", fastest);
+void BM_SetBlock(benchmark::State& state) {
+    convert_block(state, "*SET_NODE_LIST\n         1\n", set_line, set_comma, set_block);
+}
+BENCHMARK(BM_SetBlock)->ArgName("comma")->Arg(0)->Arg(1)->ComputeStatistics("min", fastest);
 
 void BM_FieldValue(benchmark::State& state) {
     static const char* const texts[] = {"  12345678", "    0.2500", "  7.85e-09", "      -1.5", "   1234567.123456",

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Conversion benchmark: builds a Release dekcon, generates synthetic decks of
-# about 20 MB, 200 MB and 1 GB (and a 200 MB deck with 20,000 parts, and the
-# 200 MB and 1 GB models split into a main deck and included files), converts
+# about 20 MB, 200 MB and 1 GB (and a 200 MB deck with 20,000 parts, the
+# 200 MB and 1 GB models split into a main deck and included files, and the
+# 200 MB model with its mesh and set lines written as comma cards), converts
 # each with every output switched on and prints one table of wall time,
 # throughput, peak resident memory and the ratios to `cat deck > /dev/null`
 # and to `cp deck` measured on the same deck in the same run.
@@ -39,10 +40,11 @@ measure=$bin/bench/measure
 dekcon=${DEKCON_BIN:-$bin/dekcon}
 mkdir -p "$scratch"
 
-# name  megabytes  parts  [split: the mesh and the sets in included files]
+# name  megabytes  parts  [split: the mesh and the sets in included files;
+# comma: the mesh and the set lines as comma cards (the same model, fewer bytes)]
 decks=("d20 20 20" "d200 200 20")
 [ "$mode" = quick ] || decks+=("d1000 1000 20")
-decks+=("p200 200 20000" "s200 200 20 split")
+decks+=("p200 200 20000" "s200 200 20 split" "c200 200 20 comma")
 [ "$mode" = quick ] || decks+=("s1000 1000 20 split")
 
 settings() {
@@ -83,17 +85,19 @@ declare -A secs tsecs
 rows=()
 trows=()
 for deck in "${decks[@]}"; do
-    read -r name mb parts split <<<"$deck"
+    read -r name mb parts form <<<"$deck"
     dir=$scratch/$name
     mkdir -p "$dir"
     cd "$dir"
-    if [ ! -f model.k ] || [ "$dekgen" -nt model.k ] || [ "$(cat .params 2>/dev/null)" != "$mb $parts $split" ]; then
-        echo "generating $name: $mb MB, $parts parts${split:+, split into files}" >&2
-        "$dekgen" --mb "$mb" --parts "$parts" ${split:+--split} -o model.k
-        echo "$mb $parts $split" >.params
+    if [ ! -f model.k ] || [ "$dekgen" -nt model.k ] || [ "$(cat .params 2>/dev/null)" != "$mb $parts $form" ]; then
+        echo "generating $name: $mb MB, $parts parts${form:+, $form}" >&2
+        "$dekgen" --mb "$mb" --parts "$parts" ${form:+--$form} -o model.k
+        echo "$mb $parts $form" >.params
     fi
     settings >input.dekcon
     # A split model: the main deck and every file it includes.
+    split=""
+    [ "$form" != split ] || split=1
     files=(model.k)
     [ -z "$split" ] || files+=(mesh/*.k sets/*.k)
     bytes=$(cat "${files[@]}" | wc -c)
@@ -164,6 +168,11 @@ done
 if [ -n "${secs[p200]:-}" ] && [ -n "${secs[d200]:-}" ]; then
     awk -v a="${secs[p200]}" -v b="${secs[d200]}" 'BEGIN { printf "parts: 20,000-part / 20-part time (200 MB) = %.2f (target <= 2)\n", a / b }'
 fi
+for n in 1 default; do
+    if [ -n "${tsecs[c200,$n]:-}" ] && [ -n "${tsecs[d200,$n]:-}" ]; then
+        awk -v a="${tsecs[c200,$n]}" -v b="${tsecs[d200,$n]}" -v n="$n" 'BEGIN { printf "comma cards, %s threads: comma / fixed-column time (the 200 MB model) = %.2f\n", n, a / b }'
+    fi
+done
 echo
 echo "Threads ($(nproc) cores; default = one per core): wall s, MB/s, speed-up over one thread, peak MB"
 echo

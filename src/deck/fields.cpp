@@ -317,19 +317,23 @@ bool fixed_reference(Run& r, std::string_view f, std::string& text) {
 }
 } // namespace
 
+namespace {
+// Adds the value of line[b, e) to the card, blanks around it removed.
+void add_value(std::string_view line, std::size_t b, std::size_t e, CardLine& card) {
+    while (b < e && is_space(line[b])) ++b;
+    while (e > b && is_space(line[e - 1])) --e;
+    card.values.emplace_back(static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(e - b));
+}
+} // namespace
+
 bool split_values(std::string_view line, CardLine& card) {
     // Commas inside "<...>" or parentheses belong to the value. The spans
     // are filled in place: a line after line of comma cards allocates once.
-    auto& values = card.values;
-    values.clear();
+    card.values.clear();
     int depth = 0;
     bool angle = false, split = false;
     std::size_t start = 0;
-    auto add = [&](std::size_t b, std::size_t e) {
-        while (b < e && is_space(line[b])) ++b;
-        while (e > b && is_space(line[e - 1])) --e;
-        values.emplace_back(static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(e - b));
-    };
+    auto add = [&](std::size_t b, std::size_t e) { add_value(line, b, e, card); };
     for (std::size_t k = 0; k < line.size(); ++k) {
         char c = line[k];
         if (c == '<' && depth == 0) angle = true;
@@ -346,6 +350,59 @@ bool split_values(std::string_view line, CardLine& card) {
     add(start, line.size());
     card.text.assign(line);
     card.next = 0;
+    return true;
+}
+
+bool split_plain_values(std::string_view line, CardLine& card) {
+    // Without "<" and parentheses every comma ends a value: the spans of
+    // split_values, found in the same pass that looks for the characters
+    // that would make the line another's.
+    card.values.clear();
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        switch (line[k]) {
+        case ',':
+            add_value(line, start, k, card);
+            start = k + 1;
+            break;
+        case '&':
+        case '<':
+        case '(':
+        case ')': return false;
+        default: break;
+        }
+    }
+    if (start == 0) return false;
+    add_value(line, start, line.size(), card);
+    card.text.assign(line);
+    card.next = 0;
+    return true;
+}
+
+bool comma_values_blank_after(std::string_view line, std::size_t n, bool& blank) {
+    if (line.find(',') == std::string_view::npos) return false;
+    if (line.find_first_of("<(") == std::string_view::npos) {
+        // Every comma ends a value: the values after the first n are blank
+        // when nothing but blanks and commas follows the n-th comma.
+        blank = true;
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            std::size_t c = line.find(',', at);
+            if (c == std::string_view::npos) return true;
+            at = c + 1;
+        }
+        for (; at < line.size(); ++at)
+            if (line[at] != ',' && !is_space(line[at])) {
+                blank = false;
+                break;
+            }
+        return true;
+    }
+    thread_local CardLine card;
+    if (!split_values(line, card)) return false;
+    blank = true;
+    for (std::size_t k = n; k < card.values.size(); ++k)
+        if (card.values[k].second != 0) blank = false;
     return true;
 }
 

@@ -52,6 +52,14 @@ double field_value(std::string_view text);
 // card.values; false for a line in fixed columns (card.values then holds
 // nothing of use).
 bool split_values(std::string_view line, CardLine& card);
+// split_values for a comma card that names no parameter and holds no
+// expression: false, with card.values of no use, for a line that holds "&",
+// "<" or a parenthesis, or no comma; otherwise the card split_values makes.
+bool split_plain_values(std::string_view line, CardLine& card);
+// For a line the card field reader reads as a comma card (split_values takes
+// it apart): true, with `blank` telling whether every value after the first
+// `n` is blank. False for a line it reads in fixed columns.
+bool comma_values_blank_after(std::string_view line, std::size_t n, bool& blank);
 
 // The field layout in force for the current line: the block's own ("+"
 // long, "%" wide, "-" the file's) or else the main deck's.

@@ -25,6 +25,50 @@ bool whole_line(Stream& in, std::string_view& line, std::size_t& consumed) {
     return true;
 }
 
+bool comma_line(Stream& in, std::string_view line, CardLine& card) {
+    // The card field reader takes a line apart when its first field is read
+    // at the line's start (free_line); a card it still holds there is its own.
+    const long long pos = in.tell();
+    if (!in.at_line_start() || (card.live && card.end == pos)) return false;
+    // A line without a comma the field reader reads in fixed columns and
+    // leaves the card's values as they are; one it takes apart itself (a
+    // reference, an expression, a parenthesis) it takes apart anew.
+    if (!std::memchr(line.data(), ',', line.size())) return false;
+    // As free_line leaves the card once the line is consumed up to its line
+    // end.
+    card.live = false;
+    card.line_start = pos;
+    if (!split_plain_values(line, card)) return false;
+    card.live = true;
+    card.end = pos + static_cast<long long>(line.size());
+    card.next = 0;
+    return true;
+}
+
+bool CommaFields::take(std::string_view& text) {
+    // As next_value: a value past the last one, or an empty one, is blank.
+    if (card_.next >= card_.values.size()) return false;
+    auto [b, n] = card_.values[card_.next++];
+    if (n == 0) return false;
+    text = std::string_view(card_.text.data() + b, n);
+    return true;
+}
+
+double CommaFields::real(std::size_t) {
+    std::string_view t;
+    return take(t) ? field_value(t) : 0.0;
+}
+
+long CommaFields::integer64(std::size_t) {
+    std::string_view t;
+    return take(t) ? to_long(field_value(t)) : 0;
+}
+
+int CommaFields::integer32(std::size_t) {
+    std::string_view t;
+    return take(t) ? to_int(field_value(t)) : 0;
+}
+
 bool LineFields::take(std::size_t width, std::string_view& text) {
     if (!live_) return false;
     if (width < widen_) width = widen_;

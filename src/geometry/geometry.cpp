@@ -66,10 +66,7 @@ void NodeLines::lines(Run& r, int c, int flag, State&) {
     const Affine* xf = file.transformed ? &file.xf : nullptr;
     while (c != '*') {
         ++r.nnode;
-        std::string_view line;
-        std::size_t used = 0;
-        if (fast_columns && whole_line(r.infile, line, used) && fixed_line(r.infile, line)) {
-            LineFields f(line, widen_to(line_format(r)));
+        auto read = [&](auto& f) {
             long nid = plus_offset(f.integer64(8), noff);
             double xd = f.real(16), yd = f.real(16), zd = f.real(16);
             if (xf) xf->apply(xd, yd, zd);
@@ -92,7 +89,8 @@ void NodeLines::lines(Run& r, int c, int flag, State&) {
             o.integer(rc, 5);
             o.ch('\n');
             g.put(o.view());
-            r.infile.skip(used);
+        };
+        if (fast_line(r, read)) {
             c = card_start(r, flag);
             continue;
         }
@@ -200,10 +198,7 @@ void ShellLines::lines(Run& r, int c, int flag, State& st) {
     long& n8 = st.n8;
     while (c != '*') {
         ++r.nshell;
-        std::string_view line;
-        std::size_t used = 0;
-        if (fast_columns && whole_line(r.infile, line, used) && fixed_line(r.infile, line)) {
-            LineFields f(line, widen_to(line_format(r)));
+        auto read = [&](auto& f) {
             long id[6];
             for (long& v : id) v = f.integer64(8);
             n5 = f.integer64(8);
@@ -228,7 +223,8 @@ void ShellLines::lines(Run& r, int c, int flag, State& st) {
             }
             o.ch('\n');
             g.put(o.view());
-            r.infile.skip(used);
+        };
+        if (fast_line(r, read)) {
             c = card_start(r, flag);
             continue;
         }
@@ -288,10 +284,8 @@ void ThickShellLines::lines(Run& r, int c, int flag, State& st) {
     int& n8 = st.n8;
     while (c != '*') {
         ++r.nshell;
-        std::string_view line;
-        std::size_t used = 0;
-        if (fast_columns && whole_line(r.infile, line, used) && fixed_line(r.infile, line)) {
-            LineFields f(line, widen_to(line_format(r)));
+        LineOut o; // the id line, then the thickness line
+        auto read_ids = [&](auto& f) {
             long id[6];
             for (long& v : id) v = f.integer32(8);
             n5 = f.integer32(8);
@@ -307,16 +301,16 @@ void ThickShellLines::lines(Run& r, int c, int flag, State& st) {
                 n7 = static_cast<int>(plus_offset(n7, noff));
                 n8 = static_cast<int>(plus_offset(n8, noff));
             }
-            LineOut o; // the id line, then the thickness line
             shell_ids(o, id);
-            r.infile.skip(used);
+        };
+        if (fast_line(r, read_ids)) {
             // The thickness card: "$" lines before it are skipped; the next
             // keyword standing there leaves the thicknesses at 0.
             float t[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-            if (card_start(r, flag) != '*' && whole_line(r.infile, line, used) && fixed_line(r.infile, line)) {
-                LineFields ft(line, widen_to(line_format(r)));
-                for (float& v : t) v = static_cast<float>(ft.real(16));
-                r.infile.skip(used);
+            auto read_thicknesses = [&](auto& f) {
+                for (float& v : t) v = static_cast<float>(f.real(16));
+            };
+            if (card_start(r, flag) != '*' && fast_line(r, read_thicknesses)) {
                 c = card_start(r, flag);
             } else {
                 for (float& v : t) v = static_cast<float>(fblanks(r, 16, flag));
@@ -381,10 +375,8 @@ bool ids_only(const CardLine& card) {
 // that commas inside "<...>" and parentheses belong to their value). A
 // one-card element fills the fields after it with its nodes.
 bool solid_id_card(std::string_view v, std::size_t columns) {
-    if (v.find(',') != std::string_view::npos) {
-        thread_local CardLine card;
-        if (split_values(v, card)) return ids_only(card);
-    }
+    bool ids = false;
+    if (comma_values_blank_after(v, 2, ids)) return ids;
     return v.size() <= columns || v.find_first_not_of(" \t", columns) == std::string_view::npos;
 }
 
@@ -402,14 +394,10 @@ void solid_nodes(Run& r, long (&n)[10], int& c, int& flag) {
         c = '*';
         return;
     }
-    // A comma card (or one that names parameters) goes through the card
-    // field reader.
-    std::string_view line;
-    std::size_t used = 0;
-    if (fast_columns && whole_line(r.infile, line, used) && fixed_line(r.infile, line)) {
-        LineFields f(line, widen_to(line_format(r)));
-        for (long& v : n) v = f.integer64(8);
-        r.infile.skip(used);
+    // A card that names parameters goes through the card field reader.
+    if (fast_line(r, [&](auto& f) {
+            for (long& v : n) v = f.integer64(8);
+        })) {
         c = card_start(r, flag);
         return;
     }
@@ -469,12 +457,25 @@ void SolidLines::lines(Run& r, int c, int flag, State&) {
         ++r.nsolid;
         std::string_view line;
         std::size_t used = 0;
-        bool whole = fast_columns && whole_line(r.infile, line, used) && fixed_line(r.infile, line);
-        if (whole ? solid_id_card(line, id_columns(r)) : solid_id_card(r.infile, id_columns(r))) {
+        const bool whole = fast_columns && whole_line(r.infile, line, used);
+        const bool fixed = whole && fixed_line(r.infile, line);
+        const bool comma = whole && !fixed && comma_line(r.infile, line, r.card);
+        const bool two_cards = comma   ? ids_only(r.card)
+                               : whole ? solid_id_card(line, id_columns(r))
+                                       : solid_id_card(r.infile, id_columns(r));
+        if (two_cards) {
             // Two cards: EID and PID, then N1 to N10 on the next data line.
-            const long eid = plus_offset(to_long(fblanks(r, 8, flag)), eoff);
-            const long pid = plus_offset(to_long(fblanks(r, 8, flag)), poff);
-            r.infile.skip_line();
+            long eid = 0, pid = 0;
+            if (comma) {
+                CommaFields f(r.card);
+                eid = plus_offset(f.integer64(8), eoff);
+                pid = plus_offset(f.integer64(8), poff);
+                r.infile.skip(used);
+            } else {
+                eid = plus_offset(to_long(fblanks(r, 8, flag)), eoff);
+                pid = plus_offset(to_long(fblanks(r, 8, flag)), poff);
+                r.infile.skip_line();
+            }
             long n[10];
             solid_nodes(r, n, c, flag);
             if (n[8] != 0 || n[9] != 0) ++r.nsolid10;
@@ -492,8 +493,7 @@ void SolidLines::lines(Run& r, int c, int flag, State&) {
             g.put(o.view());
             continue;
         }
-        if (whole) {
-            LineFields f(line, widen_to(line_format(r)));
+        auto one_card = [&](auto& f) {
             LineOut o; // "%8li" ten times, blank-separated
             for (int k = 0; k < 10; ++k) {
                 long v = f.integer64(8);
@@ -505,6 +505,16 @@ void SolidLines::lines(Run& r, int c, int flag, State&) {
             g.put(o.view());
             r.infile.skip(used);
             c = card_start(r, flag);
+        };
+        if (fixed) {
+            fixed_card(r.infile, r.card);
+            LineFields f(line, widen_to(line_format(r)));
+            one_card(f);
+            continue;
+        }
+        if (comma) {
+            CommaFields f(r.card);
+            one_card(f);
             continue;
         }
         long eid = plus_offset(to_long(fblanks(r, 8, flag)), eoff);
@@ -542,10 +552,7 @@ void SphLines::lines(Run& r, int c, int flag, State&) {
     const long noff = file.idnoff, poff = file.idpoff;
     while (c != '*') {
         ++r.nsph;
-        std::string_view line;
-        std::size_t used = 0;
-        if (fast_columns && whole_line(r.infile, line, used) && fixed_line(r.infile, line)) {
-            LineFields f(line, widen_to(line_format(r)));
+        auto read = [&](auto& f) {
             long nid = plus_offset(f.integer32(8), noff);
             long pid = plus_offset(f.integer32(8), poff);
             float mass = static_cast<float>(f.real(16));
@@ -557,7 +564,8 @@ void SphLines::lines(Run& r, int c, int flag, State&) {
             o.sci(mass, 16, 8);
             o.ch('\n');
             g.put(o.view());
-            r.infile.skip(used);
+        };
+        if (fast_line(r, read)) {
             c = card_start(r, flag);
             continue;
         }

@@ -128,14 +128,10 @@ void SetLines::lines(Run& r, int c, int flag, State& st) {
     // Each id offset as one of its kind in the file the block stands in.
     const long off = attrs_here(r).offset(entry_kind(r.cbuffer));
     while (c != '*') {
-        // A line of at most 80 columns, whole in the read buffer: the same
-        // fields and entries, formatted into one buffer.
-        std::string_view line;
-        std::size_t used = 0;
+        // A line whole in the read buffer, of at most 80 columns or a comma
+        // card: the same fields and entries, formatted into one buffer.
         const Format layout = line_format(r);
-        if (fast_columns && whole_line(r.infile, line, used) &&
-            line.size() <= 8 * static_cast<std::size_t>(field_width(layout, 10)) && fixed_line(r.infile, line)) {
-            LineFields f(line, widen_to(layout));
+        auto read = [&](auto& f) {
             LineOut o;
             for (int k = 0; k < 8; ++k) {
                 long id = f.integer32(10);
@@ -146,7 +142,8 @@ void SetLines::lines(Run& r, int c, int flag, State& st) {
                 if (entries % 8 == 0) o.ch('\n');
             }
             s.put(o.view());
-            r.infile.skip(used);
+        };
+        if (fast_line(r, read, 8 * static_cast<std::size_t>(field_width(layout, 10)))) {
             c = next_line_start(r);
             continue;
         }

@@ -2,9 +2,12 @@
 // chunks on worker threads: every output, count and log entry must be the
 // bytes of the one-thread run that scans the whole deck, whatever the number
 // of threads and wherever the chunk edges fall (inside comment lines, short
-// lines, CR LF pairs, between the two cards of a thickness shell).
+// lines, CR LF pairs, between the two cards of a thickness shell), in fixed
+// columns and as comma cards.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -15,6 +18,7 @@
 #include "deck/passes.hpp"
 #include "driver/driver.hpp"
 #include "geometry/chunks.hpp"
+#include "geometry/columns.hpp"
 #include "geometry/geometry.hpp"
 #include "support/fixture.hpp"
 #include "support/fuzz_harness.hpp"
@@ -131,6 +135,58 @@ std::string tricky_deck(std::uint64_t seed, int n) {
     return d;
 }
 
+// The deck with most data lines of its geometry and set blocks written as
+// comma cards: a comma at each field edge of the block's layout (the fixed
+// fields' blanks stay around the values), a line shorter than its first
+// field given a trailing comma; title lines and now and then a data line are
+// left in fixed columns.
+std::string comma_form(const std::string& deck, std::uint64_t seed) {
+    Random g{seed};
+    std::string out, kw;
+    int data = 0; // data lines of the block so far
+    for (std::size_t pos = 0; pos < deck.size();) {
+        std::size_t nl = deck.find('\n', pos);
+        std::size_t end = nl == std::string::npos ? deck.size() : nl + 1;
+        std::string line = deck.substr(pos, end - pos);
+        pos = end;
+        if (line[0] == '*') {
+            kw = line.substr(0, line.find_first_of(" \n"));
+            for (char& c : kw) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            data = 0;
+            out += line;
+            continue;
+        }
+        if (line[0] == '$') {
+            out += line;
+            continue;
+        }
+        std::vector<std::size_t> widths;
+        if (kw == "*NODE") widths = {8, 16, 16, 16, 8, 8};
+        else if (kw == "*ELEMENT_SHELL" || kw == "*ELEMENT_SOLID") widths.assign(10, 8);
+        else if (kw == "*ELEMENT_SHELL_THICKNESS") widths.assign(data % 2 ? 5 : 10, data % 2 ? 16 : 8);
+        else if (kw == "*ELEMENT_SPH") widths = {8, 8, 16};
+        else if (kw.rfind("*SET_", 0) == 0 && !(data == 0 && kw.find("TITLE") != std::string::npos))
+            widths.assign(8, 10);
+        ++data;
+        if (widths.empty() || g.below(5) == 0) {
+            out += line;
+            continue;
+        }
+        std::string text = line.substr(0, line.find('\n'));
+        std::string ending = line.substr(text.size());
+        std::string comma;
+        std::size_t at = 0;
+        for (std::size_t w : widths) {
+            if (at + w >= text.size()) break;
+            comma += text.substr(at, w) + ",";
+            at += w;
+        }
+        comma += text.substr(at);
+        if (comma.find(',') == std::string::npos) comma += ",";
+        out += comma + ending;
+    }
+    return out;
+}
 
 // Every output of the set and geometry sections on an in-memory deck.
 struct Outputs {
@@ -225,6 +281,36 @@ TEST(Chunks, SameBytesAsTheWholeDeckScanOnOneThread) {
             // Chunk sizes of one byte (every line a chunk edge), of a few
             // lines, and of a prime number of bytes so that the edges fall
             // at every column.
+            for (std::size_t chunk : {std::size_t{1}, std::size_t{37}, std::size_t{211}, std::size_t{4093}}) {
+                for (int jobs : {2, 5}) {
+                    SCOPED_TRACE("chunk " + std::to_string(chunk) + " jobs " + std::to_string(jobs));
+                    expect_same(want, convert(deck, true, jobs, chunk));
+                }
+            }
+        }
+    }
+}
+
+// The same with most data lines written as comma cards: on one thread
+// through the card field reader, and with the fast path in chunks.
+TEST(Chunks, CommaCardsSameBytesAsTheFieldReaderOnOneThread) {
+    for (std::uint64_t seed : {1u, 2u}) {
+        for (bool windows : {false, true}) {
+            std::string deck = comma_form(tricky_deck(seed, 300), seed);
+            ASSERT_GT(std::count(deck.begin(), deck.end(), ','), 3000);
+            if (windows) deck = crlf(deck);
+            SCOPED_TRACE("seed " + std::to_string(seed) + (windows ? " CR LF" : ""));
+            fast_columns = false;
+            Outputs want = convert(deck, false, 1, 0);
+            fast_columns = true;
+            ASSERT_GT(want.nnode, 300);
+            ASSERT_GT(want.nshell, 600);
+            ASSERT_GT(want.nsolid, 300);
+            ASSERT_GT(want.nsph, 100);
+            {
+                SCOPED_TRACE("index, one thread");
+                expect_same(want, convert(deck, true, 1, 1));
+            }
             for (std::size_t chunk : {std::size_t{1}, std::size_t{37}, std::size_t{211}, std::size_t{4093}}) {
                 for (int jobs : {2, 5}) {
                     SCOPED_TRACE("chunk " + std::to_string(chunk) + " jobs " + std::to_string(jobs));
