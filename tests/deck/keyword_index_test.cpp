@@ -14,6 +14,7 @@
 #include "driver/driver.hpp"
 #include "support/deck_forms.hpp"
 #include "support/fixture.hpp"
+#include "support/split_deck.hpp"
 
 namespace fs = std::filesystem;
 

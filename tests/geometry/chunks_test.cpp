@@ -18,6 +18,7 @@
 #include "geometry/geometry.hpp"
 #include "support/fixture.hpp"
 #include "support/fuzz_harness.hpp"
+#include "support/split_deck.hpp"
 
 namespace fs = std::filesystem;
 

@@ -99,16 +99,6 @@ std::string settings(const std::string& source, int cardflag, int setflag, int g
     return s.str();
 }
 
-std::string crlf(const std::string& s) {
-    std::string o;
-    o.reserve(s.size() + s.size() / 16);
-    for (std::size_t k = 0; k < s.size(); ++k) {
-        if (s[k] == '\n' && (k == 0 || s[k - 1] != '\r')) o.push_back('\r');
-        o.push_back(s[k]);
-    }
-    return o;
-}
-
 std::string shared_folder() {
     const std::filesystem::path src(DEKCON_SOURCE_DIR);
     for (const std::filesystem::path& p : {src / ".." / "shared", src / ".." / ".." / "shared"})

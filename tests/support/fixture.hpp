@@ -46,10 +46,6 @@ struct Fixture {
 // The whole content of a file ("" when it cannot be read).
 std::string read_file(const std::string& path);
 
-// The text with each newline that has none made a carriage return and a
-// newline.
-std::string crlf(const std::string& s);
-
 // The shared folder (real decks, the acceptance case) beside the checkout,
 // or beside the folder of a worktree one level deeper; the first place when
 // it is in neither.
