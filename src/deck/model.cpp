@@ -7,12 +7,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <strings.h>
 #include <utility>
 
 #include "deck/fields.hpp"
 #include "deck/keywords.hpp"
 #include "deck/offsets.hpp"
+#include "deck/params.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
 
@@ -302,7 +304,7 @@ private:
                 // and the transformation id.
                 const BlockLine& n = cards.front();
                 IncludeCards ic;
-                attrs = transform_cards(lines, cards.size() > 1 ? card_line[1] : lines.size(), attrs, ic);
+                attrs = transform_cards(lines, cards.size() > 1 ? card_line[1] : lines.size(), attrs, ic, tag);
                 // The including file's line is counted only for a warning.
                 if (ic.factors_ok || include_factors_ok(r_, ic, "\"" + n.text + "\" (named in " + path + ", line " +
                                                                      std::to_string(line_number(path, n.offset)) +
@@ -378,25 +380,63 @@ private:
     }
 
     // Reads the cards of an *INCLUDE_TRANSFORM after its file name, data
-    // lines `from` on, with the card field reader: the attributes of the file
-    // it includes, composed with the including file's `parent`.
+    // lines `from` on, with the card field reader, as lines of file `tag`:
+    // the attributes of the file it includes, composed with the including
+    // file's `parent`. Cards that name parameters ("&name", "<...>") read
+    // them with the definitions made so far in the model: the unit factors
+    // decide here whether the file is read at all.
     IncludeAttrs transform_cards(const std::vector<BlockLine>& lines, std::size_t from, const IncludeAttrs& parent,
-                                 IncludeCards& ic) {
+                                 IncludeCards& ic, int tag) {
         std::string text;
         for (std::size_t k = from; k < lines.size(); ++k) text += fixed_card(lines[k].text) + "\n";
+        const bool named = text.find_first_of("&<") != std::string::npos;
+        const int place = r_.place;
+        if (named) parameters_so_far();
         Stream& in = r_.infile;
-        in.open_memory(std::move(text));
+        in.open_memory(std::move(text), tag);
         IncludeAttrs a = read_include_transform(r_, parent, ic);
         in.close();
         r_.at_keyword = false;
+        if (named) r_.params = Params{};
+        r_.place = place;
         return a;
     }
 
+    // The parameters defined in the model up to here: collected from the
+    // part of keywords.k written so far, quietly (the collection after the
+    // scan reads them all again and says what is wrong with them), and
+    // every one of them visible, the latest of a mutable name holding.
+    void parameters_so_far() {
+        out_.flush();
+        Stream& in = r_.infile;
+        const std::string text = out_.text();
+        if (!text.empty()) {
+            in.open_memory(text);
+        } else if (!in.open_spliced({out_.name()}, {Span{}}, m_.keyword_tags)) {
+            return;
+        }
+        const bool hold = r_.hold_stderr;
+        const std::size_t held = r_.held_stderr.size();
+        const bool incomplete = r_.incomplete;
+        const Format deck = r_.deck_format;
+        const std::string line = r_.cbuffer;
+        r_.hold_stderr = true;
+        collect_parameters(r_);
+        r_.held_stderr.resize(held);
+        r_.hold_stderr = hold;
+        r_.incomplete = incomplete;
+        r_.deck_format = deck;
+        r_.cbuffer = line;
+        r_.params.warned.clear();
+        in.close();
+        r_.place = std::numeric_limits<int>::max();
+    }
+
     // A card in comma form as the same values in fixed columns of ten; a
-    // line without a comma, or with a value longer than its column, as it
-    // stands.
+    // line without a comma, with a value longer than its column or with an
+    // inline expression (read on comma cards only), as it stands.
     static std::string fixed_card(const std::string& line) {
-        if (line.find(',') == std::string::npos) return line;
+        if (line.find(',') == std::string::npos || line.find('<') != std::string::npos) return line;
         std::string fixed;
         std::size_t b = 0;
         for (;;) {

@@ -9,6 +9,7 @@
 #include "deck/keywords.hpp"
 #include "deck/offsets.hpp"
 #include "definitions/transform.hpp"
+#include "support/deck_forms.hpp"
 #include "support/fixture.hpp"
 #include "support/split_deck.hpp"
 
@@ -219,6 +220,77 @@ TEST(IncludeTransform, UnitFactorsLeaveTheFileUnread) {
     EXPECT_EQ(dir.read("model.geom").find("       1  1.0"), std::string::npos);
     // Not read: the entry is a skipped keyword's.
     EXPECT_NE(dir.read("debug.dekcon").find("\n*INCLUDE_TRANSFORM . . . skipped\n"), std::string::npos);
+}
+
+// Offsets given by parameters: each card takes the values defined before it
+// in the model (a mutable name the latest one, a local name of the
+// including file before a global one), so the model assembled with
+// parameters is the model assembled with the numbers written out.
+TEST(IncludeTransform, ParametersOnTheCardsTakeTheValuesDefinedBeforeThem) {
+    const Copy mesh{0, 0, 0, 0, 0, 0, 0, 0, {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}};
+    const std::string settings_text = settings("model.k", 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0);
+    auto numbers = [](long noff, long eoff, long off, int tranid) {
+        return "*INCLUDE_TRANSFORM\npart.k\n" + i10(noff) + i10(eoff) + i10(off) + i10(off) + i10(off) + i10(off) +
+               i10(off) + "\n" + i10(off) + "\n       0.0       0.0       0.0                   0\n" + i10(tranid) +
+               "\n";
+    };
+    TempDir plain;
+    plain.write("input.dekcon", settings_text);
+    plain.write("part.k", part_file(mesh));
+    plain.write("mid.k", "*KEYWORD\n" + numbers(500000, 3000, 30, 0) + "*END\n");
+    plain.write("model.k", "*KEYWORD\n" + numbers(1000, 1000, 10, 1) + numbers(9999999, 2000, 20, 2) +
+                               "*INCLUDE\nmid.k\n" + transformations + "*END\n");
+
+    TempDir named;
+    named.write("input.dekcon", settings_text);
+    named.write("part.k", part_file(mesh));
+    // mid.k: a local name masks the main deck's; the element offset is an
+    // inline expression on a comma card.
+    named.write("mid.k", "*KEYWORD\n*PARAMETER_LOCAL\nI off             30\n*INCLUDE_TRANSFORM\npart.k\n"
+                         "500000,<3*1000>,&off,&off,&off,&off,&off\n&off\n0.0,0.0,0.0,,0\n0\n*END\n");
+    named.write("model.k",
+                "*KEYWORD\n"
+                "*PARAMETER_MUTABLE\n"
+                "I noff          1000I off             10\n"
+                "*PARAMETER_EXPRESSION\n"
+                "I eoff      noff\n"
+                "*INCLUDE_TRANSFORM\npart.k\n"
+                "     &noff     &eoff      &off      &off      &off      &off      &off\n"
+                "      &off\n       0.0       0.0       0.0                   0\n         1\n"
+                "*PARAMETER_MUTABLE\n"
+                "I noff       9999999\n"
+                "*INCLUDE_TRANSFORM\npart.k\n"
+                "&noff,2000,<off*2>,<off*2>,<off*2>,<off*2>,<off*2>\n<off*2>,\n0.0,0.0,0.0,,0\n2,\n"
+                "*INCLUDE\nmid.k\n" +
+                    transformations + "*END\n");
+
+    Result want = run_dekcon(plain.path());
+    Result got = run_dekcon(named.path());
+    EXPECT_EQ(want.status, 0) << want.err;
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.err, "");
+    EXPECT_TEXT(want.out, got.out);
+    for (const char* name : {"model.card", "model.geom", "model.sets"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(plain.exists(name));
+        EXPECT_TEXT(plain.read(name), named.read(name));
+    }
+    EXPECT_TEXT(comparable_debug(plain.read("debug.dekcon")), comparable_debug(named.read("debug.dekcon")));
+    EXPECT_NE(named.read("debug.dekcon").find("id offsets: node 500000 element 3000 part 30 material 30 set 30 "
+                                              "curve 30 define 30 other 30\ntransformation: none\n"),
+              std::string::npos);
+
+    // A name not defined before the card reads blank, with a warning naming
+    // it and the file of the card, and the run ends with status 3.
+    TempDir undefined;
+    undefined.write("input.dekcon", settings_text);
+    undefined.write("part.k", part_file(mesh));
+    undefined.write("model.k", "*KEYWORD\n*INCLUDE_TRANSFORM\npart.k\n     &late\n\n\n\n"
+                               "*PARAMETER\nI late          1000\n*END\n");
+    Result late = run_dekcon(undefined.path());
+    EXPECT_EQ(late.status, 3);
+    EXPECT_NE(late.err.find("model.k: the parameter \"late\" is not defined"), std::string::npos) << late.err;
+    EXPECT_NE(undefined.read("debug.dekcon").find("id offsets: node 0 element 0"), std::string::npos);
 }
 
 // The real deck's includes: both name the translation by (0, 0, 50) that the
