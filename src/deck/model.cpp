@@ -151,6 +151,7 @@ public:
             struct stat o {};
             if (!name.empty() && stat(name.c_str(), &o) == 0) output_ids_.push_back({o.st_dev, o.st_ino});
         }
+        main_format_ = first_keyword_layout();
         mark(0);
         scan_file(0);
         // The last span, the end of the main deck, reads to the file's end
@@ -159,6 +160,29 @@ public:
     }
 
 private:
+    // The layout the main deck's *KEYWORD line sets, when that is its first
+    // keyword line (the passes take it from there on their own).
+    Format first_keyword_layout() {
+        Format f = Format::standard;
+        const long long at = in_.tell();
+        if (in_.skip_to_line_starting('*')) {
+            std::string line;
+            in_.take_line(line, 4096);
+            const std::string key = upper_text(line);
+            if (begins(key, "*KEYWORD")) keyword_layout(key, f);
+        }
+        in_.seek(at);
+        return f;
+    }
+
+    // The layout of the cards of file `tag`: announced on the line that
+    // includes it, or that of the file including it, or the main deck's.
+    Format file_layout(int tag) const {
+        std::size_t t = static_cast<std::size_t>(tag);
+        while (t > 0 && t < m_.files.size() && !m_.files[t].own_format) t = static_cast<std::size_t>(m_.files[t].parent);
+        return t > 0 && t < m_.files.size() ? m_.files[t].format : main_format_;
+    }
+
     // Records that keywords.k continues with bytes of file `tag` from here.
     void mark(int tag) {
         long long at = out_.tell();
@@ -304,7 +328,14 @@ private:
                 // and the transformation id.
                 const BlockLine& n = cards.front();
                 IncludeCards ic;
-                attrs = transform_cards(lines, cards.size() > 1 ? card_line[1] : lines.size(), attrs, ic, tag);
+                // The cards are in the layout the keyword line announces, or
+                // in that of the file they stand in.
+                const Format layout = suffix == '+'   ? Format::large
+                                      : suffix == '%' ? Format::wide
+                                      : suffix == '-' ? Format::standard
+                                                      : file_layout(tag);
+                attrs = transform_cards(lines, cards.size() > 1 ? card_line[1] : lines.size(), attrs, ic, tag,
+                                        layout);
                 // The including file's line is counted only for a warning.
                 if (ic.factors_ok || include_factors_ok(r_, ic, "\"" + n.text + "\" (named in " + path + ", line " +
                                                                      std::to_string(line_number(path, n.offset)) +
@@ -386,7 +417,7 @@ private:
     // them with the definitions made so far in the model: the unit factors
     // decide here whether the file is read at all.
     IncludeAttrs transform_cards(const std::vector<BlockLine>& lines, std::size_t from, const IncludeAttrs& parent,
-                                 IncludeCards& ic, int tag) {
+                                 IncludeCards& ic, int tag, Format layout) {
         std::string text;
         for (std::size_t k = from; k < lines.size(); ++k) text += fixed_card(lines[k].text) + "\n";
         const bool named = text.find_first_of("&<") != std::string::npos;
@@ -394,7 +425,13 @@ private:
         if (named) parameters_so_far();
         Stream& in = r_.infile;
         in.open_memory(std::move(text), tag);
+        const bool block_set = r_.block_format_set;
+        const Format block = r_.block_format;
+        r_.block_format_set = true;
+        r_.block_format = layout;
         IncludeAttrs a = read_include_transform(r_, parent, ic);
+        r_.block_format_set = block_set;
+        r_.block_format = block;
         in.close();
         r_.at_keyword = false;
         if (named) r_.params = Params{};
@@ -544,6 +581,7 @@ private:
     std::string main_folder_;
     std::vector<std::pair<dev_t, ino_t>> open_ids_;  // the files open in the include chain
     std::vector<std::pair<dev_t, ino_t>> output_ids_; // the files the run writes
+    Format main_format_ = Format::standard;
     long long vpos_ = 0;
 };
 

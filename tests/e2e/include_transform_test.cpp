@@ -293,6 +293,45 @@ TEST(IncludeTransform, ParametersOnTheCardsTakeTheValuesDefinedBeforeThem) {
     EXPECT_NE(undefined.read("debug.dekcon").find("id offsets: node 0 element 0"), std::string::npos);
 }
 
+// The cards are in the layout of the file they stand in (the main deck's
+// LONG=Y, or the layout an *INCLUDE line announces for its file), unless the
+// keyword line announces its own.
+TEST(IncludeTransform, CardsAreReadInTheLayoutOfTheirFileOrKeyword) {
+    auto cards = [](int w) {
+        auto f = [w](long v) {
+            char b[32];
+            std::snprintf(b, sizeof b, "%*ld", w, v);
+            return std::string(b);
+        };
+        return f(1000) + f(2000) + f(30) + f(40) + f(50) + f(60) + f(70) + "\n" + f(80) + "\n\n" + f(0) + "\n";
+    };
+    const std::string wanted =
+        "id offsets: node 1000 element 2000 part 30 material 40 set 50 curve 60 define 70 other 80\n";
+    struct Case {
+        const char* what;
+        std::string main, mid;
+    };
+    const Case cases[] = {
+        {"long deck", "*KEYWORD LONG=Y\n*INCLUDE_TRANSFORM\npart.k\n" + cards(20), ""},
+        {"long deck, standard keyword", "*KEYWORD LONG=Y\n*INCLUDE_TRANSFORM -\npart.k\n" + cards(10), ""},
+        {"standard deck, long keyword", "*KEYWORD\n*INCLUDE_TRANSFORM+\npart.k\n" + cards(20), ""},
+        {"long included file", "*KEYWORD\n*INCLUDE +\nmid.k\n", "*INCLUDE_TRANSFORM\npart.k\n" + cards(20)},
+        {"standard deck", "$ comment\n*keyword\n*INCLUDE_TRANSFORM\npart.k\n" + cards(10), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("input.dekcon", settings("model.k", 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0));
+        dir.write("part.k", "*KEYWORD\n*END\n");
+        if (!c.mid.empty()) dir.write("mid.k", "*KEYWORD\n" + c.mid + "*END\n");
+        dir.write("model.k", c.main + "*END\n");
+        Result res = run_dekcon(dir.path());
+        EXPECT_EQ(res.status, 0) << res.err;
+        const std::string debug = dir.read("debug.dekcon");
+        EXPECT_NE(debug.find(wanted), std::string::npos) << debug;
+    }
+}
+
 // The real deck's includes: both name the translation by (0, 0, 50) that the
 // deck defines before them, with offsets written as zeros.
 TEST(IncludeTransform, CardsOfARealDeck) {
