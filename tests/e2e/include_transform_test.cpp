@@ -72,6 +72,23 @@ std::string strip_end(std::string s) {
     return s.substr(std::string("*KEYWORD\n").size());
 }
 
+// Converts the model.k of both folders and holds the assembled one to the
+// bytes of the one written out: both convert without a word on standard
+// error, with the same standard output, main input deck, geometry and sets.
+void expect_same_model(const TempDir& written_out, const TempDir& assembled) {
+    Result want = run_dekcon(written_out.path());
+    Result got = run_dekcon(assembled.path());
+    EXPECT_EQ(want.status, 0) << want.err;
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.err, "");
+    EXPECT_TEXT(want.out, got.out);
+    for (const char* name : {"model.card", "model.geom", "model.sets"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(written_out.exists(name));
+        EXPECT_TEXT(written_out.read(name), assembled.read(name));
+    }
+}
+
 TEST(IncludeTransform, PartIncludedTwiceEqualsTheHandAssembledDeck) {
     const Copy mesh{0, 0, 0, 0, 0, 0, 0, 0, {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}};
     // Copy A: translated by (0, 0, 50). Copy B: a quarter turn about z, then
@@ -100,16 +117,7 @@ TEST(IncludeTransform, PartIncludedTwiceEqualsTheHandAssembledDeck) {
                   "*KEYWORD\n*KEYWORD\n" + strip_end(part_file(a)) + "*KEYWORD\n" + strip_end(part_file(b)) +
                       transformations + "*END\n");
 
-    Result ra = run_dekcon(assembled.path());
-    Result rb = run_dekcon(by_hand.path());
-    EXPECT_EQ(ra.status, 0) << ra.err;
-    EXPECT_EQ(rb.status, 0) << rb.err;
-    EXPECT_TEXT(rb.out, ra.out);
-    for (const char* name : {"model.card", "model.geom", "model.sets"}) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(by_hand.exists(name));
-        EXPECT_TEXT(by_hand.read(name), assembled.read(name));
-    }
+    expect_same_model(by_hand, assembled);
     // The debug entry of each include names its offsets and transformation.
     const std::string debug = assembled.read("debug.dekcon");
     EXPECT_TEXT(without_include_entries(by_hand.read("debug.dekcon")), without_include_entries(debug));
@@ -176,17 +184,7 @@ TEST(IncludeTransform, NestedIncludesAddOffsetsAndComposeTransformations) {
                                  "      10.0      20.0      30.0\n" +
                                  translation + "*END\n");
 
-    Result rs = run_dekcon(split.path());
-    Result rh = run_dekcon(by_hand.path());
-    EXPECT_EQ(rs.status, 0) << rs.err;
-    EXPECT_EQ(rh.status, 0) << rh.err;
-    EXPECT_EQ(rs.err, "");
-    EXPECT_TEXT(rh.out, rs.out);
-    for (const char* name : {"model.card", "model.geom", "model.sets"}) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(by_hand.exists(name));
-        EXPECT_TEXT(by_hand.read(name), split.read(name));
-    }
+    expect_same_model(by_hand, split);
     const std::string debug = split.read("debug.dekcon");
     EXPECT_TEXT(without_include_entries(by_hand.read("debug.dekcon")), without_include_entries(debug));
     // Each include's entry: the file, then the offsets and transformations
@@ -264,17 +262,7 @@ TEST(IncludeTransform, ParametersOnTheCardsTakeTheValuesDefinedBeforeThem) {
                 "*INCLUDE\nmid.k\n" +
                     transformations + "*END\n");
 
-    Result want = run_dekcon(plain.path());
-    Result got = run_dekcon(named.path());
-    EXPECT_EQ(want.status, 0) << want.err;
-    EXPECT_EQ(got.status, 0) << got.err;
-    EXPECT_EQ(got.err, "");
-    EXPECT_TEXT(want.out, got.out);
-    for (const char* name : {"model.card", "model.geom", "model.sets"}) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(plain.exists(name));
-        EXPECT_TEXT(plain.read(name), named.read(name));
-    }
+    expect_same_model(plain, named);
     EXPECT_TEXT(comparable_debug(plain.read("debug.dekcon")), comparable_debug(named.read("debug.dekcon")));
     EXPECT_NE(named.read("debug.dekcon").find("id offsets: node 500000 element 3000 part 30 material 30 set 30 "
                                               "curve 30 define 30 other 30\ntransformation: none\n"),
