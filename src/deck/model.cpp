@@ -434,17 +434,22 @@ private:
         r_.block_format = block;
         in.close();
         r_.at_keyword = false;
-        if (named) r_.params = Params{};
+        if (named) {
+            so_far_ = std::move(r_.params);
+            r_.params = Params{};
+        }
         r_.place = place;
         return a;
     }
 
     // The parameters defined in the model up to here: collected from the
-    // part of keywords.k written so far, quietly (the collection after the
-    // scan reads them all again and says what is wrong with them), and
-    // every one of them visible, the latest of a mutable name holding.
+    // part of keywords.k written since the last time, quietly (the
+    // collection after the scan reads them all again and says what is wrong
+    // with them), and every one of them visible, the latest of a mutable
+    // name holding.
     void parameters_so_far() {
         out_.flush();
+        r_.params = std::move(so_far_);
         Stream& in = r_.infile;
         const std::string text = out_.text();
         if (!text.empty()) {
@@ -458,7 +463,7 @@ private:
         const Format deck = r_.deck_format;
         const std::string line = r_.cbuffer;
         r_.hold_stderr = true;
-        collect_parameters(r_);
+        collected_to_ = collect_parameters_from(r_, collected_to_, collected_place_);
         r_.held_stderr.resize(held);
         r_.hold_stderr = hold;
         r_.incomplete = incomplete;
@@ -582,6 +587,11 @@ private:
     std::vector<std::pair<dev_t, ino_t>> open_ids_;  // the files open in the include chain
     std::vector<std::pair<dev_t, ino_t>> output_ids_; // the files the run writes
     Format main_format_ = Format::standard;
+    // The parameters read for the cards of include transforms so far, and
+    // how far into keywords.k (and past how many parameter keywords).
+    Params so_far_;
+    long long collected_to_ = 0;
+    int collected_place_ = 0;
     long long vpos_ = 0;
 };
 
