@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace dekcon {
 
@@ -24,6 +25,8 @@ struct Out::Behind {
     std::mutex m;
     std::condition_variable cv;
     std::deque<std::string> queue;
+    std::size_t queued = 0;         // bytes in the queue
+    std::vector<std::string> spare; // written blocks, for their memory
     bool busy = false;
     bool stop = false;
     int error = 0;
@@ -44,8 +47,13 @@ struct Out::Behind {
             const bool ok = error == 0 && std::fwrite(block.data(), 1, block.size(), fp) == block.size();
             const int e = ok ? 0 : errno ? errno : EIO;
             lock.lock();
+            queued -= block.size();
             busy = false;
             if (!ok && error == 0) error = e;
+            if (spare.size() < 4) {
+                block.clear();
+                spare.push_back(std::move(block));
+            }
             cv.notify_all();
         }
     }
@@ -81,19 +89,38 @@ void Out::behind_append(std::string_view s) {
 }
 
 void Out::hand_over() {
+    give(pending_);
+    if (pending_.capacity() < buffer_size) pending_.reserve(buffer_size);
+}
+
+void Out::give(std::string& text) {
     Behind& b = *behind_;
     std::unique_lock<std::mutex> lock(b.m);
-    b.cv.wait(lock, [&b] { return b.queue.size() < 2 || b.error != 0; });
+    b.cv.wait(lock, [&b] { return b.queued < 2 * buffer_size || b.error != 0; });
     if (b.error != 0) {
         errno = b.error;
         lock.unlock();
         fail("write");
     }
-    b.queue.push_back(std::move(pending_));
-    pending_ = std::string();
-    pending_.reserve(buffer_size);
+    b.queued += text.size();
+    b.queue.push_back(std::move(text));
+    text = std::string();
+    if (!b.spare.empty()) {
+        text = std::move(b.spare.back());
+        b.spare.pop_back();
+    }
     lock.unlock();
     b.cv.notify_all();
+}
+
+void Out::put_taken(std::string& s) {
+    // Small texts are cheaper copied than handed over on their own.
+    if (!behind_ || s.size() < (std::size_t{1} << 16)) {
+        put(s);
+        return;
+    }
+    if (!pending_.empty()) hand_over();
+    give(s);
 }
 
 void Out::drain() {

@@ -43,6 +43,10 @@ public:
     void w(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     void put(std::string_view s);
     void put(char c);
+    // put(s), but a file written behind may take a large text over instead
+    // of copying it: s is then left empty (with the capacity of a text
+    // written before).
+    void put_taken(std::string& s);
 
     long long tell();
     void seek(long long pos);
@@ -70,6 +74,9 @@ private:
     // pending_, handed over when a block is full.
     void behind_append(std::string_view s);
     void hand_over();
+    // Hands `text` over to the writer and gives back a written block's
+    // memory (or nothing) in its place.
+    void give(std::string& text);
     // Hands the rest over and waits until everything is written.
     void drain();
     // Drains, then stops the writer thread.

@@ -14,7 +14,8 @@ namespace dekcon::test {
 namespace {
 
 // Writes the same random mix of texts, characters, printf lines (some
-// longer than any line buffer), blocks larger than the hand-over size,
+// longer than any line buffer), blocks larger than the hand-over size, texts
+// to be taken over,
 // position queries and a back-patch to `o`; returns the positions seen.
 std::string write_mix(Out& o, std::uint64_t seed) {
     std::uint64_t s = seed;
@@ -25,7 +26,7 @@ std::string write_mix(Out& o, std::uint64_t seed) {
     std::string seen;
     long long patch_at = -1;
     for (int k = 0; k < 3000; ++k) {
-        switch (next() % 8) {
+        switch (next() % 9) {
         case 0: o.put(std::string(next() % 200, static_cast<char>('a' + k % 26))); break;
         case 1: o.put('\n'); break;
         case 2: o.w("%10i%16.9e %s\n", k, k * 0.25, "text"); break;
@@ -40,6 +41,13 @@ std::string write_mix(Out& o, std::uint64_t seed) {
             if (patch_at < 0 && k > 1000) {
                 patch_at = o.tell();
                 o.w("%10s\n", "later");
+            }
+            break;
+        case 7:
+            if (next() % 8 == 0) {
+                // A chunk's output, which a file written behind takes over.
+                std::string chunk(std::size_t{70000} + next() % 1000, static_cast<char>('A' + k % 26));
+                o.put_taken(chunk);
             }
             break;
         default: o.put("block of text\n"); break;
