@@ -50,7 +50,7 @@ struct Out::Behind {
             queued -= block.size();
             busy = false;
             if (!ok && error == 0) error = e;
-            if (spare.size() < 4) {
+            if (spare.size() < 2) {
                 block.clear();
                 spare.push_back(std::move(block));
             }
