@@ -50,7 +50,7 @@ struct Out::Behind {
             queued -= block.size();
             busy = false;
             if (!ok && error == 0) error = e;
-            if (spare.size() < 2) {
+            if (spare.empty()) {
                 block.clear();
                 spare.push_back(std::move(block));
             }
@@ -89,14 +89,14 @@ void Out::behind_append(std::string_view s) {
 }
 
 void Out::hand_over() {
-    give(pending_);
+    give(pending_, true);
     if (pending_.capacity() < buffer_size) pending_.reserve(buffer_size);
 }
 
-void Out::give(std::string& text) {
+void Out::give(std::string& text, bool reuse) {
     Behind& b = *behind_;
     std::unique_lock<std::mutex> lock(b.m);
-    b.cv.wait(lock, [&b] { return b.queued < 2 * buffer_size || b.error != 0; });
+    b.cv.wait(lock, [&b] { return b.queued < buffer_size || b.error != 0; });
     if (b.error != 0) {
         errno = b.error;
         lock.unlock();
@@ -105,7 +105,7 @@ void Out::give(std::string& text) {
     b.queued += text.size();
     b.queue.push_back(std::move(text));
     text = std::string();
-    if (!b.spare.empty()) {
+    if (reuse && !b.spare.empty()) {
         text = std::move(b.spare.back());
         b.spare.pop_back();
     }
@@ -120,7 +120,9 @@ void Out::put_taken(std::string& s) {
         return;
     }
     if (!pending_.empty()) hand_over();
-    give(s);
+    // The text's owner gets no block back: a chunk's buffer grows to what
+    // its chunk needs, not to a block.
+    give(s, false);
 }
 
 void Out::drain() {

@@ -74,9 +74,9 @@ private:
     // pending_, handed over when a block is full.
     void behind_append(std::string_view s);
     void hand_over();
-    // Hands `text` over to the writer and gives back a written block's
-    // memory (or nothing) in its place.
-    void give(std::string& text);
+    // Hands `text` over to the writer, leaving it empty; with `reuse`, with
+    // the memory of a written block when there is one.
+    void give(std::string& text, bool reuse);
     // Hands the rest over and waits until everything is written.
     void drain();
     // Drains, then stops the writer thread.
