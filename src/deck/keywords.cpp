@@ -44,14 +44,21 @@ void block_suffix(Run& r) {
 }
 
 // LONG=Y or I10=Y on the main deck's *KEYWORD line.
-void deck_layout(Run& r) {
-    const std::string& k = r.cbuffer;
-    std::size_t p = k.find("LONG=");
-    if (p != std::string::npos && p + 5 < k.size() && k[p + 5] == 'Y') r.deck_format = Format::large;
-    else if ((p = k.find("I10=")) != std::string::npos && p + 4 < k.size() && k[p + 4] == 'Y')
-        r.deck_format = Format::wide;
-}
+void deck_layout(Run& r) { keyword_layout(r.cbuffer, r.deck_format); }
 } // namespace
+
+bool keyword_layout(std::string_view k, Format& format) {
+    std::size_t p = k.find("LONG=");
+    if (p != std::string_view::npos && p + 5 < k.size() && k[p + 5] == 'Y') {
+        format = Format::large;
+        return true;
+    }
+    if ((p = k.find("I10=")) != std::string_view::npos && p + 4 < k.size() && k[p + 4] == 'Y') {
+        format = Format::wide;
+        return true;
+    }
+    return false;
+}
 
 bool keyword(Run& r) {
     r.at_keyword = false;

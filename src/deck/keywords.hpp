@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "deck/card_state.hpp"
+
 namespace dekcon {
 
 struct Run;
@@ -38,6 +40,10 @@ void keyword_writer(Stream& infile_geom, Out& keyword_of, BlockIndex* blocks = n
 enum class FilterStop { end_of_data, end_keyword, include_keyword };
 FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied = nullptr, BlockIndex* blocks = nullptr,
                         long long shift = 0);
+
+// The layout that LONG=Y (long fields) or I10=Y (wide identifiers) on a
+// *KEYWORD line in upper case sets; false when the line sets none.
+bool keyword_layout(std::string_view line, Format& format);
 
 // True when `line` begins with `name`, compared over n characters (the whole
 // name when n is 0).

@@ -7,12 +7,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <strings.h>
 #include <utility>
 
 #include "deck/fields.hpp"
 #include "deck/keywords.hpp"
 #include "deck/offsets.hpp"
+#include "deck/params.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
 
@@ -149,6 +151,7 @@ public:
             struct stat o {};
             if (!name.empty() && stat(name.c_str(), &o) == 0) output_ids_.push_back({o.st_dev, o.st_ino});
         }
+        main_format_ = first_keyword_layout();
         mark(0);
         scan_file(0);
         // The last span, the end of the main deck, reads to the file's end
@@ -157,6 +160,29 @@ public:
     }
 
 private:
+    // The layout the main deck's *KEYWORD line sets, when that is its first
+    // keyword line (the passes take it from there on their own).
+    Format first_keyword_layout() {
+        Format f = Format::standard;
+        const long long at = in_.tell();
+        if (in_.skip_to_line_starting('*')) {
+            std::string line;
+            in_.take_line(line, 4096);
+            const std::string key = upper_text(line);
+            if (begins(key, "*KEYWORD")) keyword_layout(key, f);
+        }
+        in_.seek(at);
+        return f;
+    }
+
+    // The layout of the cards of file `tag`: announced on the line that
+    // includes it, or that of the file including it, or the main deck's.
+    Format file_layout(int tag) const {
+        std::size_t t = static_cast<std::size_t>(tag);
+        while (t > 0 && t < m_.files.size() && !m_.files[t].own_format) t = static_cast<std::size_t>(m_.files[t].parent);
+        return t > 0 && t < m_.files.size() ? m_.files[t].format : main_format_;
+    }
+
     // Records that keywords.k continues with bytes of file `tag` from here.
     void mark(int tag) {
         long long at = out_.tell();
@@ -302,7 +328,14 @@ private:
                 // and the transformation id.
                 const BlockLine& n = cards.front();
                 IncludeCards ic;
-                attrs = transform_cards(lines, cards.size() > 1 ? card_line[1] : lines.size(), attrs, ic);
+                // The cards are in the layout the keyword line announces, or
+                // in that of the file they stand in.
+                const Format layout = suffix == '+'   ? Format::large
+                                      : suffix == '%' ? Format::wide
+                                      : suffix == '-' ? Format::standard
+                                                      : file_layout(tag);
+                attrs = transform_cards(lines, cards.size() > 1 ? card_line[1] : lines.size(), attrs, ic, tag,
+                                        layout);
                 // The including file's line is counted only for a warning.
                 if (ic.factors_ok || include_factors_ok(r_, ic, "\"" + n.text + "\" (named in " + path + ", line " +
                                                                      std::to_string(line_number(path, n.offset)) +
@@ -378,25 +411,74 @@ private:
     }
 
     // Reads the cards of an *INCLUDE_TRANSFORM after its file name, data
-    // lines `from` on, with the card field reader: the attributes of the file
-    // it includes, composed with the including file's `parent`.
+    // lines `from` on, with the card field reader, as lines of file `tag`:
+    // the attributes of the file it includes, composed with the including
+    // file's `parent`. Cards that name parameters ("&name", "<...>") read
+    // them with the definitions made so far in the model: the unit factors
+    // decide here whether the file is read at all.
     IncludeAttrs transform_cards(const std::vector<BlockLine>& lines, std::size_t from, const IncludeAttrs& parent,
-                                 IncludeCards& ic) {
+                                 IncludeCards& ic, int tag, Format layout) {
         std::string text;
         for (std::size_t k = from; k < lines.size(); ++k) text += fixed_card(lines[k].text) + "\n";
+        const bool named = text.find_first_of("&<") != std::string::npos;
+        const int place = r_.place;
+        if (named) parameters_so_far();
         Stream& in = r_.infile;
-        in.open_memory(std::move(text));
+        in.open_memory(std::move(text), tag);
+        const bool block_set = r_.block_format_set;
+        const Format block = r_.block_format;
+        r_.block_format_set = true;
+        r_.block_format = layout;
         IncludeAttrs a = read_include_transform(r_, parent, ic);
+        r_.block_format_set = block_set;
+        r_.block_format = block;
         in.close();
         r_.at_keyword = false;
+        if (named) {
+            so_far_ = std::move(r_.params);
+            r_.params = Params{};
+        }
+        r_.place = place;
         return a;
     }
 
+    // The parameters defined in the model up to here: collected from the
+    // part of keywords.k written since the last time, quietly (the
+    // collection after the scan reads them all again and says what is wrong
+    // with them), and every one of them visible, the latest of a mutable
+    // name holding.
+    void parameters_so_far() {
+        out_.flush();
+        r_.params = std::move(so_far_);
+        Stream& in = r_.infile;
+        const std::string text = out_.text();
+        if (!text.empty()) {
+            in.open_memory(text);
+        } else if (!in.open_spliced({out_.name()}, {Span{}}, m_.keyword_tags)) {
+            return;
+        }
+        const bool hold = r_.hold_stderr;
+        const std::size_t held = r_.held_stderr.size();
+        const bool incomplete = r_.incomplete;
+        const Format deck = r_.deck_format;
+        const std::string line = r_.cbuffer;
+        r_.hold_stderr = true;
+        collected_to_ = collect_parameters_from(r_, collected_to_, collected_place_);
+        r_.held_stderr.resize(held);
+        r_.hold_stderr = hold;
+        r_.incomplete = incomplete;
+        r_.deck_format = deck;
+        r_.cbuffer = line;
+        r_.params.warned.clear();
+        in.close();
+        r_.place = std::numeric_limits<int>::max();
+    }
+
     // A card in comma form as the same values in fixed columns of ten; a
-    // line without a comma, or with a value longer than its column, as it
-    // stands.
+    // line without a comma, with a value longer than its column or with an
+    // inline expression (read on comma cards only), as it stands.
     static std::string fixed_card(const std::string& line) {
-        if (line.find(',') == std::string::npos) return line;
+        if (line.find(',') == std::string::npos || line.find('<') != std::string::npos) return line;
         std::string fixed;
         std::size_t b = 0;
         for (;;) {
@@ -504,6 +586,12 @@ private:
     std::string main_folder_;
     std::vector<std::pair<dev_t, ino_t>> open_ids_;  // the files open in the include chain
     std::vector<std::pair<dev_t, ino_t>> output_ids_; // the files the run writes
+    Format main_format_ = Format::standard;
+    // The parameters read for the cards of include transforms so far, and
+    // how far into keywords.k (and past how many parameter keywords).
+    Params so_far_;
+    long long collected_to_ = 0;
+    int collected_place_ = 0;
     long long vpos_ = 0;
 };
 

@@ -256,18 +256,38 @@ constexpr Rule parameter_rules[] = {
     {"*END", Act::end},
 };
 
-} // namespace
-
-void collect_parameters(Run& r) {
-    run_pass(r, parameter_rules);
+// Evaluates every definition not evaluated yet, where it stands in the deck.
+void evaluate_all(Run& r) {
     for (std::size_t i = 0; i < r.params.defs.size(); ++i) {
-        // Expressions are evaluated where they stand in the deck.
         r.place = r.params.defs[i].place;
         evaluate_def(r, i);
     }
     r.place = 0;
     r.card.live = false;
+}
+
+} // namespace
+
+void collect_parameters(Run& r) {
+    run_pass(r, parameter_rules);
+    evaluate_all(r);
     r.infile.rewind();
+}
+
+long long collect_parameters_from(Run& r, long long from, int& place) {
+    Stream& in = r.infile;
+    in.seek(from);
+    r.place = place;
+    while (keyword(r)) {
+        const Rule* rule = find_rule(r.cbuffer, parameter_rules);
+        if (!rule) continue;
+        if (rule->act == Act::end) break;
+        read_parameters(r);
+    }
+    const long long end = in.tell();
+    place = r.place;
+    evaluate_all(r);
+    return end;
 }
 
 bool parameter_text(Run& r, std::string_view name, std::string& text) {

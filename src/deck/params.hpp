@@ -50,6 +50,11 @@ struct Params {
 // The early pass: every parameter definition of the working deck, then every
 // expression evaluated. Rewinds the working deck.
 void collect_parameters(Run& r);
+// The same from position `from` of the working deck on, `place` parameter
+// keywords standing before it, adding to the definitions already in
+// r.params: where the reading ended, and in `place` the parameter keywords
+// up to there.
+long long collect_parameters_from(Run& r, long long from, int& place);
 
 // The field text that "&name" stands for at the current place (true), or a
 // warning and false when the name is not defined or does not evaluate.

@@ -85,8 +85,9 @@ void Stream::adopt(std::FILE* fp, int file) {
     newline_due_ = s.newline;
 }
 
-void Stream::open_memory(std::string data) {
+void Stream::open_memory(std::string data, int tag) {
     close();
+    if (tag != 0) tags_.push_back(TagMark{0, tag});
     memory_ = true;
     name_ = "(memory)";
     buf_.assign(data.begin(), data.end());

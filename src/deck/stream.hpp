@@ -50,8 +50,9 @@ public:
     // Opens a file for reading; false (errno set) when it cannot be opened or
     // is a directory.
     bool open(const std::string& path);
-    // Reads from a copy of the given bytes (tests, fuzzing).
-    void open_memory(std::string data);
+    // Reads from a copy of the given bytes (tests, fuzzing; cards read again
+    // from text), as bytes of the model file `tag`.
+    void open_memory(std::string data, int tag = 0);
     // Opens the spliced stream of the given spans over the given files
     // (spans in order of vbegin, laid end to end; the first at 0). Tags give
     // tag() its answers; empty, the spans' own tags are used. False (errno

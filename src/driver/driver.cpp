@@ -325,6 +325,11 @@ int run(Run& r, const std::string& settings_name) {
     }
     if (r.geomflag == 1) r.geomfile.open(r.geomname);
     if (r.setflag == 1) r.setfile.open(r.setname);
+    // With threads, the two large files are written beside the conversion.
+    if (r.jobs != 1) {
+        r.geomfile.write_behind();
+        r.setfile.write_behind();
+    }
 
     start_progress(r);
     r.progress.watch(infile_geom);

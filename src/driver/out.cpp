@@ -1,10 +1,15 @@
 #include "driver/out.hpp"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace dekcon {
 
@@ -12,12 +17,149 @@ namespace {
 constexpr std::size_t buffer_size = std::size_t{1} << 20;
 }
 
+// The writer thread of a file written behind: it takes the blocks in the
+// order they were handed over and keeps the errno of the first write that
+// failed.
+struct Out::Behind {
+    std::FILE* fp;
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<std::string> queue;
+    std::size_t queued = 0;         // bytes in the queue
+    std::vector<std::string> spare; // written blocks, for their memory
+    bool busy = false;
+    bool stop = false;
+    int error = 0;
+    std::thread writer;
+
+    explicit Behind(std::FILE* f) : fp(f), writer([this] { run(); }) {}
+
+    void run() {
+        std::unique_lock<std::mutex> lock(m);
+        for (;;) {
+            cv.wait(lock, [this] { return stop || !queue.empty(); });
+            if (queue.empty()) return;
+            std::string block = std::move(queue.front());
+            queue.pop_front();
+            busy = true;
+            lock.unlock();
+            errno = 0;
+            const bool ok = error == 0 && std::fwrite(block.data(), 1, block.size(), fp) == block.size();
+            const int e = ok ? 0 : errno ? errno : EIO;
+            lock.lock();
+            queued -= block.size();
+            busy = false;
+            if (!ok && error == 0) error = e;
+            if (spare.empty()) {
+                block.clear();
+                spare.push_back(std::move(block));
+            }
+            cv.notify_all();
+        }
+    }
+
+    // Stops the thread once the blocks handed over are written.
+    void finish() {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            stop = true;
+        }
+        cv.notify_all();
+        writer.join();
+    }
+};
+
+Out::Out() = default;
+
 Out::~Out() {
+    end_behind();
     if (fp_ && owned_) std::fclose(fp_);
     std::free(mem_);
 }
 
+void Out::write_behind() {
+    if (!fp_ || str_ || mem_ || behind_) return;
+    behind_ = std::make_unique<Behind>(fp_);
+    pending_.reserve(buffer_size);
+}
+
+void Out::behind_append(std::string_view s) {
+    pending_.append(s);
+    if (pending_.size() >= buffer_size) hand_over();
+}
+
+void Out::hand_over() {
+    give(pending_, true);
+    if (pending_.capacity() < buffer_size) pending_.reserve(buffer_size);
+}
+
+void Out::give(std::string& text, bool reuse) {
+    Behind& b = *behind_;
+    std::unique_lock<std::mutex> lock(b.m);
+    b.cv.wait(lock, [&b] { return b.queued < buffer_size || b.error != 0; });
+    if (b.error != 0) {
+        errno = b.error;
+        lock.unlock();
+        fail("write");
+    }
+    b.queued += text.size();
+    b.queue.push_back(std::move(text));
+    text = std::string();
+    if (reuse && !b.spare.empty()) {
+        text = std::move(b.spare.back());
+        b.spare.pop_back();
+    }
+    lock.unlock();
+    b.cv.notify_all();
+}
+
+void Out::put_taken(std::string& s) {
+    // Small texts are cheaper copied than handed over on their own.
+    if (!behind_ || s.size() < (std::size_t{1} << 16)) {
+        put(s);
+        return;
+    }
+    if (!pending_.empty()) hand_over();
+    // The text's owner gets no block back: a chunk's buffer grows to what
+    // its chunk needs, not to a block.
+    give(s, false);
+}
+
+void Out::drain() {
+    if (!pending_.empty()) hand_over();
+    Behind& b = *behind_;
+    std::unique_lock<std::mutex> lock(b.m);
+    b.cv.wait(lock, [&b] { return (b.queue.empty() && !b.busy) || b.error != 0; });
+    if (b.error != 0) {
+        errno = b.error;
+        lock.unlock();
+        fail("write");
+    }
+}
+
+void Out::stop_behind() {
+    try {
+        drain();
+    } catch (...) {
+        end_behind();
+        throw;
+    }
+    end_behind();
+}
+
+void Out::end_behind() noexcept {
+    if (!behind_) return;
+    if (!pending_.empty()) {
+        std::lock_guard<std::mutex> lock(behind_->m);
+        behind_->queue.push_back(std::move(pending_));
+    }
+    pending_ = std::string();
+    behind_->finish();
+    behind_.reset();
+}
+
 void Out::open(const std::string& path) {
+    end_behind();
     if (fp_ && owned_) std::fclose(fp_);
     str_ = nullptr;
     name_ = path;
@@ -28,6 +170,7 @@ void Out::open(const std::string& path) {
 }
 
 void Out::open_memory() {
+    end_behind();
     if (fp_ && owned_) std::fclose(fp_);
     str_ = nullptr;
     std::free(mem_);
@@ -40,6 +183,7 @@ void Out::open_memory() {
 }
 
 void Out::attach(std::FILE* fp, const std::string& name) {
+    end_behind();
     if (fp_ && owned_) std::fclose(fp_);
     str_ = nullptr;
     fp_ = fp;
@@ -48,6 +192,7 @@ void Out::attach(std::FILE* fp, const std::string& name) {
 }
 
 void Out::open_string(std::string& text) {
+    end_behind();
     if (fp_ && owned_) std::fclose(fp_);
     fp_ = nullptr;
     owned_ = false;
@@ -62,6 +207,8 @@ void Out::swap(Out& o) noexcept {
     name_.swap(o.name_);
     std::swap(mem_, o.mem_);
     std::swap(mem_size_, o.mem_size_);
+    std::swap(behind_, o.behind_);
+    pending_.swap(o.pending_);
 }
 
 void Out::fail(const char* what) {
@@ -70,6 +217,25 @@ void Out::fail(const char* what) {
 }
 
 void Out::w(const char* fmt, ...) {
+    if (behind_) {
+        char line[512];
+        va_list ap;
+        va_start(ap, fmt);
+        int n = std::vsnprintf(line, sizeof line, fmt, ap);
+        va_end(ap);
+        if (n < 0) fail("write");
+        if (static_cast<std::size_t>(n) < sizeof line) {
+            behind_append(std::string_view(line, static_cast<std::size_t>(n)));
+        } else {
+            std::string long_line(static_cast<std::size_t>(n) + 1, '\0');
+            va_start(ap, fmt);
+            std::vsnprintf(long_line.data(), long_line.size(), fmt, ap);
+            va_end(ap);
+            long_line.pop_back();
+            behind_append(long_line);
+        }
+        return;
+    }
     if (str_) {
         char line[512];
         va_list ap;
@@ -102,6 +268,10 @@ void Out::put(std::string_view s) {
         str_->append(s);
         return;
     }
+    if (behind_) {
+        behind_append(s);
+        return;
+    }
     if (!fp_ || s.empty()) return;
     if (std::fwrite(s.data(), 1, s.size(), fp_) != s.size()) fail("write");
 }
@@ -111,6 +281,10 @@ void Out::put(char c) {
         str_->push_back(c);
         return;
     }
+    if (behind_) {
+        behind_append(std::string_view(&c, 1));
+        return;
+    }
     if (!fp_) return;
     if (std::fputc(static_cast<unsigned char>(c), fp_) == EOF) fail("write");
 }
@@ -118,20 +292,34 @@ void Out::put(char c) {
 long long Out::tell() {
     if (str_) return static_cast<long long>(str_->size());
     if (!fp_) return -1;
+    if (behind_) drain();
     return static_cast<long long>(ftello(fp_));
 }
 
 void Out::seek(long long pos) {
     if (!fp_ || pos < 0) return;
+    if (behind_) drain();
     if (fseeko(fp_, static_cast<off_t>(pos), SEEK_SET) != 0) fail("seek in");
 }
 
 void Out::flush() {
+    if (behind_) drain();
     if (fp_ && std::fflush(fp_) != 0) fail("write");
 }
 
 void Out::close() {
     str_ = nullptr;
+    if (behind_) {
+        try {
+            stop_behind();
+        } catch (...) {
+            // The file is closed all the same; the write that failed is
+            // what is reported.
+            if (fp_ && owned_) std::fclose(fp_);
+            fp_ = nullptr;
+            throw;
+        }
+    }
     if (!fp_) return;
     std::FILE* fp = fp_;
     fp_ = nullptr;

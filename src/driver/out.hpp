@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,7 +22,7 @@ public:
 
 class Out {
 public:
-    Out() = default;
+    Out();
     Out(const Out&) = delete;
     Out& operator=(const Out&) = delete;
     ~Out();
@@ -42,6 +43,10 @@ public:
     void w(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     void put(std::string_view s);
     void put(char c);
+    // put(s), but a file written behind may take a large text over instead
+    // of copying it: s is then left empty (with the capacity of a text
+    // written before).
+    void put_taken(std::string& s);
 
     long long tell();
     void seek(long long pos);
@@ -55,8 +60,30 @@ public:
     // to the Out that opened them.
     void swap(Out& other) noexcept;
 
+    // Makes the file written from a thread of its own: what is written is
+    // handed over in blocks (about a megabyte in flight) and written in order
+    // while the writer goes on; tell, seek, flush and close wait for the
+    // blocks handed over. A write that failed there raises IoError at the
+    // next hand-over or at close. For the large files of a run with threads.
+    void write_behind();
+
 private:
     [[noreturn]] void fail(const char* what);
+    struct Behind;
+    // What is written while the file is written behind: appended to
+    // pending_, handed over when a block is full.
+    void behind_append(std::string_view s);
+    void hand_over();
+    // Hands `text` over to the writer, leaving it empty; with `reuse`, with
+    // the memory of a written block when there is one.
+    void give(std::string& text, bool reuse);
+    // Hands the rest over and waits until everything is written.
+    void drain();
+    // Drains, then stops the writer thread.
+    void stop_behind();
+    // Stops the writer thread once what is handed over and pending is
+    // written, whatever it meets.
+    void end_behind() noexcept;
 
     std::FILE* fp_ = nullptr;
     std::string* str_ = nullptr;
@@ -64,6 +91,8 @@ private:
     std::string name_;
     char* mem_ = nullptr;
     std::size_t mem_size_ = 0;
+    std::unique_ptr<Behind> behind_;
+    std::string pending_;
 };
 
 } // namespace dekcon

@@ -190,6 +190,26 @@ inline int digit_count(std::uint64_t n) {
     return d;
 }
 
+// The decimal digits of u written leftwards from end, two at a step; the
+// first digit's place.
+[[gnu::always_inline]] inline char* digits_before(char* end, unsigned long u) {
+    char* p = end;
+    while (u >= 100) {
+        const char* d = digit_pairs + 2 * (u % 100);
+        u /= 100;
+        *--p = d[1];
+        *--p = d[0];
+    }
+    if (u >= 10) {
+        const char* d = digit_pairs + 2 * u;
+        *--p = d[1];
+        *--p = d[0];
+    } else {
+        *--p = static_cast<char>('0' + u);
+    }
+    return p;
+}
+
 } // namespace
 
 void LineOut::integer(long v, int width) {
@@ -201,20 +221,7 @@ void LineOut::integer(long v, int width) {
         if (room > 0 && (room >= 20 || u < pow10_u64[room])) {
             char* const start = buf_ + n_;
             std::memset(start, ' ', 24);
-            char* p = start + width;
-            while (u >= 100) {
-                const char* d = digit_pairs + 2 * (u % 100);
-                u /= 100;
-                *--p = d[1];
-                *--p = d[0];
-            }
-            if (u >= 10) {
-                const char* d = digit_pairs + 2 * u;
-                *--p = d[1];
-                *--p = d[0];
-            } else {
-                *--p = static_cast<char>('0' + u);
-            }
+            char* p = digits_before(start + width, u);
             if (v < 0) *--p = '-';
             n_ += static_cast<std::size_t>(width);
             return;
@@ -223,12 +230,8 @@ void LineOut::integer(long v, int width) {
     // Digits from the right, as "%<width>li" writes them.
     char tmp[24];
     char* const end = tmp + sizeof tmp;
-    char* p = end;
     unsigned long u = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-    do {
-        *--p = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u != 0);
+    char* p = digits_before(end, u);
     if (v < 0) *--p = '-';
     std::size_t len = static_cast<std::size_t>(end - p);
     if (len < static_cast<std::size_t>(width)) {
@@ -301,21 +304,8 @@ void TextLine::padded(const char* s, std::size_t len, int width) {
 TextLine& TextLine::integer(long v, int width) {
     char tmp[24];
     char* const end = tmp + sizeof tmp;
-    char* p = end;
     unsigned long u = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-    while (u >= 100) {
-        const char* d = digit_pairs + 2 * (u % 100);
-        u /= 100;
-        *--p = d[1];
-        *--p = d[0];
-    }
-    if (u >= 10) {
-        const char* d = digit_pairs + 2 * u;
-        *--p = d[1];
-        *--p = d[0];
-    } else {
-        *--p = static_cast<char>('0' + u);
-    }
+    char* p = digits_before(end, u);
     if (v < 0) *--p = '-';
     padded(p, static_cast<std::size_t>(end - p), width);
     return *this;

@@ -13,8 +13,9 @@
 //   static void lines(Run&, int c, int flag, State&);   the loop, from the
 //                                                  card_start of its first line
 //   static bool merge(Run&, State& total, const State& chunk,
-//                     std::string_view geom, std::string_view sets);
-//       writes one chunk's output after those before it and carries its
+//                     std::string& geom, std::string& sets);
+//       writes one chunk's output after those before it (which it may take
+//       over: the strings are left empty or holding other text) and carries its
 //       values; false when the chunk must be converted again in order, on
 //       the main thread, with the state carried in (output that depends on
 //       what came before, in a form the merge cannot redo).
@@ -159,10 +160,11 @@ struct LinesChunk : Chunk {
     }
 };
 
-// Writes a chunk's output as it stands into the main run's files.
-inline void put_chunk(Run& r, std::string_view geom, std::string_view sets) {
-    r.geomfile.put(geom);
-    r.setfile.put(sets);
+// Writes a chunk's output as it stands into the main run's files; a file
+// written behind takes the text over instead of copying it.
+inline void put_chunk(Run& r, std::string& geom, std::string& sets) {
+    r.geomfile.put_taken(geom);
+    r.setfile.put_taken(sets);
 }
 
 // Whether a chunk's lines may name parameters ("&name", or "<...>" on a

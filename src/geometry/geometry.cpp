@@ -30,7 +30,7 @@ namespace {
 
 // Blocks whose loop carries nothing: a chunk's output is written as it is.
 struct NoState {};
-bool merge_plain(Run& r, NoState&, const NoState&, std::string_view geom, std::string_view sets) {
+bool merge_plain(Run& r, NoState&, const NoState&, std::string& geom, std::string& sets) {
     put_chunk(r, geom, sets);
     return true;
 }
@@ -140,7 +140,7 @@ struct LastNodes {
 };
 
 template <class State>
-bool merge_last(Run& r, State& total, const State& chunk, std::string_view geom, std::string_view sets) {
+bool merge_last(Run& r, State& total, const State& chunk, std::string& geom, std::string& sets) {
     put_chunk(r, geom, sets);
     total = chunk; // every chunk holds an element
     return true;

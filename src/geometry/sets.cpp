@@ -76,10 +76,10 @@ struct SetLines {
     };
     static constexpr ElementCards cards = nullptr;
     static void lines(Run& r, int c, int flag, State& st);
-    static bool merge(Run& r, State& total, const State& chunk, std::string_view geom, std::string_view sets);
+    static bool merge(Run& r, State& total, const State& chunk, std::string& geom, std::string& sets);
 };
 
-bool SetLines::merge(Run& r, State& total, const State& chunk, std::string_view geom, std::string_view sets) {
+bool SetLines::merge(Run& r, State& total, const State& chunk, std::string& geom, std::string& sets) {
     int phase = total.entries % 8;
     std::size_t n = static_cast<std::size_t>(chunk.entries);
     // "%10i" writes ten characters except for identifiers below
@@ -92,9 +92,10 @@ bool SetLines::merge(Run& r, State& total, const State& chunk, std::string_view 
     }
     std::string out;
     out.reserve(sets.size() + 1);
+    const std::string_view ids = sets;
     std::size_t at = 0; // identifiers written
     for (std::size_t k = 0; k < n; ++k) {
-        out.append(sets.substr(at, 10));
+        out.append(ids.substr(at, 10));
         at += (k % 8 == 7) ? 11 : 10; // the chunk's own line end is passed over
         if ((static_cast<std::size_t>(phase) + k + 1) % 8 == 0) out.push_back('\n');
     }
@@ -108,7 +109,7 @@ struct SegmentLines {
     };
     static constexpr ElementCards cards = nullptr;
     static void lines(Run& r, int c, int flag, State& st);
-    static bool merge(Run& r, State& total, const State& chunk, std::string_view geom, std::string_view sets) {
+    static bool merge(Run& r, State& total, const State& chunk, std::string& geom, std::string& sets) {
         put_chunk(r, geom, sets);
         total = chunk; // every chunk holds a segment
         return true;

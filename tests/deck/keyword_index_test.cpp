@@ -14,6 +14,7 @@
 #include "driver/driver.hpp"
 #include "support/deck_forms.hpp"
 #include "support/fixture.hpp"
+#include "support/split_deck.hpp"
 
 namespace fs = std::filesystem;
 
@@ -243,47 +244,18 @@ TEST(PassWalk, ASearchInsideAConverterLeavesThePassWhereItStood) {
 
 // A whole conversion in this process, the deck named as on the command line
 // (its outputs here, its included files found where it stands).
-struct Conversion {
-    int status = -1;
-    std::string console;
-    std::vector<std::pair<std::string, std::string>> files;
-};
-
-Conversion convert_here(const fs::path& deck, bool indexed, int jobs) {
+RunFiles convert_here(const fs::path& deck, bool indexed, int jobs) {
     TempDir dir;
     dir.write("input.dekcon", settings("none.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
-    fs::path back = fs::current_path();
-    fs::current_path(dir.path());
-    Conversion out;
-    {
-        Run r;
-        r.use_keyword_index = indexed;
-        r.jobs = jobs;
-        r.opts.deck = fs::absolute(deck).string();
-        r.console.open_memory();
-        try {
-            out.status = run(r);
-        } catch (const std::exception& e) {
-            out.status = 2;
-            ADD_FAILURE() << e.what();
-        }
-        out.console = r.console.text();
-    }
-    fs::current_path(back);
-    std::string base = deck.stem().string() + ".";
-    for (std::string name : {base + "card", base + "geom", base + "sets", std::string("debug.dekcon"),
-                             std::string("keywords.k"), std::string("accel_def.zeph")})
-        out.files.emplace_back(name, dir.exists(name) ? dir.read(name) : std::string("(none)"));
-    return out;
-}
-
-void expect_same(const Conversion& want, const Conversion& got) {
-    EXPECT_EQ(want.status, got.status);
-    EXPECT_TEXT(want.console, got.console);
-    for (std::size_t k = 0; k < want.files.size(); ++k) {
-        SCOPED_TRACE(want.files[k].first);
-        EXPECT_TEXT(want.files[k].second, got.files[k].second);
-    }
+    const std::string base = deck.stem().string() + ".";
+    return run_in_process(
+        dir,
+        [&](Run& r) {
+            r.use_keyword_index = indexed;
+            r.jobs = jobs;
+            r.opts.deck = fs::absolute(deck).string();
+        },
+        {base + "card", base + "geom", base + "sets", "debug.dekcon", "keywords.k", "accel_def.zeph"});
 }
 
 TEST(KeywordIndex, EveryRealDeckConvertsAsWithTheWholeDeckScan) {
@@ -294,14 +266,14 @@ TEST(KeywordIndex, EveryRealDeckConvertsAsWithTheWholeDeckScan) {
         if (!entry.is_regular_file() || entry.path().extension() != ".k") continue;
         ++seen;
         SCOPED_TRACE(entry.path().string());
-        Conversion want = convert_here(entry.path(), false, 1);
+        RunFiles want = convert_here(entry.path(), false, 1);
         EXPECT_TRUE(want.status == 0 || want.status == 3) << want.status;
-        expect_same(want, convert_here(entry.path(), true, 1));
-        expect_same(want, convert_here(entry.path(), true, 4));
+        expect_same_run(want, convert_here(entry.path(), true, 1));
+        expect_same_run(want, convert_here(entry.path(), true, 4));
     }
     EXPECT_GT(seen, 0);
     fs::path acceptance = fs::path(shared_folder()) / "acceptance" / "case1" / "model.k";
-    if (fs::exists(acceptance)) expect_same(convert_here(acceptance, false, 1), convert_here(acceptance, true, 1));
+    if (fs::exists(acceptance)) expect_same_run(convert_here(acceptance, false, 1), convert_here(acceptance, true, 1));
 }
 
 // Generated models in every card form (parameters and their places
@@ -315,7 +287,7 @@ TEST(KeywordIndex, GeneratedModelsConvertAsWithTheWholeDeckScan) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " form " + std::to_string(static_cast<int>(form)));
             std::string deck = write_deck(m, form, c);
             src.write("model.k", deck);
-            expect_same(convert_here(src.file("model.k"), false, 1), convert_here(src.file("model.k"), true, 1));
+            expect_same_run(convert_here(src.file("model.k"), false, 1), convert_here(src.file("model.k"), true, 1));
         }
     }
 }

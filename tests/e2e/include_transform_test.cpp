@@ -9,6 +9,7 @@
 #include "deck/keywords.hpp"
 #include "deck/offsets.hpp"
 #include "definitions/transform.hpp"
+#include "support/deck_forms.hpp"
 #include "support/fixture.hpp"
 #include "support/split_deck.hpp"
 
@@ -71,6 +72,23 @@ std::string strip_end(std::string s) {
     return s.substr(std::string("*KEYWORD\n").size());
 }
 
+// Converts the model.k of both folders and holds the assembled one to the
+// bytes of the one written out: both convert without a word on standard
+// error, with the same standard output, main input deck, geometry and sets.
+void expect_same_model(const TempDir& written_out, const TempDir& assembled) {
+    Result want = run_dekcon(written_out.path());
+    Result got = run_dekcon(assembled.path());
+    EXPECT_EQ(want.status, 0) << want.err;
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.err, "");
+    EXPECT_TEXT(want.out, got.out);
+    for (const char* name : {"model.card", "model.geom", "model.sets"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(written_out.exists(name));
+        EXPECT_TEXT(written_out.read(name), assembled.read(name));
+    }
+}
+
 TEST(IncludeTransform, PartIncludedTwiceEqualsTheHandAssembledDeck) {
     const Copy mesh{0, 0, 0, 0, 0, 0, 0, 0, {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}};
     // Copy A: translated by (0, 0, 50). Copy B: a quarter turn about z, then
@@ -99,16 +117,7 @@ TEST(IncludeTransform, PartIncludedTwiceEqualsTheHandAssembledDeck) {
                   "*KEYWORD\n*KEYWORD\n" + strip_end(part_file(a)) + "*KEYWORD\n" + strip_end(part_file(b)) +
                       transformations + "*END\n");
 
-    Result ra = run_dekcon(assembled.path());
-    Result rb = run_dekcon(by_hand.path());
-    EXPECT_EQ(ra.status, 0) << ra.err;
-    EXPECT_EQ(rb.status, 0) << rb.err;
-    EXPECT_TEXT(rb.out, ra.out);
-    for (const char* name : {"model.card", "model.geom", "model.sets"}) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(by_hand.exists(name));
-        EXPECT_TEXT(by_hand.read(name), assembled.read(name));
-    }
+    expect_same_model(by_hand, assembled);
     // The debug entry of each include names its offsets and transformation.
     const std::string debug = assembled.read("debug.dekcon");
     EXPECT_TEXT(without_include_entries(by_hand.read("debug.dekcon")), without_include_entries(debug));
@@ -175,17 +184,7 @@ TEST(IncludeTransform, NestedIncludesAddOffsetsAndComposeTransformations) {
                                  "      10.0      20.0      30.0\n" +
                                  translation + "*END\n");
 
-    Result rs = run_dekcon(split.path());
-    Result rh = run_dekcon(by_hand.path());
-    EXPECT_EQ(rs.status, 0) << rs.err;
-    EXPECT_EQ(rh.status, 0) << rh.err;
-    EXPECT_EQ(rs.err, "");
-    EXPECT_TEXT(rh.out, rs.out);
-    for (const char* name : {"model.card", "model.geom", "model.sets"}) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(by_hand.exists(name));
-        EXPECT_TEXT(by_hand.read(name), split.read(name));
-    }
+    expect_same_model(by_hand, split);
     const std::string debug = split.read("debug.dekcon");
     EXPECT_TEXT(without_include_entries(by_hand.read("debug.dekcon")), without_include_entries(debug));
     // Each include's entry: the file, then the offsets and transformations
@@ -219,6 +218,106 @@ TEST(IncludeTransform, UnitFactorsLeaveTheFileUnread) {
     EXPECT_EQ(dir.read("model.geom").find("       1  1.0"), std::string::npos);
     // Not read: the entry is a skipped keyword's.
     EXPECT_NE(dir.read("debug.dekcon").find("\n*INCLUDE_TRANSFORM . . . skipped\n"), std::string::npos);
+}
+
+// Offsets given by parameters: each card takes the values defined before it
+// in the model (a mutable name the latest one, a local name of the
+// including file before a global one), so the model assembled with
+// parameters is the model assembled with the numbers written out.
+TEST(IncludeTransform, ParametersOnTheCardsTakeTheValuesDefinedBeforeThem) {
+    const Copy mesh{0, 0, 0, 0, 0, 0, 0, 0, {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}};
+    const std::string settings_text = settings("model.k", 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0);
+    auto numbers = [](long noff, long eoff, long off, int tranid) {
+        return "*INCLUDE_TRANSFORM\npart.k\n" + i10(noff) + i10(eoff) + i10(off) + i10(off) + i10(off) + i10(off) +
+               i10(off) + "\n" + i10(off) + "\n       0.0       0.0       0.0                   0\n" + i10(tranid) +
+               "\n";
+    };
+    TempDir plain;
+    plain.write("input.dekcon", settings_text);
+    plain.write("part.k", part_file(mesh));
+    plain.write("mid.k", "*KEYWORD\n" + numbers(500000, 3000, 30, 0) + "*END\n");
+    plain.write("model.k", "*KEYWORD\n" + numbers(1000, 1000, 10, 1) + numbers(9999999, 2000, 20, 2) +
+                               "*INCLUDE\nmid.k\n" + transformations + "*END\n");
+
+    TempDir named;
+    named.write("input.dekcon", settings_text);
+    named.write("part.k", part_file(mesh));
+    // mid.k: a local name masks the main deck's; the element offset is an
+    // inline expression on a comma card.
+    named.write("mid.k", "*KEYWORD\n*PARAMETER_LOCAL\nI off             30\n*INCLUDE_TRANSFORM\npart.k\n"
+                         "500000,<3*1000>,&off,&off,&off,&off,&off\n&off\n0.0,0.0,0.0,,0\n0\n*END\n");
+    named.write("model.k",
+                "*KEYWORD\n"
+                "*PARAMETER_MUTABLE\n"
+                "I noff          1000I off             10\n"
+                "*PARAMETER_EXPRESSION\n"
+                "I eoff      noff\n"
+                "*INCLUDE_TRANSFORM\npart.k\n"
+                "     &noff     &eoff      &off      &off      &off      &off      &off\n"
+                "      &off\n       0.0       0.0       0.0                   0\n         1\n"
+                "*PARAMETER_MUTABLE\n"
+                "I noff       9999999\n"
+                "*INCLUDE_TRANSFORM\npart.k\n"
+                "&noff,2000,<off*2>,<off*2>,<off*2>,<off*2>,<off*2>\n<off*2>,\n0.0,0.0,0.0,,0\n2,\n"
+                "*INCLUDE\nmid.k\n" +
+                    transformations + "*END\n");
+
+    expect_same_model(plain, named);
+    EXPECT_TEXT(comparable_debug(plain.read("debug.dekcon")), comparable_debug(named.read("debug.dekcon")));
+    EXPECT_NE(named.read("debug.dekcon").find("id offsets: node 500000 element 3000 part 30 material 30 set 30 "
+                                              "curve 30 define 30 other 30\ntransformation: none\n"),
+              std::string::npos);
+
+    // A name not defined before the card reads blank, with a warning naming
+    // it and the file of the card, and the run ends with status 3.
+    TempDir undefined;
+    undefined.write("input.dekcon", settings_text);
+    undefined.write("part.k", part_file(mesh));
+    undefined.write("model.k", "*KEYWORD\n*INCLUDE_TRANSFORM\npart.k\n     &late\n\n\n\n"
+                               "*PARAMETER\nI late          1000\n*END\n");
+    Result late = run_dekcon(undefined.path());
+    EXPECT_EQ(late.status, 3);
+    EXPECT_NE(late.err.find("model.k: the parameter \"late\" is not defined"), std::string::npos) << late.err;
+    EXPECT_NE(undefined.read("debug.dekcon").find("id offsets: node 0 element 0"), std::string::npos);
+}
+
+// The cards are in the layout of the file they stand in (the main deck's
+// LONG=Y, or the layout an *INCLUDE line announces for its file), unless the
+// keyword line announces its own.
+TEST(IncludeTransform, CardsAreReadInTheLayoutOfTheirFileOrKeyword) {
+    auto cards = [](int w) {
+        auto f = [w](long v) {
+            char b[32];
+            std::snprintf(b, sizeof b, "%*ld", w, v);
+            return std::string(b);
+        };
+        return f(1000) + f(2000) + f(30) + f(40) + f(50) + f(60) + f(70) + "\n" + f(80) + "\n\n" + f(0) + "\n";
+    };
+    const std::string wanted =
+        "id offsets: node 1000 element 2000 part 30 material 40 set 50 curve 60 define 70 other 80\n";
+    struct Case {
+        const char* what;
+        std::string main, mid;
+    };
+    const Case cases[] = {
+        {"long deck", "*KEYWORD LONG=Y\n*INCLUDE_TRANSFORM\npart.k\n" + cards(20), ""},
+        {"long deck, standard keyword", "*KEYWORD LONG=Y\n*INCLUDE_TRANSFORM -\npart.k\n" + cards(10), ""},
+        {"standard deck, long keyword", "*KEYWORD\n*INCLUDE_TRANSFORM+\npart.k\n" + cards(20), ""},
+        {"long included file", "*KEYWORD\n*INCLUDE +\nmid.k\n", "*INCLUDE_TRANSFORM\npart.k\n" + cards(20)},
+        {"standard deck", "$ comment\n*keyword\n*INCLUDE_TRANSFORM\npart.k\n" + cards(10), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("input.dekcon", settings("model.k", 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0));
+        dir.write("part.k", "*KEYWORD\n*END\n");
+        if (!c.mid.empty()) dir.write("mid.k", "*KEYWORD\n" + c.mid + "*END\n");
+        dir.write("model.k", c.main + "*END\n");
+        Result res = run_dekcon(dir.path());
+        EXPECT_EQ(res.status, 0) << res.err;
+        const std::string debug = dir.read("debug.dekcon");
+        EXPECT_NE(debug.find(wanted), std::string::npos) << debug;
+    }
 }
 
 // The real deck's includes: both name the translation by (0, 0, 50) that the

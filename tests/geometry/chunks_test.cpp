@@ -22,6 +22,7 @@
 #include "geometry/geometry.hpp"
 #include "support/fixture.hpp"
 #include "support/fuzz_harness.hpp"
+#include "support/split_deck.hpp"
 
 namespace fs = std::filesystem;
 
@@ -389,45 +390,17 @@ TEST(Chunks, FuzzHarnessComparesOneThreadWithThree) {
 }
 
 // Whole runs in this process, in a fresh directory, with the given threads.
-struct RunFiles {
-    int status = -1;
-    std::string console;
-    std::vector<std::pair<std::string, std::string>> files;
-};
-
 RunFiles run_here(const fs::path& deck, int jobs, std::size_t chunk) {
     TempDir dir;
     fs::copy_file(deck, dir.file("deck.k"));
     dir.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
-    fs::path back = fs::current_path();
-    fs::current_path(dir.path());
-    RunFiles out;
-    {
-        dekcon::Run r;
-        r.jobs = jobs;
-        r.chunk_bytes = chunk;
-        r.console.open_memory();
-        try {
-            out.status = run(r);
-        } catch (const std::exception& e) {
-            out.status = 2;
-            ADD_FAILURE() << e.what();
-        }
-        out.console = r.console.text();
-    }
-    fs::current_path(back);
-    for (const char* name : {"deck.card", "deck.geom", "deck.sets", "debug.dekcon", "keywords.k", "accel_def.zeph"})
-        out.files.emplace_back(name, dir.read(name));
-    return out;
-}
-
-void expect_same_run(const RunFiles& want, const RunFiles& got) {
-    EXPECT_EQ(want.status, got.status);
-    EXPECT_TEXT(want.console, got.console);
-    for (std::size_t k = 0; k < want.files.size(); ++k) {
-        SCOPED_TRACE(want.files[k].first);
-        EXPECT_TEXT(want.files[k].second, got.files[k].second);
-    }
+    return run_in_process(
+        dir,
+        [&](Run& r) {
+            r.jobs = jobs;
+            r.chunk_bytes = chunk;
+        },
+        {"deck.card", "deck.geom", "deck.sets", "debug.dekcon", "keywords.k", "accel_def.zeph"});
 }
 
 fs::path shared_decks() {

@@ -1,5 +1,7 @@
 #include "support/fixture.hpp"
 
+#include "driver/driver.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -87,6 +89,39 @@ Result run_dekcon(const std::string& dir, const std::string& input, const std::s
     return res;
 }
 
+RunFiles run_in_process(const TempDir& dir, const std::function<void(Run&)>& setup,
+                        const std::vector<std::string>& names) {
+    const std::filesystem::path back = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    RunFiles out;
+    {
+        Run r;
+        r.console.open_memory();
+        setup(r);
+        try {
+            out.status = run(r);
+        } catch (const std::exception& e) {
+            out.status = 2;
+            ADD_FAILURE() << e.what();
+        }
+        out.console = r.console.text();
+    }
+    std::filesystem::current_path(back);
+    for (const std::string& name : names)
+        out.files.emplace_back(name, dir.exists(name) ? dir.read(name) : std::string("(none)"));
+    return out;
+}
+
+void expect_same_run(const RunFiles& want, const RunFiles& got) {
+    EXPECT_EQ(want.status, got.status);
+    EXPECT_TEXT(want.console, got.console);
+    for (std::size_t k = 0; k < want.files.size() && k < got.files.size(); ++k) {
+        SCOPED_TRACE(want.files[k].first);
+        EXPECT_TEXT(want.files[k].second, got.files[k].second);
+    }
+    EXPECT_EQ(want.files.size(), got.files.size());
+}
+
 std::string settings(const std::string& source, int cardflag, int setflag, int geomflag, int defflag,
                      int stndflag, int contflag, int icflag, int lcflag, int tranflag, int amrflag, int sphflag,
                      int plotflag, int accelflag) {
@@ -97,16 +132,6 @@ std::string settings(const std::string& source, int cardflag, int setflag, int g
       << "\n tranflag : " << tranflag << "\n amrflag : " << amrflag << "\n sphflag : " << sphflag
       << "\n plotflag : " << plotflag << "\n accelflag : " << accelflag << "\n";
     return s.str();
-}
-
-std::string crlf(const std::string& s) {
-    std::string o;
-    o.reserve(s.size() + s.size() / 16);
-    for (std::size_t k = 0; k < s.size(); ++k) {
-        if (s[k] == '\n' && (k == 0 || s[k - 1] != '\r')) o.push_back('\r');
-        o.push_back(s[k]);
-    }
-    return o;
 }
 
 std::string shared_folder() {

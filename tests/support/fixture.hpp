@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "deck/keywords.hpp"
 #include "driver/run.hpp"
@@ -46,10 +49,6 @@ struct Fixture {
 // The whole content of a file ("" when it cannot be read).
 std::string read_file(const std::string& path);
 
-// The text with each newline that has none made a carriage return and a
-// newline.
-std::string crlf(const std::string& s);
-
 // The shared folder (real decks, the acceptance case) beside the checkout,
 // or beside the folder of a worktree one level deeper; the first place when
 // it is in neither.
@@ -80,6 +79,21 @@ struct Result {
     std::string err;
 };
 Result run_dekcon(const std::string& dir, const std::string& input = "", const std::string& args = "");
+
+// A whole conversion in this process, run in `dir` with the run context
+// `setup` prepares (threads, chunk size, the deck named as on the command
+// line ...): its status (2 and a test failure when it raised an error), what
+// it printed, and the files `names` it left in `dir` ("(none)" for a file not
+// written).
+struct RunFiles {
+    int status = -1;
+    std::string console;
+    std::vector<std::pair<std::string, std::string>> files;
+};
+RunFiles run_in_process(const TempDir& dir, const std::function<void(Run&)>& setup,
+                        const std::vector<std::string>& names);
+// The same status, printed text and files.
+void expect_same_run(const RunFiles& want, const RunFiles& got);
 
 // A deck converted as deck.k in a fresh folder with every switch on
 // (contflag 1, stndflag 0): the run and every file it writes.

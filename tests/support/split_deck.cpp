@@ -1,5 +1,4 @@
 #include "support/split_deck.hpp"
-#include "support/fixture.hpp"
 
 #include <vector>
 
@@ -30,6 +29,16 @@ const char* const head = "*KEYWORD\n$ an included file\n";
 const char* const after_end = "*END\n$ after its *END nothing belongs to the model\n*NODE\n99999999     1.0\n";
 
 } // namespace
+
+std::string crlf(const std::string& s) {
+    std::string o;
+    o.reserve(s.size() + s.size() / 16);
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        if (s[k] == '\n' && (k == 0 || s[k - 1] != '\r')) o.push_back('\r');
+        o.push_back(s[k]);
+    }
+    return o;
+}
 
 SplitDeck split_deck(const std::string& deck, const std::string& main_name, std::uint64_t seed, bool exact) {
     SplitDeck out;

@@ -27,6 +27,10 @@ struct SplitDeck {
 // *KEYWORD line, no CR LF), so that the single twin is the deck itself.
 SplitDeck split_deck(const std::string& deck, const std::string& main_name, std::uint64_t seed, bool exact = false);
 
+// The text with each newline that has none made a carriage return and a
+// newline.
+std::string crlf(const std::string& s);
+
 // The debug file without the entries of include keywords.
 std::string without_include_entries(const std::string& debug);
 // keywords.k without the lines of include blocks.
