@@ -6,22 +6,17 @@
 // left to the field reader; and generated decks in every form give the bytes
 // of the plain deck, with the fast path on and off, on one thread and on
 // several in small chunks.
-#include <unistd.h>
-
 #include <cstdarg>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "deck/fields.hpp"
-#include "driver/driver.hpp"
 #include "geometry/columns.hpp"
 #include "geometry/geometry.hpp"
 #include "support/deck_forms.hpp"
 #include "support/fixture.hpp"
-
-namespace fs = std::filesystem;
+#include "support/split_deck.hpp"
 
 namespace dekcon::test {
 namespace {
@@ -299,42 +294,32 @@ TEST(CommaLines, BlankValuesAfterTheFirstFewAsSplitValuesTakesTheLineApart) {
     }
 }
 
-// Whole runs in this process, in a fresh directory: every file a run writes.
-struct RunFiles {
-    int status = -1;
-    std::string console, err;
-    std::vector<std::pair<std::string, std::string>> files;
+// A whole run in this process, in a fresh directory, with the fast path on
+// or off: every file it writes (the debug file without the parameter
+// keywords' entries) and what it writes on standard error.
+struct FormRun {
+    RunFiles run;
+    std::string err;
 };
 
-RunFiles run_here(const std::string& deck, bool fast, int jobs, std::size_t chunk) {
+FormRun run_here(const std::string& deck, bool fast, int jobs, std::size_t chunk) {
     TempDir dir;
     dir.write("deck.k", deck);
     dir.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
-    fs::path back = fs::current_path();
-    fs::current_path(dir.path());
-    RunFiles out;
+    FormRun out;
     fast_columns = fast;
     testing::internal::CaptureStderr();
-    {
-        Run r;
-        r.jobs = jobs;
-        r.chunk_bytes = chunk;
-        r.console.open_memory();
-        try {
-            out.status = run(r);
-        } catch (const std::exception& e) {
-            out.status = 2;
-            ADD_FAILURE() << e.what();
-        }
-        out.console = r.console.text();
-    }
+    out.run = run_in_process(
+        dir,
+        [&](Run& r) {
+            r.jobs = jobs;
+            r.chunk_bytes = chunk;
+        },
+        {"deck.card", "deck.geom", "deck.sets", "debug.dekcon", "accel_def.zeph"});
     out.err = testing::internal::GetCapturedStderr();
     fast_columns = true;
-    fs::current_path(back);
-    for (const char* name : {"deck.card", "deck.geom", "deck.sets", "debug.dekcon", "accel_def.zeph"}) {
-        std::string text = dir.read(name);
-        out.files.emplace_back(name, std::string(name) == "debug.dekcon" ? comparable_debug(text) : text);
-    }
+    for (auto& [name, text] : out.run.files)
+        if (name == "debug.dekcon") text = comparable_debug(text);
     return out;
 }
 
@@ -348,9 +333,9 @@ TEST(CommaLines, GeneratedDecksInEveryFormOnManyThreads) {
         Choices gen(seed);
         Model m = generate_model(gen, 40);
         Choices pc(seed * 31);
-        const RunFiles plain = run_here(write_deck(m, DeckForm::plain, pc), false, 1, 0);
-        ASSERT_EQ(plain.status, 0);
-        ASSERT_NE(plain.files[1].second.find("Solid Element Definition"), std::string::npos);
+        const FormRun plain = run_here(write_deck(m, DeckForm::plain, pc), false, 1, 0);
+        ASSERT_EQ(plain.run.status, 0);
+        ASSERT_NE(plain.run.files[1].second.find("Solid Element Definition"), std::string::npos);
         for (DeckForm form : {DeckForm::plain, DeckForm::comma, DeckForm::mixed, DeckForm::parameters}) {
             Choices c(seed * 977 + static_cast<std::uint64_t>(form));
             const std::string deck = write_deck(m, form, c);
@@ -363,15 +348,10 @@ TEST(CommaLines, GeneratedDecksInEveryFormOnManyThreads) {
                 SCOPED_TRACE("seed " + std::to_string(seed) + " form " + std::to_string(static_cast<int>(form)) +
                              (run.fast ? " fast" : " field reader") + " jobs " + std::to_string(run.jobs) + " chunk " +
                              std::to_string(run.chunk));
-                RunFiles got = run_here(deck, run.fast, run.jobs, run.chunk);
-                EXPECT_EQ(plain.status, got.status);
-                EXPECT_TEXT(plain.console, got.console);
+                FormRun got = run_here(deck, run.fast, run.jobs, run.chunk);
+                expect_same_run(plain.run, got.run);
                 if (form != DeckForm::parameters) {
                     EXPECT_EQ(plain.err, got.err);
-                }
-                for (std::size_t k = 0; k < plain.files.size(); ++k) {
-                    SCOPED_TRACE(plain.files[k].first);
-                    EXPECT_TEXT(plain.files[k].second, got.files[k].second);
                 }
             }
         }
