@@ -49,7 +49,10 @@ std::string thick_out(int eid, int pid, int n1, int n2, int n3, int n4, double t
 }
 std::string solid_out(std::initializer_list<long> ids) {
     std::string s;
-    for (long v : ids) s += (s.empty() ? "" : " ") + fmt("%8li", v);
+    for (long v : ids) {
+        if (!s.empty()) s += ' ';
+        s += fmt("%8li", v);
+    }
     return s + "\n";
 }
 std::string sph_out(int nid, int pid, double mass) {
