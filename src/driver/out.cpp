@@ -217,42 +217,27 @@ void Out::fail(const char* what) {
 }
 
 void Out::w(const char* fmt, ...) {
-    if (behind_) {
+    if (str_ || behind_) {
         char line[512];
+        std::string long_line;
         va_list ap;
         va_start(ap, fmt);
         int n = std::vsnprintf(line, sizeof line, fmt, ap);
         va_end(ap);
         if (n < 0) fail("write");
-        if (static_cast<std::size_t>(n) < sizeof line) {
-            behind_append(std::string_view(line, static_cast<std::size_t>(n)));
-        } else {
-            std::string long_line(static_cast<std::size_t>(n) + 1, '\0');
+        std::string_view text(line, static_cast<std::size_t>(n));
+        if (static_cast<std::size_t>(n) >= sizeof line) {
+            long_line.resize(static_cast<std::size_t>(n) + 1);
             va_start(ap, fmt);
             std::vsnprintf(long_line.data(), long_line.size(), fmt, ap);
             va_end(ap);
             long_line.pop_back();
-            behind_append(long_line);
+            text = long_line;
         }
-        return;
-    }
-    if (str_) {
-        char line[512];
-        va_list ap;
-        va_start(ap, fmt);
-        int n = std::vsnprintf(line, sizeof line, fmt, ap);
-        va_end(ap);
-        if (n < 0) fail("write");
-        if (static_cast<std::size_t>(n) < sizeof line) {
-            str_->append(line, static_cast<std::size_t>(n));
-        } else {
-            std::size_t at = str_->size();
-            str_->resize(at + static_cast<std::size_t>(n) + 1);
-            va_start(ap, fmt);
-            std::vsnprintf(str_->data() + at, static_cast<std::size_t>(n) + 1, fmt, ap);
-            va_end(ap);
-            str_->pop_back();
-        }
+        if (str_)
+            str_->append(text);
+        else
+            behind_append(text);
         return;
     }
     if (!fp_) return;

@@ -231,6 +231,23 @@ void expect_same(const Outputs& want, const Outputs& got) {
     EXPECT_EQ(want.nsph, got.nsph);
 }
 
+// The deck converted by the block index on one thread, and in chunks on
+// several threads, against the whole-deck scan's `want`. Chunk sizes of one
+// byte (every line a chunk edge), of a few lines, and of a prime number of
+// bytes so that the edges fall at every column.
+void expect_chunks_alike(const std::string& deck, const Outputs& want) {
+    {
+        SCOPED_TRACE("index, one thread");
+        expect_same(want, convert(deck, true, 1, 1));
+    }
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{37}, std::size_t{211}, std::size_t{4093}}) {
+        for (int jobs : {2, 5}) {
+            SCOPED_TRACE("chunk " + std::to_string(chunk) + " jobs " + std::to_string(jobs));
+            expect_same(want, convert(deck, true, jobs, chunk));
+        }
+    }
+}
+
 TEST(BlockIndex, NotesKeywordLinesWithTheirKindsAndTheBlockEnds) {
     const std::string deck = "*KEYWORD\n*NODE\n       1\n$ c\n*Element_Shell\n*set_node\n  1\n*PART\n*END\n";
     Stream in;
@@ -275,19 +292,7 @@ TEST(Chunks, SameBytesAsTheWholeDeckScanOnOneThread) {
             ASSERT_GT(want.nshell, 600);
             ASSERT_GT(want.nsolid, 300);
             ASSERT_GT(want.nsph, 100);
-            {
-                SCOPED_TRACE("index, one thread");
-                expect_same(want, convert(deck, true, 1, 1));
-            }
-            // Chunk sizes of one byte (every line a chunk edge), of a few
-            // lines, and of a prime number of bytes so that the edges fall
-            // at every column.
-            for (std::size_t chunk : {std::size_t{1}, std::size_t{37}, std::size_t{211}, std::size_t{4093}}) {
-                for (int jobs : {2, 5}) {
-                    SCOPED_TRACE("chunk " + std::to_string(chunk) + " jobs " + std::to_string(jobs));
-                    expect_same(want, convert(deck, true, jobs, chunk));
-                }
-            }
+            expect_chunks_alike(deck, want);
         }
     }
 }
@@ -308,16 +313,7 @@ TEST(Chunks, CommaCardsSameBytesAsTheFieldReaderOnOneThread) {
             ASSERT_GT(want.nshell, 600);
             ASSERT_GT(want.nsolid, 300);
             ASSERT_GT(want.nsph, 100);
-            {
-                SCOPED_TRACE("index, one thread");
-                expect_same(want, convert(deck, true, 1, 1));
-            }
-            for (std::size_t chunk : {std::size_t{1}, std::size_t{37}, std::size_t{211}, std::size_t{4093}}) {
-                for (int jobs : {2, 5}) {
-                    SCOPED_TRACE("chunk " + std::to_string(chunk) + " jobs " + std::to_string(jobs));
-                    expect_same(want, convert(deck, true, jobs, chunk));
-                }
-            }
+            expect_chunks_alike(deck, want);
         }
     }
 }
