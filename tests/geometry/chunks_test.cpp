@@ -29,17 +29,6 @@ namespace fs = std::filesystem;
 namespace dekcon::test {
 namespace {
 
-// A small deterministic generator.
-struct Random {
-    std::uint64_t s;
-    std::uint64_t next() {
-        std::uint64_t z = (s += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-};
 
 std::string field(long v, int width) {
     std::string t = std::to_string(v);
@@ -48,7 +37,7 @@ std::string field(long v, int width) {
 
 // Now and then a line that is not a plain data line: a comment, an empty
 // line, a short line, a line with trailing blanks.
-void odd_line(Random& g, std::string& d, bool data_allowed) {
+void odd_line(SplitMix& g, std::string& d, bool data_allowed) {
     switch (g.below(12)) {
     case 0: d += "$ comment line inside the block\n"; break;
     case 1: d += "$\n"; break;
@@ -66,7 +55,7 @@ void odd_line(Random& g, std::string& d, bool data_allowed) {
 // lines, skipped variants between converted blocks, lower-case keywords and
 // a last block that ends the deck without a line end.
 std::string tricky_deck(std::uint64_t seed, int n) {
-    Random g{seed};
+    SplitMix g{seed};
     std::string d = "*KEYWORD\n*TITLE\nchunked conversion\n";
     d += "*NODE\n$    nid               x               y               z      tc      rc\n";
     for (int k = 1; k <= n; ++k) {
@@ -142,7 +131,7 @@ std::string tricky_deck(std::uint64_t seed, int n) {
 // field given a trailing comma; title lines and now and then a data line are
 // left in fixed columns.
 std::string comma_form(const std::string& deck, std::uint64_t seed) {
-    Random g{seed};
+    SplitMix g{seed};
     std::string out, kw;
     int data = 0; // data lines of the block so far
     for (std::size_t pos = 0; pos < deck.size();) {
@@ -236,6 +225,11 @@ void expect_same(const Outputs& want, const Outputs& got) {
 // byte (every line a chunk edge), of a few lines, and of a prime number of
 // bytes so that the edges fall at every column.
 void expect_chunks_alike(const std::string& deck, const Outputs& want) {
+    // The tricky deck has every kind of block, and enough of each.
+    ASSERT_GT(want.nnode, 300);
+    ASSERT_GT(want.nshell, 600);
+    ASSERT_GT(want.nsolid, 300);
+    ASSERT_GT(want.nsph, 100);
     {
         SCOPED_TRACE("index, one thread");
         expect_same(want, convert(deck, true, 1, 1));
@@ -288,10 +282,6 @@ TEST(Chunks, SameBytesAsTheWholeDeckScanOnOneThread) {
             if (windows) deck = crlf(deck);
             SCOPED_TRACE("seed " + std::to_string(seed) + (windows ? " CR LF" : ""));
             Outputs want = convert(deck, false, 1, 0);
-            ASSERT_GT(want.nnode, 300);
-            ASSERT_GT(want.nshell, 600);
-            ASSERT_GT(want.nsolid, 300);
-            ASSERT_GT(want.nsph, 100);
             expect_chunks_alike(deck, want);
         }
     }
@@ -309,10 +299,6 @@ TEST(Chunks, CommaCardsSameBytesAsTheFieldReaderOnOneThread) {
             fast_columns = false;
             Outputs want = convert(deck, false, 1, 0);
             fast_columns = true;
-            ASSERT_GT(want.nnode, 300);
-            ASSERT_GT(want.nshell, 600);
-            ASSERT_GT(want.nsolid, 300);
-            ASSERT_GT(want.nsph, 100);
             expect_chunks_alike(deck, want);
         }
     }

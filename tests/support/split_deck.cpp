@@ -14,15 +14,6 @@ std::string upper_head(const std::string& s, std::size_t at, std::size_t n) {
 }
 
 
-struct Rng {
-    std::uint64_t s;
-    std::uint64_t next() {
-        std::uint64_t z = (s += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
-    }
-};
 
 // What an included file holds around its part of the model.
 const char* const head = "*KEYWORD\n$ an included file\n";
@@ -66,7 +57,7 @@ SplitDeck split_deck(const std::string& deck, const std::string& main_name, std:
     }
     // A main deck that ends right at a cut without a line end would join
     // the include block to its last line.
-    Rng g{seed};
+    SplitMix g{seed};
     std::vector<std::size_t> cuts;
     for (std::size_t s : starts)
         if (deck[s - 1] == '\n' && g.next() % 3 == 0) cuts.push_back(s);

@@ -27,6 +27,18 @@ struct SplitDeck {
 // *KEYWORD line, no CR LF), so that the single twin is the deck itself.
 SplitDeck split_deck(const std::string& deck, const std::string& main_name, std::uint64_t seed, bool exact = false);
 
+// A small deterministic generator (splitmix64) for the generated decks.
+struct SplitMix {
+    std::uint64_t s;
+    std::uint64_t next() {
+        std::uint64_t z = (s += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+};
+
 // The text with each newline that has none made a carriage return and a
 // newline.
 std::string crlf(const std::string& s);
