@@ -31,9 +31,11 @@ constexpr double exact_pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 } // namespace
 
 namespace {
-// Eight characters that are blanks followed by digits (at least one), as the
-// identifier fields of node, element and set lines are, read eight at a
-// time without a branch per character; false for anything else.
+// Eight characters that are digits (at least one) with blanks before and
+// after them, as the identifier fields of node, element and set lines are
+// (right-justified mostly, left-justified or centred in some decks), read
+// eight at a time without a branch per character; false for anything else.
+// A field of blanks is 0.
 bool eight_digit_field(const char* text, double& value) {
     std::uint64_t w;
     std::memcpy(&w, text, 8);
@@ -42,11 +44,20 @@ bool eight_digit_field(const char* text, double& value) {
     std::uint64_t t = w ^ 0x2020202020202020ULL;
     std::uint64_t z = ~(((t & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | t | 0x7F7F7F7F7F7F7F7FULL);
     std::uint64_t blanks = (z >> 7) * 0xFF;
-    // The blanks must all come first (the low bytes are the first
-    // characters) and at least one digit must follow.
-    if ((blanks & (blanks + 1)) != 0 || blanks == ~std::uint64_t{0}) return false;
-    // Leading blanks as zeros give the same number.
-    w |= blanks & 0x1010101010101010ULL;
+    const std::uint64_t marked = ~blanks;
+    if (marked == 0) {
+        value = 0.0;
+        return true;
+    }
+    // The characters that are no blanks must stand together (the low bytes
+    // are the first characters).
+    const int before = std::countr_zero(marked);
+    const int after = std::countl_zero(marked);
+    const std::uint64_t run = marked >> before;
+    if ((run & (run + 1)) != 0) return false;
+    // Moved to the last columns, with zeros in front: the same number.
+    const std::uint64_t digits = marked << after;
+    w = ((w << after) & digits) | (~digits & 0x3030303030303030ULL);
     if (((w & 0xF0F0F0F0F0F0F0F0ULL) | (((w + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) >> 4)) !=
         0x3333333333333333ULL)
         return false;
@@ -60,10 +71,14 @@ bool eight_digit_field(const char* text, double& value) {
 } // namespace
 
 double field_value(std::string_view s) {
-    // The identifier fields: 8 columns, or 10 whose first two are blank.
+    // The identifier fields: 8 columns, or 10 whose first two or last two
+    // are blank.
     double quick;
     if (s.size() == 8 && eight_digit_field(s.data(), quick)) return quick;
-    if (s.size() == 10 && s[0] == ' ' && s[1] == ' ' && eight_digit_field(s.data() + 2, quick)) return quick;
+    if (s.size() == 10) {
+        if (s[0] == ' ' && s[1] == ' ' && eight_digit_field(s.data() + 2, quick)) return quick;
+        if (s[8] == ' ' && s[9] == ' ' && eight_digit_field(s.data(), quick)) return quick;
+    }
     const char* p = s.data();
     const char* const e = p + s.size();
     while (p < e && *p == ' ') ++p;
@@ -424,27 +439,29 @@ double fblanks(Run& r, int width, int& flag) {
         }
         width = field_width(line_format(r), width);
     }
+    // The number is read wherever it stands in the field's columns, blanks
+    // before and after it passed over; a field that the line end (or the
+    // end of the deck) cuts short holds the characters before it.
     std::string ref;
     std::string_view f = plain_field(r, width, flag);
     if (!f.empty()) {
         if (fixed_reference(r, f, ref)) return ref.empty() ? 0.0 : field_value(ref);
-        return f.back() == ' ' ? 0.0 : field_value(f);
+        return field_value(f);
     }
     char buf[max_width];
     int len = 0;
-    Read got = read_field(r, width, flag, buf, len);
+    if (read_field(r, width, flag, buf, len) == Read::nothing) return 0.0;
     std::string_view t(buf, static_cast<std::size_t>(len));
-    if (got == Read::nothing) return 0.0;
-    // A reference holds even when the line ends inside its field.
     if (fixed_reference(r, t, ref)) return ref.empty() ? 0.0 : field_value(ref);
-    if (got == Read::cut) return 0.0;
-    // A field cut short by the end of the deck converts from the characters
-    // present.
-    if (got == Read::end) return len > 0 ? field_value(t) : 0.0;
-    return buf[len - 1] == ' ' ? 0.0 : field_value(t);
+    return field_value(t);
 }
 
-void readstring(Run& r, std::string& dest, int width, int& flag) {
+namespace {
+// A text field; an identifier (`ident`) is read wherever it stands in its
+// columns, as a number is, and right-justified in its width as the same
+// value of a comma card; any other text is its columns as written, " 0"
+// when its last column is blank or the line end cuts it short.
+void text_field(Run& r, std::string& dest, int width, int& flag, bool ident) {
     const int standard = width;
     if (flag == 1 && width > 0) {
         width = field_width(line_format(r), width);
@@ -478,6 +495,16 @@ void readstring(Run& r, std::string& dest, int width, int& flag) {
             place_text(r, dest, ref, width, standard);
         return;
     }
+    if (ident) {
+        std::size_t b = 0, e = f.size();
+        while (b < e && is_space(f[b])) ++b;
+        while (e > b && is_space(f[e - 1])) --e;
+        if (b == e)
+            dest = " 0";
+        else
+            place_text(r, dest, std::string(f.substr(b, e - b)), width, standard);
+        return;
+    }
     if (got == Read::cut || f.empty() || (got == Read::whole && f.back() == ' ')) {
         dest = " 0";
         return;
@@ -489,6 +516,11 @@ void readstring(Run& r, std::string& dest, int width, int& flag) {
         dest.erase(0, lead);
     }
 }
+} // namespace
+
+void readstring(Run& r, std::string& dest, int width, int& flag) { text_field(r, dest, width, flag, false); }
+
+void readident(Run& r, std::string& dest, int width, int& flag) { text_field(r, dest, width, flag, true); }
 
 std::string raw_field(Run& r, int width, int& flag) {
     if (flag != 1 || width <= 0) return "";

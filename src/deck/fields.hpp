@@ -26,10 +26,18 @@ struct Run;
 // returns the first character of the first other line and steps back onto it.
 int comments(Run& r, int c);
 
-// One numeric field of `width` characters (see fields.cpp for the rules).
+// One numeric field of `width` characters: the number wherever it stands in
+// them (blanks before and after it passed over); a field that the line end
+// cuts short reads the characters before it, the fields after it 0.
 double fblanks(Run& r, int width, int& flag);
-// One text field of `width` characters; a blank or cut field is " 0".
+// One text field of `width` characters as written (an option name); a field
+// whose last column is blank, or that the line end cuts short, is " 0".
 void readstring(Run& r, std::string& dest, int width, int& flag);
+// One identifier carried as text: read wherever it stands in its columns
+// (blanks around it passed over, a field cut short by the line end holding
+// what stands before it) and right-justified in its width, as the same
+// value of a comma card is; a blank field is " 0".
+void readident(Run& r, std::string& dest, int width, int& flag);
 // One title line after any "$" lines: at most 80 characters.
 void readtitle(Run& r, std::string& dest);
 

@@ -107,7 +107,7 @@ void idtext(const Run& r, std::string& text, IdKind k) {
 }
 
 void idstring(Run& r, std::string& dest, int width, int& flag, IdKind k) {
-    readstring(r, dest, width, flag);
+    readident(r, dest, width, flag);
     idtext(r, dest, k);
 }
 

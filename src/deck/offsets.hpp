@@ -79,11 +79,11 @@ long offset_id(const Run& r, long id, IdKind k);
 long contact_side_id(const Run& r, long id, int styp);
 // An identifier field read with ifield's rules, offset by its kind.
 long idfield(Run& r, int& flag, IdKind k, int width = 10);
-// An identifier carried as text (readstring): a number is replaced by the
+// An identifier carried as text (readident): a number is replaced by the
 // offset number, right-justified in the width the text had; a blank field
 // (" 0"), a zero or a text that is no number stays as it is.
 void idtext(const Run& r, std::string& text, IdKind k);
-// readstring followed by idtext.
+// readident followed by idtext.
 void idstring(Run& r, std::string& dest, int width, int& flag, IdKind k);
 // A title of the file with its PREFIX and SUFFIX ("PREFIX.title.SUFFIX").
 std::string with_affixes(const Run& r, const std::string& title);

@@ -73,14 +73,16 @@ bool LineFields::take(std::size_t width, std::string_view& text) {
     if (!live_) return false;
     if (width < widen_) width = widen_;
     if (off_ + width > line_.size()) {
-        // The line ends inside the field: it reads 0, and so does every
-        // later field of the line.
+        // The line ends inside the field: it holds what stands before the
+        // line end, and every later field of the line reads 0.
         live_ = false;
-        return false;
+        if (off_ >= line_.size()) return false;
+        text = line_.substr(off_);
+        return true;
     }
     text = line_.substr(off_, width);
     off_ += width;
-    return text.back() != ' ';
+    return true;
 }
 
 double LineFields::real(std::size_t width) {
@@ -89,10 +91,12 @@ double LineFields::real(std::size_t width) {
 }
 
 namespace {
-// A field of blanks, an optional sign and digits only: its integer value
-// directly; otherwise false and the field's value goes through field_value.
+// A field of an optional sign and digits with blanks around them: its
+// integer value directly; otherwise false and the field's value goes through
+// field_value.
 bool plain_integer(std::string_view t, long& v) {
     std::size_t i = 0, n = t.size();
+    while (n > 0 && t[n - 1] == ' ') --n;
     while (i < n && t[i] == ' ') ++i;
     bool neg = false;
     if (i < n && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';

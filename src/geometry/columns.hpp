@@ -35,8 +35,8 @@ public:
     int integer32(std::size_t width);
 
 private:
-    // The next field's text; false when it yields 0 (line ended inside the
-    // field, or last column blank).
+    // The next field's text (cut short where the line ends inside it);
+    // false when the line ended before it.
     bool take(std::size_t width, std::string_view& text);
 
     std::string_view line_;

@@ -91,9 +91,12 @@ int plain_comments(Plain& p, int c) {
     return c;
 }
 
-bool plain_field(Plain& p, int width, int& flag, std::string& text) {
+// How a field read one character at a time ended.
+enum class Got { nothing, cut, end, whole };
+
+Got plain_field(Plain& p, int width, int& flag, std::string& text) {
     text.clear();
-    if (flag != 1 || width <= 0) return false;
+    if (flag != 1 || width <= 0) return Got::nothing;
     if (width < p.widen) width = p.widen;
     if (width > 99) width = 99;
     for (int k = 0; k < width; ++k) {
@@ -101,26 +104,47 @@ bool plain_field(Plain& p, int width, int& flag, std::string& text) {
         if (c == '\n') {
             flag = 0;
             p.unget();
-            return false;
+            return Got::cut;
         }
         if (c == Stream::eof) {
             flag = 0;
-            return !text.empty();
+            return Got::end;
         }
         text.push_back(static_cast<char>(c));
     }
-    return text.back() != ' ';
+    return Got::whole;
 }
 
+// A number wherever it stands in its columns, a field cut short by the line
+// end holding what stands before it.
 double plain_fblanks(Plain& p, int width, int& flag) {
     std::string text;
-    return plain_field(p, width, flag, text) ? plain_value(text) : 0.0;
+    return plain_field(p, width, flag, text) == Got::nothing ? 0.0 : plain_value(text);
 }
 
+// A text as written: " 0" when the line end cuts it or its last column is
+// blank.
 std::string plain_readstring(Plain& p, int width, int& flag) {
     std::string text;
-    if (!plain_field(p, width, flag, text)) return " 0";
+    Got got = plain_field(p, width, flag, text);
+    if (got == Got::nothing || got == Got::cut || text.empty() || (got == Got::whole && text.back() == ' '))
+        return " 0";
     // From a widened field, leading blanks go down to the standard width.
+    while (static_cast<int>(text.size()) > width && text[0] == ' ') text.erase(0, 1);
+    return text;
+}
+
+// An identifier: the field's text without the blanks around it,
+// right-justified in the field's (widened) width, then leading blanks
+// dropped down to the standard width.
+std::string plain_readident(Plain& p, int width, int& flag) {
+    std::string text;
+    if (plain_field(p, width, flag, text) == Got::nothing) return " 0";
+    while (!text.empty() && plain_space(text.back())) text.pop_back();
+    while (!text.empty() && plain_space(text[0])) text.erase(0, 1);
+    if (text.empty()) return " 0";
+    const int widened = width < p.widen ? p.widen : width;
+    if (static_cast<int>(text.size()) < widened) text.insert(0, static_cast<std::size_t>(widened) - text.size(), ' ');
     while (static_cast<int>(text.size()) > width && text[0] == ' ') text.erase(0, 1);
     return text;
 }
@@ -268,8 +292,12 @@ std::string data_line(Rng& g) {
         int w = widths[g.below(4)];
         std::string t = field_text(g);
         if (static_cast<int>(t.size()) < w) {
-            if (g.below(8) == 0) t += std::string(static_cast<std::size_t>(w) - t.size(), ' '); // left-justified
-            else t.insert(0, static_cast<std::size_t>(w) - t.size(), ' ');
+            const std::size_t pad = static_cast<std::size_t>(w) - t.size();
+            switch (g.below(8)) {
+            case 0: t += std::string(pad, ' '); break; // left-justified
+            case 1: t = std::string(pad / 2, ' ') + t + std::string(pad - pad / 2, ' '); break; // centred
+            default: t.insert(0, pad, ' '); break;
+            }
         }
         line += t;
     }
@@ -339,7 +367,9 @@ std::string walk(Reader& rd, std::uint64_t seed) {
                 int fields = 1 + g.below(12);
                 for (int k = 0; k < fields; ++k) {
                     int w = widths[g.below(12)];
-                    if (g.below(4) == 0) log += " s[" + rd.readstring(w, flag) + "]";
+                    const int kind = g.below(8);
+                    if (kind < 2) log += " s[" + rd.readstring(w, flag) + "]";
+                    else if (kind == 2) log += " i[" + rd.readident(w, flag) + "]";
                     else note_value(rd.fblanks(w, flag));
                     log += flag ? "+" : "-";
                 }
@@ -370,6 +400,11 @@ struct FastReader {
         dekcon::readstring(r, s, w, flag);
         return s;
     }
+    std::string readident(int w, int& flag) {
+        std::string s;
+        dekcon::readident(r, s, w, flag);
+        return s;
+    }
     std::string readtitle() {
         std::string s;
         dekcon::readtitle(r, s);
@@ -387,6 +422,7 @@ struct PlainReader {
     int next_card(int& flag) { return plain_next_card(p, flag); }
     double fblanks(int w, int& flag) { return plain_fblanks(p, w, flag); }
     std::string readstring(int w, int& flag) { return plain_readstring(p, w, flag); }
+    std::string readident(int w, int& flag) { return plain_readident(p, w, flag); }
     std::string readtitle() { return plain_readtitle(p); }
     void skip_line() { p.skip_line(); }
 };
@@ -403,7 +439,9 @@ TEST(FastReading, FieldValuesMatchTheStandardConversion) {
     const char* const ids[] = {"       1", "12345678", "00000000", "  12 345", "1234567 ", "      -5", "     1.5",
                                "\t      7", "    +123", "99999999", "        ", " 1     2", "       :",
                                "       /", "   1e5  ", "  7\x80   ", "         1", "  12345678", "  1234567 ",
-                               " 123456789", "  -1234567", "  \t1234567", "1234567890"};
+                               " 123456789", "  -1234567", "  \t1234567", "1234567890", "1       ",
+                               "   42   ", "12      ", "0       ", " 1 2    ", "1234567   ", "12        ",
+                               "  12      ", "   1.5  ", "7      \t", "  1e5     ", "12345678  "};
     for (const char* t : ids) {
         double fast = field_value(t);
         double plain = plain_value(t);
@@ -413,6 +451,7 @@ TEST(FastReading, FieldValuesMatchTheStandardConversion) {
     for (int n = 0; n < 200000; ++n) {
         std::string t = field_text(g);
         if (g.below(3) == 0) t.insert(0, std::string(static_cast<std::size_t>(g.below(6)), ' '));
+        if (g.below(4) == 0) t += std::string(static_cast<std::size_t>(1 + g.below(6)), ' ');
         // The identifier widths, 8 and 10 columns, right-justified.
         if (g.below(3) == 0 && t.size() < 10) t.insert(0, std::string((g.below(2) ? 8 : 10) - std::min<std::size_t>(t.size(), 8), ' '));
         double fast = field_value(t);

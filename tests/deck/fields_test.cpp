@@ -16,22 +16,37 @@ struct FieldCase {
     double value;      // first 10-column field
 };
 
-TEST(Fblanks, ReadsFieldsAsWritten) {
+TEST(Fblanks, ReadsTheNumberWhereverItStandsInItsColumns) {
     const FieldCase cases[] = {
         {"right justified", "       1.5\n", 1.5},
-        {"left justified reads 0", "1.5       \n", 0.0},
+        {"left justified", "1.5       \n", 1.5},
+        {"centred", "  1.5     \n", 1.5},
+        {"left justified, more fields after it", "1.5       2.5\n", 1.5},
+        {"filling the field", "1234567890\n", 1234567890.0},
+        {"left-justified integer", "7         \n", 7.0},
         {"exponent", "    1.5e+3\n", 1500.0},
+        {"left-justified exponent", "-2.5E-3   \n", -0.0025},
         {"trailing letters stop the number", "  1.5abcde\n", 1.5},
+        {"left-justified, trailing letters", "1.5abc    \n", 1.5},
+        {"a blank inside ends the number", "  1.5 7   \n", 1.5},
         {"negative", "     -2.25\n", -2.25},
+        {"explicit plus, centred", "   +7     \n", 7.0},
+        {"a tab before the number", "\t1.5      \n", 1.5},
         {"no digits", "       abc\n", 0.0},
+        {"a sign alone", "    -     \n", 0.0},
         {"nan is not a number here", "       nan\n", 0.0},
         {"inf is not a number here", "       inf\n", 0.0},
         {"hexadecimal stops at the x", "      0x10\n", 0.0},
         {"exponent without digits", "      1.5e\n", 1.5},
         {"leading point", "      .125\n", 0.125},
-        {"field cut by the newline", "   3\n", 0.0},
+        {"left-justified leading point", ".125      \n", 0.125},
+        {"all blanks", "          \n", 0.0},
+        {"field cut by the newline reads what it holds", "   3\n", 3.0},
+        {"field cut right after the number", "3\n", 3.0},
+        {"field cut inside the blanks before the number", "      \n", 0.0},
         {"blank line", "\n", 0.0},
-        {"crlf line end", "   3\r\n", 0.0},
+        {"crlf line end", "   3\r\n", 3.0},
+        {"crlf line end after a whole field", "       1.5\r\n", 1.5},
     };
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -42,12 +57,40 @@ TEST(Fblanks, ReadsFieldsAsWritten) {
     }
 }
 
+// A load curve written as two values of 16 characters a point, read as two
+// fields of 20: the first field ends in blanks, the second is cut short by
+// the line end.
+TEST(Fblanks, CurvePointsOfSixteenCharactersInFieldsOfTwenty) {
+    Fixture f("      0.00266667      0.00002933\n      0.005             1.5\n");
+    int flag = 0;
+    card_start(f.r, flag);
+    EXPECT_EQ(fblanks(f.r, 20, flag), 0.00266667);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(fblanks(f.r, 20, flag), 0.00002933);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(fblanks(f.r, 20, flag), 0.0);
+    next_card(f.r, flag);
+    EXPECT_EQ(fblanks(f.r, 20, flag), 0.005);
+    EXPECT_EQ(fblanks(f.r, 20, flag), 1.5);
+}
+
 TEST(Fblanks, HugeExponentIsInfinity) {
     Fixture f("     1e400    -1e400\n");
     int flag = 0;
     card_start(f.r, flag);
     EXPECT_EQ(fblanks(f.r, 10, flag), std::numeric_limits<double>::infinity());
     EXPECT_EQ(fblanks(f.r, 10, flag), -std::numeric_limits<double>::infinity());
+}
+
+TEST(Fblanks, CutFieldReadsWhatItHoldsAndLaterFieldsReadBlank) {
+    Fixture f("         1  2\nnext\n");
+    int flag = 0;
+    card_start(f.r, flag);
+    EXPECT_EQ(fblanks(f.r, 10, flag), 1.0);
+    EXPECT_EQ(fblanks(f.r, 10, flag), 2.0);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(fblanks(f.r, 10, flag), 0.0);
+    EXPECT_EQ(f.rest(), "\nnext\n");
 }
 
 TEST(Fblanks, LineEndClearsFlagAndStaysUnread) {
@@ -114,6 +157,63 @@ TEST(Readstring, TextFieldsKeepTheirBlanks) {
     }
 }
 
+// Identifiers carried as text: the value without the blanks around it,
+// right-justified in its width, exactly as the same value of a comma card.
+TEST(Readident, IdentifiersReadWhereverTheyStandAndRightJustified) {
+    const struct {
+        const char* name;
+        const char* card;  // the field, then whatever follows it on the line
+        const char* text;  // standard 10-column field
+        const char* value; // the same value in a comma card ("" = no such row)
+    } cases[] = {
+        {"right justified", "     STEEL\n", "     STEEL", "STEEL"},
+        {"left justified", "STEEL     \n", "     STEEL", "STEEL"},
+        {"centred", "  STEEL   \n", "     STEEL", "STEEL"},
+        {"a number, left-justified", "7         \n", "         7", "7"},
+        {"a number, filling the field", "1234567890\n", "1234567890", "1234567890"},
+        {"cut short by the line end", "  12\n", "        12", "12"},
+        {"cut short by a crlf line end", "12\r\n", "        12", "12"},
+        {"a blank inside is kept", "ST EEL    \n", "    ST EEL", "ST EEL"},
+        {"a tab before it", "\tsteel    \n", "     steel", "steel"},
+        {"all blanks", "          \n", " 0", ""},
+        {"cut inside its blanks", "   \n", " 0", ""},
+        {"blank line", "\n", " 0", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(c.card);
+        int flag = 0;
+        card_start(f.r, flag);
+        std::string s;
+        readident(f.r, s, 10, flag);
+        EXPECT_EQ(s, c.text);
+        if (*c.value) {
+            Fixture comma(std::string(c.value) + ",\n");
+            card_start(comma.r, flag);
+            std::string t;
+            readident(comma.r, t, 10, flag);
+            EXPECT_EQ(t, s);
+        }
+    }
+}
+
+TEST(Readident, LongFieldsGoDownToTheStandardWidth) {
+    // In 20-column fields a value of at most 10 characters gives the same
+    // 10-character text; a longer one keeps its characters.
+    Fixture f("*KEYWORD LONG=Y\n*PART\n"
+              "7                   123456789012        \n");
+    ASSERT_TRUE(f.scan());
+    f.r.deck_format = Format::large;
+    ASSERT_TRUE(f.scan());
+    int flag = 0;
+    card_start(f.r, flag);
+    std::string a, b;
+    readident(f.r, a, 10, flag);
+    readident(f.r, b, 10, flag);
+    EXPECT_EQ(a, "         7");
+    EXPECT_EQ(b, "123456789012");
+}
+
 TEST(CardProtocol, CommentLinesAreSkippedAtCardStart) {
     Fixture f("$ first\n$ second\n         7\n$ between\n         8\n");
     int flag = 0;
@@ -128,7 +228,7 @@ TEST(CardProtocol, BlankBeforeDollarIsNotAComment) {
     Fixture f(" $        5\n");
     int flag = 0;
     card_start(f.r, flag);
-    EXPECT_EQ(fblanks(f.r, 10, flag), 0.0);  // " $        " ends in a blank
+    EXPECT_EQ(fblanks(f.r, 10, flag), 0.0);  // " $        " holds no number
     EXPECT_EQ(f.rest(), "5\n");
 }
 

@@ -64,9 +64,9 @@ TEST(Setcard, RepacksEntriesEightToALine) {
         {"values truncated to integers; those that truncate to 0 are no entries",
          "       2.7       0.5      -3.9\n",
          "         2        -3\n"},
-        {"left-justified field reads 0 and is dropped",
-         "7                  8\n",
-         "         8\n"},
+        {"left-justified and centred fields read their values; a last field cut short reads what it holds",
+         "7                  8    9     10          11\n",
+         "         7         8         9        10        11\n"},
         {"no data lines", "", ""},
     };
     for (const Case& c : cases) {

@@ -60,12 +60,12 @@ TEST(Elastic, ConvertersWriteTheirDefinitions) {
          "        db:-2.500e+00\n"
          "         k: 1.000e+03\n",
          ""},
-        {"a title longer than 20 characters is written whole; MID in the first column reads 0",
+        {"a title longer than 20 characters is written whole; MID in the first column reads its value",
          matelastic,
          "*MAT_ELASTIC_TITLE\n"
          "structural steel, grade S355\n"
          "5                 1.0\n",
-         " Material Definition:          0          1  1.000e+00   structural steel, grade S355\n"
+         " Material Definition:          5          1  1.000e+00   structural steel, grade S355\n"
          "!        e\n"
          " 0.000e+00\n"
          "!       pr\n"
@@ -85,7 +85,7 @@ TEST(Elastic, ConvertersWriteTheirDefinitions) {
          "        db: 0.000e+00\n"
          "         k: 0.000e+00\n",
          ""},
-        {"plastic kinematic: a number across two fields of card 2 reads 0",
+        {"plastic kinematic: a number across two fields of card 2: FS holds its \"0\", VP the \".3\" before the line end",
          matplastickinematic,
          "*MAT_PLASTIC_KINEMATIC\n"
          "         1   7.85e-9    2.1e+5      0.30     250.0    1000.0       1.0\n"
@@ -109,7 +109,7 @@ TEST(Elastic, ConvertersWriteTheirDefinitions) {
          "       src: 0.000e+00\n"
          "       srp: 0.000e+00\n"
          "        fs: 0.000e+00\n"
-         "        vp: 0.000e+00\n",
+         "        vp: 3.000e-01\n",
          ""},
         {"plastic kinematic: card 2 is logged, not written",
          matplastickinematic,

@@ -37,10 +37,10 @@ TEST(Failure, FailureDefinitionLine) {
          "     plate   7.85e-9\n"
          "     792.0     510.0      0.26     0.014       1.0\n",
          " Failure definition:     plate  1.500e+00 -5.000e-01  5.000e-01  5.000e+00  0.000e+00  0.000e+00  0.000e+00  1.000e-01\n"},
-        {"a left-aligned identifier reads 0", 1,
+        {"a left-aligned identifier reads its value", 1,
          "*MAT_ELASTIC\n"
          "7            7.8e-9\n",
-         " Failure definition:         0  1.500e+00 -5.000e-01  5.000e-01  5.000e+00  0.000e+00  0.000e+00  0.000e+00  1.000e-01\n"},
+         " Failure definition:         7  1.500e+00 -5.000e-01  5.000e-01  5.000e+00  0.000e+00  0.000e+00  0.000e+00  1.000e-01\n"},
         {"hydrodynamic elastic-plastic: failure strain 0 whatever the card holds", 10,
          "*MAT_ELASTIC_PLASTIC_HYDRO\n"
          "         2    7.8e-9     2.1e5     200.0       0.0       0.5\n",
@@ -55,7 +55,7 @@ TEST(Failure, FailureDefinitionLine) {
          "         3   7.85e-9    2.1e+5      0.30     250.0    1000.0       1.0\n"
          "       0.0       0.0       0.3       0.0\n",
          " Failure definition:         3  3.000e-01 -5.000e-01  5.000e-01  5.000e+00  0.000e+00  0.000e+00  0.000e+00  1.000e-01\n"},
-        {"plastic kinematic: a failure strain not right-justified reads 0", 3,
+        {"plastic kinematic: a failure strain ending past its field reads the part in its field (\"0\")", 3,
          "*MAT_PLASTIC_KINEMATIC\n"
          "         3   7.85e-9\n"
          "                             0.3\n",

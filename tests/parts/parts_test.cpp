@@ -45,12 +45,12 @@ TEST(Part, WritesOnePartLineAndEntryPerPart) {
          "*PART . . . recognized keyword\n"
          "unused variables:\n"
          "    adpopt:         0\n"},
-        {"identifiers echoed as their text; a left-aligned MID reads 0 in MID and FAILID",
+        {"identifiers echoed as their text; a left-aligned MID reads its value in MID and FAILID",
          "*PART\n"
          "plate\n"
          "         1   shell177               eos3   hg    2      -3.7       2.9   thermal\n"
          "*END\n",
-         " Part definition:       1    shell17          0       eos3          0    hg    2    thermal         -3   plate                                                                            \n",
+         " Part definition:       1    shell17          7       eos3          7    hg    2    thermal         -3   plate                                                                            \n",
          "\n"
          "*PART . . . recognized keyword\n"
          "unused variables:\n"
