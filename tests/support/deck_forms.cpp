@@ -278,9 +278,48 @@ private:
             }
             if (n < 2) out += ",";
         } else {
-            for (std::size_t k = 0; k < n; ++k) out += right(vals[k], widened(l.fields[k].width, layout_));
+            const Justify j = justify();
+            for (std::size_t k = 0; k < n; ++k) {
+                const int w = widened(l.fields[k].width, layout_);
+                if (j == Justify::cut && k + 1 == n) out += cut_short(vals[k], w);
+                else out += placed(vals[k], w, j);
+            }
         }
         return out + "\n";
+    }
+
+    // Where the values of a line in fixed columns stand in their fields.
+    enum class Justify { right, left, centred, cut };
+    Justify justify() {
+        switch (form_) {
+        case DeckForm::left: return Justify::left;
+        case DeckForm::centred: return Justify::centred;
+        case DeckForm::cut: return Justify::cut;
+        case DeckForm::mixed:
+            switch (c_.below(6)) {
+            case 0: return Justify::left;
+            case 1: return Justify::centred;
+            case 2: return Justify::cut;
+            default: return Justify::right;
+            }
+        default: return Justify::right;
+        }
+    }
+    static std::string placed(const std::string& v, int width, Justify j) {
+        if (static_cast<int>(v.size()) >= width) return v;
+        const std::size_t pad = static_cast<std::size_t>(width) - v.size();
+        switch (j) {
+        case Justify::left: return v + std::string(pad, ' ');
+        case Justify::centred: return std::string(pad / 2, ' ') + v + std::string(pad - pad / 2, ' ');
+        default: return std::string(pad, ' ') + v;
+        }
+    }
+    // The last field of a line, shorter than its width: some of the blanks
+    // that would right-justify it, then the value, then the line end.
+    std::string cut_short(const std::string& v, int width) {
+        if (static_cast<int>(v.size()) >= width) return v;
+        const int pad = width - static_cast<int>(v.size());
+        return std::string(static_cast<std::size_t>(c_.below(pad)), ' ') + v;
     }
 
     // The text that stands for value `v` in a field of `width` standard

@@ -1,7 +1,9 @@
 // One generated model written in the forms a deck may take: fixed columns
 // with every value right-justified (the plain form), comma cards, parameter
-// references and expressions, long and wide fields, and a mix of them. Every
-// form must convert exactly as the plain form does.
+// references and expressions, long and wide fields, values left-justified or
+// centred in their columns or with the last field of each line cut short by
+// the line end, and a mix of them. Every form must convert exactly as the
+// plain form does.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +32,11 @@ struct Model {
     std::vector<ModelBlock> blocks;
 };
 
-enum class DeckForm { plain, comma, parameters, large, wide, mixed };
+// left: every value left-justified in its columns; centred: every value
+// centred; cut: right-justified, but the last field of each line written with
+// fewer leading blanks and the line ending right after it (cut short where
+// it would be blank-padded).
+enum class DeckForm { plain, comma, parameters, large, wide, mixed, left, centred, cut };
 
 // A random source: a seed, or bytes to take the choices from (fuzzing).
 class Choices {
