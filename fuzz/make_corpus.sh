@@ -83,7 +83,7 @@ printf 'sourcefile:x.k\ncardflag 1\n::::\n icflag : 0x1\n setflag : 99999999999\
   >"$corpus/hand-garbled"
 
 # Models generated from the bytes after the mark, converted in fixed columns
-# and as their comma and mixed twins.
+# and as their comma, mixed, left-justified, centred and cut-short twins.
 printf '@@twin\n0123456789abcdef' >"$corpus/twin-digits"
 printf '@@twin\n1.5D3 -2 7.-1 abc 1e400 .5 0 99999999 \xc3\xa9' >"$corpus/twin-values"
 

@@ -243,9 +243,10 @@ Outcome run_once(const std::string& settings_text, bool no_settings, std::string
 }
 
 // A model generated from the input's bytes (its values taken from them too),
-// written in fixed columns and as its comma twin, and again in a mix of
-// comma cards, references, expressions and long and wide blocks: each must
-// convert exactly as the fixed-column deck.
+// written in fixed columns and as its comma twin, in a mix of comma cards,
+// references, expressions and long and wide blocks, and with its values
+// left-justified, centred or with the last field of each line cut short:
+// each must convert exactly as the fixed-column deck.
 Outcome convert_twins(std::string_view bytes, const std::string& dir) {
     using namespace dekcon::test;
     Choices gen{std::string(bytes)};
@@ -255,20 +256,31 @@ Outcome convert_twins(std::string_view bytes, const std::string& dir) {
     Files plain_files;
     Outcome plain = run_once(settings_text, false, write_deck(m, DeckForm::plain, plain_choices), "model.k", 0, dir,
                              &plain_files);
-    for (DeckForm form : {DeckForm::comma, DeckForm::mixed}) {
-        const char* what = form == DeckForm::comma ? "the comma twin" : "the mixed twin";
-        Choices c{std::string(bytes) + (form == DeckForm::comma ? "c" : "m")};
+    const struct {
+        DeckForm form;
+        const char* what;
+        char mark;
+    } twins[] = {
+        {DeckForm::comma, "the comma twin", 'c'},
+        {DeckForm::mixed, "the mixed twin", 'm'},
+        {DeckForm::left, "the left-justified twin", 'l'},
+        {DeckForm::centred, "the centred twin", 'e'},
+        {DeckForm::cut, "the cut-short twin", 's'},
+    };
+    for (const auto& [form, what_text, mark] : twins) {
+        const std::string what = what_text;
+        Choices c{std::string(bytes) + mark};
         Files files;
         Outcome o = run_once(settings_text, false, write_deck(m, form, c), "model.k", 0, dir, &files);
-        if (o.status != plain.status || o.error != plain.error) fault(std::string(what) + " ends differently");
-        if (o.console != plain.console) fault(std::string(what) + " prints differently");
+        if (o.status != plain.status || o.error != plain.error) fault(what + " ends differently");
+        if (o.console != plain.console) fault(what + " prints differently");
         for (const auto& [name, text] : plain_files) {
             if (name == "keywords.k") continue;
             auto it = files.find(name);
-            if (it == files.end()) fault(std::string(what) + " does not write " + name);
+            if (it == files.end()) fault(what + " does not write " + name);
             bool same = name == "debug.dekcon" ? comparable_debug(it->second) == comparable_debug(text)
                                                 : it->second == text;
-            if (!same) fault(std::string(what) + " writes another " + name);
+            if (!same) fault(what + " writes another " + name);
         }
     }
     return plain;
