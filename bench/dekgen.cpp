@@ -1,7 +1,8 @@
 // dekgen: writes a synthetic LS-DYNA keyword deck of about a given size, for
 // the conversion benchmark. The same options always give the same bytes.
 //
-//   dekgen --mb 200 --parts 20 [--sets N] [--seed S] [--split] [--comma] -o deck.k
+//   dekgen --mb 200 --parts 20 [--sets N] [--seed S] [--split] [--comma]
+//          [--justify right|left|centre] [--cut] -o deck.k
 //
 // With --split the same model is written as a main deck that includes the
 // mesh and the sets from files beside it: mesh/mesh.k (found through the
@@ -14,11 +15,18 @@
 // hourglass definitions, curves, contacts, constraints and nodal loads, then
 // the mesh (nodes, 8-node solids, 4-node shells, SPH particles) and the sets
 // (node, shell, solid, part and segment sets). Every field is right-justified
-// in its fixed columns; "$" comment lines stand where real decks have them.
+// in its fixed columns (unless --justify or --cut say otherwise, below); "$"
+// comment lines stand where real decks have them.
 //
 // With --comma the same model is written with the data lines of its nodes,
 // elements and set identifiers as comma cards ("1,0.005666,-0.007458,...",
 // as a pre-processor writes them): the same entities, in fewer bytes.
+//
+// With --justify left (or centre) every value of a card in fixed columns is
+// left-justified (centred) in its field instead; with --cut each such line
+// ends right after its last value, so that its last field is cut short by the
+// line end wherever it would be blank-padded. The model and every output but
+// keywords.k are the right-justified deck's.
 #include <sys/stat.h>
 
 #include <cmath>
@@ -44,6 +52,61 @@ struct Options {
 
 // Data lines of the mesh and the set identifiers as comma cards (--comma).
 bool comma_cards = false;
+
+// Where the values of the fixed-column cards stand in their fields
+// (--justify), and whether each such line ends right after its last value
+// (--cut: the last field cut short by the line end).
+enum class Justify { right, left, centre };
+Justify justify = Justify::right;
+bool cut_lines = false;
+
+// The widths of the conversions of a format made of conversions only
+// ("%10ld%16.6f\n" gives 10 and 16); false for any other format.
+bool field_widths(const char* fmt, std::vector<int>& widths) {
+    widths.clear();
+    for (const char* p = fmt; *p && *p != '\n';) {
+        if (*p++ != '%') return false;
+        int w = 0;
+        while (*p >= '0' && *p <= '9') w = w * 10 + (*p++ - '0');
+        if (*p == '.')
+            for (++p; *p >= '0' && *p <= '9';) ++p;
+        while (*p == 'l') ++p;
+        if (!*p || w == 0) return false;
+        ++p;
+        widths.push_back(w);
+    }
+    return true;
+}
+
+// A line of right-justified fields of the given widths laid out as the
+// options say: each value, blanks around it removed, left-justified or
+// centred in its columns, and with --cut the blanks after the last value
+// dropped. A line that is not exactly its fields (a value wider than its
+// field) stays as it is.
+std::string laid_out(const std::string& line, const std::vector<int>& widths) {
+    std::size_t total = 0;
+    for (int w : widths) total += static_cast<std::size_t>(w);
+    if (total != line.size()) return line;
+    std::string out;
+    std::size_t at = 0;
+    for (int w : widths) {
+        std::size_t n = static_cast<std::size_t>(w);
+        std::string v = line.substr(at, n);
+        at += n;
+        std::size_t b = v.find_first_not_of(' ');
+        v = b == std::string::npos ? "" : v.substr(b, v.find_last_not_of(' ') - b + 1);
+        std::size_t pad = n - v.size();
+        std::size_t before = justify == Justify::right ? pad : justify == Justify::left ? 0 : pad / 2;
+        out.append(before, ' ');
+        out += v;
+        out.append(pad - before, ' ');
+    }
+    if (cut_lines) {
+        std::size_t e = out.find_last_not_of(' ');
+        out.erase(e == std::string::npos ? 0 : e + 1);
+    }
+    return out;
+}
 
 // The folder of a path, with its slash ("" for a bare name).
 std::string folder(const std::string& path) {
@@ -82,7 +145,41 @@ public:
         va_end(ap);
         if (n > 0) put(line, static_cast<std::size_t>(n < 512 ? n : 511));
     }
-    long long written() const { return total_ + static_cast<long long>(buf_.size()); }
+    // One line of fixed-column fields (a format of conversions only, with or
+    // without its line end), laid out as --justify and --cut say; a part of
+    // a line without its line end is never cut.
+    void card(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
+        char line[512];
+        va_list ap;
+        va_start(ap, fmt);
+        int n = std::vsnprintf(line, sizeof line, fmt, ap);
+        va_end(ap);
+        if (n <= 0) return;
+        std::size_t len = static_cast<std::size_t>(n < 512 ? n : 511);
+        if (justify == Justify::right && !cut_lines) {
+            put(line, len);
+            return;
+        }
+        std::vector<int> widths;
+        const bool end = line[len - 1] == '\n';
+        std::string text(line, end ? len - 1 : len);
+        if (!field_widths(fmt, widths)) {
+            put(line, len);
+            return;
+        }
+        const bool cut = cut_lines;
+        if (!end) cut_lines = false;
+        text = laid_out(text, widths);
+        cut_lines = cut;
+        if (end) text += '\n';
+        put(text.data(), text.size());
+        cut_bytes_ += static_cast<long long>(len) - static_cast<long long>(text.size());
+    }
+    // Bytes written so far, counted as right-justified lines take them (the
+    // mesh sizes follow from it, so every layout holds the same model).
+    long long written() const { return total_ + static_cast<long long>(buf_.size()) + cut_bytes_; }
+    // Bytes a laid-out line saved over its right-justified form.
+    void saved(long long n) { cut_bytes_ += n; }
     void flush() {
         if (buf_.empty()) return;
         if (std::fwrite(buf_.data(), 1, buf_.size(), fp_) != buf_.size()) {
@@ -98,6 +195,7 @@ private:
     std::FILE* fp_;
     std::string buf_;
     long long total_ = 0;
+    long long cut_bytes_ = 0;
 };
 
 enum class Kind { solid, shell, sph };
@@ -117,51 +215,51 @@ void header(Writer& o) {
     o.put("$-------------------------------------------------------------------------------\n");
     o.put("*CONTROL_TERMINATION\n");
     o.put("$   ENDTIM    ENDCYC     DTMIN    ENDENG    ENDMAS\n");
-    o.w("%10.4f%10d%10.1f%10.1f%10.1f\n", 0.0125, 0, 0.0, 0.0, 0.0);
+    o.card("%10.4f%10d%10.1f%10.1f%10.1f\n", 0.0125, 0, 0.0, 0.0, 0.0);
     o.put("*CONTROL_TIMESTEP\n");
     o.put("$   DTINIT    TSSFAC      ISDO    TSLIMT     DT2MS      LCTM     ERODE     MS1ST\n");
-    o.w("%10.1f%10.2f%10d%10.1f%10.1f%10d%10d%10d\n", 0.0, 0.67, 0, 0.0, 0.0, 0, 1, 0);
+    o.card("%10.1f%10.2f%10d%10.1f%10.1f%10d%10d%10d\n", 0.0, 0.67, 0, 0.0, 0.0, 0, 1, 0);
     o.put("*CONTROL_SOLUTION\n");
     o.put("$     SOLN\n");
-    o.w("%10d\n", 0);
+    o.card("%10d\n", 0);
     o.put("*CONTROL_HOURGLASS\n");
     o.put("$      IHQ        QH\n");
-    o.w("%10d%10.2f\n", 4, 0.05);
+    o.card("%10d%10.2f\n", 4, 0.05);
     o.put("*CONTROL_BULK_VISCOSITY\n");
     o.put("$       Q1        Q2      TYPE\n");
-    o.w("%10.2f%10.2f%10d\n", 1.5, 0.06, 1);
+    o.card("%10.2f%10.2f%10d\n", 1.5, 0.06, 1);
     o.put("*CONTROL_CONTACT\n");
     o.put("$   SLSFAC    RWPNAL    ISLCHK    SHLTHK    PENOPT    THKCHG     ORIEN    ENMASS\n");
-    o.w("%10.2f%10.1f%10d%10d%10d%10d%10d%10d\n", 0.1, 0.0, 1, 0, 1, 0, 1, 0);
+    o.card("%10.2f%10.1f%10d%10d%10d%10d%10d%10d\n", 0.1, 0.0, 1, 0, 1, 0, 1, 0);
     o.put("$     USRSTR    USRFRC     NSBCS    INTERM     XPENE     SSTHK      ECDT   TIEDPRJ\n");
-    o.w("%10d%10d%10d%10d%10.1f%10d%10d%10d\n", 0, 0, 10, 0, 4.0, 0, 0, 0);
+    o.card("%10d%10d%10d%10d%10.1f%10d%10d%10d\n", 0, 0, 10, 0, 4.0, 0, 0, 0);
     o.put("*CONTROL_ENERGY\n");
     o.put("$     HGEN      RWEN    SLNTEN     RYLEN\n");
-    o.w("%10d%10d%10d%10d\n", 2, 2, 2, 2);
+    o.card("%10d%10d%10d%10d\n", 2, 2, 2, 2);
     o.put("*CONTROL_SPH\n");
     o.put("$     NCBS     BOXID        DT      IDIM      NMNEIGH      FORM     START      MAXV\n");
-    o.w("%10d%10d%10.3e%10d%10d%10d%10.1f%10.3e\n", 1, 0, 1.0e20, 3, 150, 0, 0.0, 1.0e15);
+    o.card("%10d%10d%10.3e%10d%10d%10d%10.1f%10.3e\n", 1, 0, 1.0e20, 3, 150, 0, 0.0, 1.0e15);
     o.put("$     CONT     DERIV       INI     ISHOW     IEROD     ICONT     IAVIS     ISYMP\n");
-    o.w("%10d%10d%10d%10d%10d%10d%10d%10d\n", 0, 0, 0, 0, 0, 0, 0, 100);
+    o.card("%10d%10d%10d%10d%10d%10d%10d%10d\n", 0, 0, 0, 0, 0, 0, 0, 100);
     o.put("$-------------------------------------------------------------------------------\n");
     o.put("*DATABASE_BINARY_D3PLOT\n");
     o.put("$       DT      LCDT      BEAM     NPLTC    PSETID\n");
-    o.w("%10.2e%10d%10d%10d%10d\n", 1.0e-4, 0, 0, 0, 0);
+    o.card("%10.2e%10d%10d%10d%10d\n", 1.0e-4, 0, 0, 0, 0);
     o.put("*DATABASE_BINARY_D3DUMP\n");
-    o.w("%10d\n", 10000);
+    o.card("%10d\n", 10000);
     o.put("*DATABASE_BINARY_RUNRSF\n");
-    o.w("%10d\n", 5000);
+    o.card("%10d\n", 5000);
     o.put("*DATABASE_GLSTAT\n");
-    o.w("%10.2e%10d\n", 1.0e-5, 1);
+    o.card("%10.2e%10d\n", 1.0e-5, 1);
     o.put("*DATABASE_MATSUM\n");
-    o.w("%10.2e%10d\n", 1.0e-5, 1);
+    o.card("%10.2e%10d\n", 1.0e-5, 1);
     o.put("*DATABASE_NODOUT\n");
-    o.w("%10.2e%10d\n", 1.0e-5, 1);
+    o.card("%10.2e%10d\n", 1.0e-5, 1);
     o.put("*DATABASE_HISTORY_NODE\n");
     o.put("$      ID1       ID2       ID3       ID4       ID5       ID6       ID7       ID8\n");
-    o.w("%10d%10d%10d%10d\n", 1, 2, 3, 4);
+    o.card("%10d%10d%10d%10d\n", 1, 2, 3, 4);
     o.put("*DATABASE_EXTENT_BINARY\n");
-    o.w("%10d%10d%10d%10d\n", 0, 0, 3, 1);
+    o.card("%10d%10d%10d%10d\n", 0, 0, 3, 1);
 }
 
 // One part with its section, material and equation of state, all numbered
@@ -177,24 +275,24 @@ void part(Writer& o, long pid, long hgcount) {
     o.put("$ title\n");
     o.w("Part %ld %s\n", pid, kind == Kind::solid ? "solid body" : kind == Kind::shell ? "shell skin" : "sph fluid");
     o.put("$      PID     SECID       MID     EOSID      HGID      GRAV    ADPOPT      TMID\n");
-    o.w("%10ld%10ld%10ld%10ld%10ld%10d%10d%10d\n", pid, pid, pid, eos ? pid : 0L, hgid, 0, 0, 0);
+    o.card("%10ld%10ld%10ld%10ld%10ld%10d%10d%10d\n", pid, pid, pid, eos ? pid : 0L, hgid, 0, 0, 0);
     switch (kind) {
     case Kind::solid:
         o.put("*SECTION_SOLID\n");
         o.put("$    SECID    ELFORM       AET\n");
-        o.w("%10ld%10d%10d\n", pid, pid % 7 == 0 ? 2 : 1, 0);
+        o.card("%10ld%10d%10d\n", pid, pid % 7 == 0 ? 2 : 1, 0);
         break;
     case Kind::shell:
         o.put("*SECTION_SHELL\n");
         o.put("$    SECID    ELFORM      SHRF       NIP     PROPT   QR/IRID     ICOMP     SETYP\n");
-        o.w("%10ld%10d%10.4f%10d%10.1f%10d%10d%10d\n", pid, 2, 0.8333, 5, 1.0, 0, 0, 1);
+        o.card("%10ld%10d%10.4f%10d%10.1f%10d%10d%10d\n", pid, 2, 0.8333, 5, 1.0, 0, 0, 1);
         o.put("$       T1        T2        T3        T4      NLOC     MAREA      IDOF    EDGSET\n");
-        o.w("%10.3f%10.3f%10.3f%10.3f%10.1f%10.1f%10.1f%10d\n", 1.5, 1.5, 1.5, 1.5, 0.0, 0.0, 0.0, 0);
+        o.card("%10.3f%10.3f%10.3f%10.3f%10.1f%10.1f%10.1f%10d\n", 1.5, 1.5, 1.5, 1.5, 0.0, 0.0, 0.0, 0);
         break;
     case Kind::sph:
         o.put("*SECTION_SPH\n");
         o.put("$    SECID      CSLH      HMIN      HMAX    SPHINI     DEATH     START\n");
-        o.w("%10ld%10.2f%10.1f%10.1f%10.1f%10.3e%10.1f\n", pid, 1.2, 0.2, 2.0, 0.0, 1.0e20, 0.0);
+        o.card("%10ld%10.2f%10.1f%10.1f%10.1f%10.3e%10.1f\n", pid, 1.2, 0.2, 2.0, 0.0, 1.0e20, 0.0);
         break;
     }
     switch (mat) {
@@ -206,27 +304,27 @@ void part(Writer& o, long pid, long hgcount) {
             o.put("*MAT_ELASTIC\n");
         }
         o.put("$      MID        RO         E        PR        DA        DB  NOT USED\n");
-        o.w("%10ld%10.3e%10.3e%10.3f%10.1f%10.1f%10d\n", pid, 7.85e-9, 2.1e5, 0.3, 0.0, 0.0, 0);
+        o.card("%10ld%10.3e%10.3e%10.3f%10.1f%10.1f%10d\n", pid, 7.85e-9, 2.1e5, 0.3, 0.0, 0.0, 0);
         break;
     case 1:
         o.put("*MAT_PLASTIC_KINEMATIC\n");
         o.put("$      MID        RO         E        PR      SIGY      ETAN      BETA\n");
-        o.w("%10ld%10.3e%10.3e%10.3f%10.1f%10.1f%10.1f\n", pid, 2.7e-9, 7.0e4, 0.33, 250.0, 700.0, 1.0);
+        o.card("%10ld%10.3e%10.3e%10.3f%10.1f%10.1f%10.1f\n", pid, 2.7e-9, 7.0e4, 0.33, 250.0, 700.0, 1.0);
         o.put("$      SRC       SRP        FS        VP\n");
-        o.w("%10.1f%10.1f%10.2f%10.1f\n", 0.0, 0.0, 0.35, 0.0);
+        o.card("%10.1f%10.1f%10.2f%10.1f\n", 0.0, 0.0, 0.35, 0.0);
         break;
     default:
         o.put("*MAT_JOHNSON_COOK\n");
         o.put("$      MID        RO         G         E        PR       DTF        VP    RATEOP\n");
-        o.w("%10ld%10.3e%10.3e%10.3e%10.3f%10.1f%10.1f%10.1f\n", pid, 7.83e-9, 7.7e4, 0.0, 0.29, 0.0, 1.0, 0.0);
+        o.card("%10ld%10.3e%10.3e%10.3e%10.3f%10.1f%10.1f%10.1f\n", pid, 7.83e-9, 7.7e4, 0.0, 0.29, 0.0, 1.0, 0.0);
         o.put("$        A         B         N         C         M        TM        TR      EPSO\n");
-        o.w("%10.1f%10.1f%10.2f%10.3f%10.2f%10.1f%10.1f%10.1e\n", 792.0, 510.0, 0.26, 0.014, 1.03, 1793.0, 293.0,
+        o.card("%10.1f%10.1f%10.2f%10.3f%10.2f%10.1f%10.1f%10.1e\n", 792.0, 510.0, 0.26, 0.014, 1.03, 1793.0, 293.0,
             1.0e-6);
         o.put("$       CP        PC     SPALL        IT        D1        D2        D3        D4\n");
-        o.w("%10.3e%10.1f%10.1f%10.1f%10.2f%10.2f%10.2f%10.3f\n", 4.77e8, -9.0e3, 2.0, 0.0, -0.8, 2.1, -0.5,
+        o.card("%10.3e%10.1f%10.1f%10.1f%10.2f%10.2f%10.2f%10.3f\n", 4.77e8, -9.0e3, 2.0, 0.0, -0.8, 2.1, -0.5,
             0.002);
         o.put("$       D5      C2/P      EROD     EFMIN    NUMINT\n");
-        o.w("%10.2f%10.1f%10.1f%10.1e%10.1f\n", 0.61, 0.0, 0.0, 1.0e-6, 0.0);
+        o.card("%10.2f%10.1f%10.1f%10.1e%10.1f\n", 0.61, 0.0, 0.0, 1.0e-6, 0.0);
         break;
     }
     if (eos) {
@@ -234,16 +332,16 @@ void part(Writer& o, long pid, long hgcount) {
             o.put("*EOS_LINEAR_POLYNOMIAL_TITLE\n");
             o.w("water %ld\n", pid);
             o.put("$    EOSID        C0        C1        C2        C3        C4        C5        C6\n");
-            o.w("%10ld%10.1f%10.3e%10.3e%10.3e%10.3f%10.3f%10.1f\n", pid, 0.0, 2.2e3, 9.54e3, 1.45e4, 0.28, 0.28,
+            o.card("%10ld%10.1f%10.3e%10.3e%10.3e%10.3f%10.3f%10.1f\n", pid, 0.0, 2.2e3, 9.54e3, 1.45e4, 0.28, 0.28,
                 0.0);
             o.put("$       E0        V0\n");
-            o.w("%10.3e%10.1f\n", 2.5e-3, 1.0);
+            o.card("%10.3e%10.1f\n", 2.5e-3, 1.0);
         } else {
             o.put("*EOS_GRUNEISEN\n");
             o.put("$    EOSID         C        S1        S2        S3    GAMMAO         A        E0\n");
-            o.w("%10ld%10.1f%10.3f%10.1f%10.1f%10.2f%10.2f%10.1f\n", pid, 4569.0, 1.49, 0.0, 0.0, 2.17, 0.46, 0.0);
+            o.card("%10ld%10.1f%10.3f%10.1f%10.1f%10.2f%10.2f%10.1f\n", pid, 4569.0, 1.49, 0.0, 0.0, 2.17, 0.46, 0.0);
             o.put("$       V0\n");
-            o.w("%10.1f\n", 1.0);
+            o.card("%10.1f\n", 1.0);
         }
     }
 }
@@ -252,40 +350,43 @@ void definitions(Writer& o, long hgcount, long curves) {
     for (long h = 1; h <= hgcount; ++h) {
         o.put("*HOURGLASS\n");
         o.put("$     HGID       IHQ        QM       IBQ        Q1        Q2        QB        QW\n");
-        o.w("%10ld%10ld%10.2f%10d%10.1f%10.2f%10.2f%10.2f\n", h, h % 2 ? 4L : 6L, 0.05, 0, 1.5, 0.06, 0.1, 0.1);
+        o.card("%10ld%10ld%10.2f%10d%10.1f%10.2f%10.2f%10.2f\n", h, h % 2 ? 4L : 6L, 0.05, 0, 1.5, 0.06, 0.1, 0.1);
     }
     for (long c = 1; c <= curves; ++c) {
         o.put(c % 2 ? "*DEFINE_CURVE\n" : "*DEFINE_CURVE_TITLE\n");
         if (c % 2 == 0) o.w("load curve %ld\n", c);
         o.put("$     LCID      SIDR       SFA       SFO      OFFA      OFFO    DATTYP\n");
-        o.w("%10ld%10d%10.1f%10.1f%10.1f%10.1f%10d\n", c, 0, 1.0, 1.0 + 0.5 * static_cast<double>(c), 0.0, 0.0, 0);
+        o.card("%10ld%10d%10.1f%10.1f%10.1f%10.1f%10d\n", c, 0, 1.0, 1.0 + 0.5 * static_cast<double>(c), 0.0, 0.0, 0);
         o.put("$                 A1                  O1\n");
         for (int k = 0; k <= 8; ++k)
-            o.w("%20.6e%20.6e\n", 0.0015625 * k, (k == 0 || k == 8) ? 0.0 : 1.0 + 0.1 * k);
+            o.card("%20.6e%20.6e\n", 0.0015625 * k, (k == 0 || k == 8) ? 0.0 : 1.0 + 0.1 * k);
     }
 }
 
 void conditions(Writer& o, long nodesets, long partsets) {
     for (long c = 1; c <= 4; ++c) {
         o.put(c % 2 ? "*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE\n" : "*CONTACT_AUTOMATIC_SURFACE_TO_SURFACE_ID\n");
-        if (c % 2 == 0) o.w("%10ld%70s\n", c, "impact pair");
+        if (c % 2 == 0) {
+            o.card("%10ld", c);
+            o.w("%70s\n", "impact pair");
+        }
         o.put("$     SSID      MSID     SSTYP     MSTYP    SBOXID    MBOXID       SPR       MPR\n");
-        o.w("%10ld%10ld%10d%10d%10d%10d%10d%10d\n", 1 + (2 * c) % partsets, 1 + (2 * c + 1) % partsets, 2, 2, 0, 0,
+        o.card("%10ld%10ld%10d%10d%10d%10d%10d%10d\n", 1 + (2 * c) % partsets, 1 + (2 * c + 1) % partsets, 2, 2, 0, 0,
             1, 1);
         o.put("$       FS        FD        DC        VC       VDC    PENCHK        BT        DT\n");
-        o.w("%10.2f%10.2f%10.1f%10.1f%10.1f%10d%10.1f%10.3e\n", 0.2, 0.1, 0.0, 0.0, 20.0, 0, 0.0, 1.0e20);
+        o.card("%10.2f%10.2f%10.1f%10.1f%10.1f%10d%10.1f%10.3e\n", 0.2, 0.1, 0.0, 0.0, 20.0, 0, 0.0, 1.0e20);
         o.put("$      SFS       SFM       SST       MST      SFST      SFMT       FSF       VSF\n");
-        o.w("%10.1f%10.1f%10.1f%10.1f%10.1f%10.1f%10.1f%10.1f\n", 1.0, 1.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0);
+        o.card("%10.1f%10.1f%10.1f%10.1f%10.1f%10.1f%10.1f%10.1f\n", 1.0, 1.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0);
     }
     // Half the node sets are held, the other half loaded: one record each.
     long held = nodesets / 2;
     o.put("*BOUNDARY_SPC_SET\n");
     o.put("$     NSID       CID      DOFX      DOFY      DOFZ     DOFRX     DOFRY     DOFRZ\n");
-    for (long s = 1; s <= held; ++s) o.w("%10ld%10d%10d%10d%10d%10d%10d%10d\n", s, 0, 1, 1, 1, 0, 0, 0);
+    for (long s = 1; s <= held; ++s) o.card("%10ld%10d%10d%10d%10d%10d%10d%10d\n", s, 0, 1, 1, 1, 0, 0, 0);
     o.put("*LOAD_NODE_SET\n");
     o.put("$     NSID       DOF      LCID        SF       CID        M1        M2        M3\n");
     for (long s = held + 1; s <= nodesets; ++s)
-        o.w("%10ld%10ld%10ld%10.2f%10d%10d%10d%10d\n", s, 1 + s % 3, 1 + s % 3, -250.0, 0, 0, 0, 0);
+        o.card("%10ld%10ld%10ld%10.2f%10d%10d%10d%10d\n", s, 1 + s % 3, 1 + s % 3, -250.0, 0, 0, 0, 0);
 }
 
 struct Mesh {
@@ -329,7 +430,7 @@ void nodes(Writer& o, const Mesh& m, Random& rnd) {
         if (comma_cards)
             o.w("%ld,%.6f,%.6f,%.6f,%d,%d\n", n + 1, x, y, z, 0, 0);
         else
-            o.w("%8ld%16.6f%16.6f%16.6f%8d%8d\n", n + 1, x, y, z, 0, 0);
+            o.card("%8ld%16.6f%16.6f%16.6f%8d%8d\n", n + 1, x, y, z, 0, 0);
     }
 }
 
@@ -364,7 +465,7 @@ void solids(Writer& o, const Mesh& m, const PartRuns& runs) {
             o.w("%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld,%ld\n", e + 1, runs.owner(e, m.solids), c[0], c[1], c[2], c[3],
                 c[4], c[5], c[6], c[7]);
         else
-            o.w("%8ld%8ld%8ld%8ld%8ld%8ld%8ld%8ld%8ld%8ld\n", e + 1, runs.owner(e, m.solids), c[0], c[1], c[2], c[3],
+            o.card("%8ld%8ld%8ld%8ld%8ld%8ld%8ld%8ld%8ld%8ld\n", e + 1, runs.owner(e, m.solids), c[0], c[1], c[2], c[3],
                 c[4], c[5], c[6], c[7]);
     }
 }
@@ -384,12 +485,12 @@ void shells(Writer& o, const Mesh& m, const PartRuns& runs) {
         if (comma_cards)
             o.w("%ld,%ld,%ld,%ld,%ld,%ld\n", shell_base(m) + e, runs.owner(e, m.shells), c[0], c[1], c[2], c[3]);
         else
-            o.w("%8ld%8ld%8ld%8ld%8ld%8ld\n", shell_base(m) + e, runs.owner(e, m.shells), c[0], c[1], c[2], c[3]);
+            o.card("%8ld%8ld%8ld%8ld%8ld%8ld\n", shell_base(m) + e, runs.owner(e, m.shells), c[0], c[1], c[2], c[3]);
         if (e >= block_lines && e < 2 * block_lines) {
             if (comma_cards)
                 o.w("%.3f,%.3f,%.3f,%.3f,%.1f\n", 1.5, 1.5, 1.5, 1.5, 0.0);
             else
-                o.w("%16.3f%16.3f%16.3f%16.3f%16.1f\n", 1.5, 1.5, 1.5, 1.5, 0.0);
+                o.card("%16.3f%16.3f%16.3f%16.3f%16.1f\n", 1.5, 1.5, 1.5, 1.5, 0.0);
         }
     }
 }
@@ -405,7 +506,7 @@ void sph(Writer& o, const Mesh& m, const PartRuns& runs) {
         if (comma_cards)
             o.w("%ld,%ld,%.6e\n", nid, runs.owner(e, m.sph), mass);
         else
-            o.w("%8ld%8ld%16.6e\n", nid, runs.owner(e, m.sph), mass);
+            o.card("%8ld%8ld%16.6e\n", nid, runs.owner(e, m.sph), mass);
     }
 }
 
@@ -413,17 +514,36 @@ void sph(Writer& o, const Mesh& m, const PartRuns& runs) {
 // cards: eight values, a line of one value ends in a comma).
 void id_lines(Writer& o, long first, long count, long step, long modulo) {
     long k = 0;
+    std::string line;
+    char id[32];
+    // A line in fixed columns is laid out whole (--justify, --cut).
+    auto end_line = [&] {
+        if (justify != Justify::right || cut_lines) {
+            const std::size_t was = line.size();
+            line = laid_out(line, std::vector<int>(static_cast<std::size_t>(k), 10));
+            o.saved(static_cast<long long>(was) - static_cast<long long>(line.size()));
+        }
+        line += '\n';
+        o.put(line.data(), line.size());
+        line.clear();
+    };
     for (long n = 0; n < count; ++n) {
-        if (comma_cards)
+        if (comma_cards) {
             o.w(k ? ",%ld" : "%ld", 1 + (first + n * step) % modulo);
-        else
-            o.w("%10ld", 1 + (first + n * step) % modulo);
+        } else {
+            std::snprintf(id, sizeof id, "%10ld", 1 + (first + n * step) % modulo);
+            line += id;
+        }
         if (++k == 8) {
-            o.put("\n");
+            if (comma_cards) o.put("\n");
+            else end_line();
             k = 0;
         }
     }
-    if (k) o.put(comma_cards && k == 1 ? ",\n" : "\n");
+    if (k) {
+        if (comma_cards) o.put(k == 1 ? ",\n" : "\n");
+        else end_line();
+    }
 }
 
 void sets(Writer& o, const Mesh& m, long nodesets, long partsets, long parts, long long budget) {
@@ -436,7 +556,7 @@ void sets(Writer& o, const Mesh& m, long nodesets, long partsets, long parts, lo
         o.put(titled ? "*SET_NODE_LIST_TITLE\n" : "*SET_NODE_LIST\n");
         if (titled) o.w("node set %ld\n", s);
         o.put("$      SID       DA1       DA2       DA3       DA4    SOLVER\n");
-        o.w("%10ld%10.1f%10.1f%10.1f%10.1f%10s\n", s, 0.0, 0.0, 0.0, 0.0, "MECH");
+        o.card("%10ld%10.1f%10.1f%10.1f%10.1f%10s\n", s, 0.0, 0.0, 0.0, 0.0, "MECH");
         o.put("$     NID1      NID2      NID3      NID4      NID5      NID6      NID7      NID8\n");
         id_lines(o, s * 977, ids_node, 1, m.nodes);
     }
@@ -446,18 +566,18 @@ void sets(Writer& o, const Mesh& m, long nodesets, long partsets, long parts, lo
     for (long s = 1; s <= elem_sets; ++s) {
         o.put("*SET_SHELL_LIST\n");
         o.put("$      SID       DA1       DA2       DA3       DA4\n");
-        o.w("%10ld%10.1f%10.1f%10.1f%10.1f\n", s, 0.0, 0.0, 0.0, 0.0);
+        o.card("%10ld%10.1f%10.1f%10.1f%10.1f\n", s, 0.0, 0.0, 0.0, 0.0);
         if (m.shells) id_lines(o, shell_base(m) - 1 + s * 31, ids_elem, 1, m.shells);
         o.put(s % 2 ? "*SET_SOLID\n" : "*SET_SOLID_LIST\n");
         o.put("$      SID\n");
-        o.w("%10ld\n", s);
+        o.card("%10ld\n", s);
         o.put("$       K1        K2        K3        K4        K5        K6        K7        K8\n");
         if (m.solids) id_lines(o, s * 53, ids_elem, 1, m.solids);
     }
     for (long s = 1; s <= partsets; ++s) {
         o.put("*SET_PART_LIST\n");
         o.put("$      SID       DA1       DA2       DA3       DA4\n");
-        o.w("%10ld%10.1f%10.1f%10.1f%10.1f\n", s, 0.0, 0.0, 0.0, 0.0);
+        o.card("%10ld%10.1f%10.1f%10.1f%10.1f\n", s, 0.0, 0.0, 0.0, 0.0);
         long n = parts < 6 ? parts : 6;
         id_lines(o, s * 3, n, 1, parts);
     }
@@ -466,17 +586,19 @@ void sets(Writer& o, const Mesh& m, long nodesets, long partsets, long parts, lo
     for (long s = 1; s <= 2; ++s) {
         o.put("*SET_SEGMENT\n");
         o.put("$      SID       DA1       DA2       DA3       DA4\n");
-        o.w("%10ld%10.1f%10.1f%10.1f%10.1f\n", s, 0.0, 0.0, 0.0, 0.0);
+        o.card("%10ld%10.1f%10.1f%10.1f%10.1f\n", s, 0.0, 0.0, 0.0, 0.0);
         o.put("$       N1        N2        N3        N4        A1        A2        A3        A4\n");
         for (long g = 0; g < segs; ++g) {
             cell(m, g * 3 + s, c);
-            o.w("%10ld%10ld%10ld%10ld%10.1f%10.1f%10.1f%10.1f\n", c[0], c[1], c[2], c[3], 0.0, 0.0, 0.0, 0.0);
+            o.card("%10ld%10ld%10ld%10ld%10.1f%10.1f%10.1f%10.1f\n", c[0], c[1], c[2], c[3], 0.0, 0.0, 0.0, 0.0);
         }
     }
 }
 
 [[noreturn]] void usage() {
-    std::fputs("usage: dekgen --mb SIZE --parts N [--sets N] [--seed S] [--split] [--comma] -o DECK\n", stderr);
+    std::fputs("usage: dekgen --mb SIZE --parts N [--sets N] [--seed S] [--split] [--comma]\n"
+               "              [--justify right|left|centre] [--cut] -o DECK\n",
+               stderr);
     std::exit(2);
 }
 
@@ -494,6 +616,10 @@ int main(int argc, char** argv) {
             opt.comma = true;
             continue;
         }
+        if (a == "--cut") {
+            cut_lines = true;
+            continue;
+        }
         if (i + 1 >= argc) usage();
         const char* v = argv[++i];
         if (a == "--mb") opt.mb = std::atof(v);
@@ -501,6 +627,9 @@ int main(int argc, char** argv) {
         else if (a == "--sets") opt.sets = std::atol(v);
         else if (a == "--seed") opt.seed = std::strtoull(v, nullptr, 10);
         else if (a == "-o") opt.out = v;
+        else if (a == "--justify" && std::strcmp(v, "right") == 0) justify = Justify::right;
+        else if (a == "--justify" && std::strcmp(v, "left") == 0) justify = Justify::left;
+        else if (a == "--justify" && std::strcmp(v, "centre") == 0) justify = Justify::centre;
         else usage();
     }
     if (opt.out.empty() || opt.mb <= 0 || opt.parts < 1) usage();
