@@ -4,7 +4,13 @@
 // of each line cut short by the line end, gives the same bytes in every output
 // (keywords.k, the copy of the lines as written, aside). Whole runs of the
 // binary, and runs in this process with the fast path of the geometry and set
-// lines off and on, on one thread and on several with small chunks.
+// lines off and on, on one thread and on several with small chunks. And real
+// decks whose fields are left-justified or cut short: the values those fields
+// hold, as read from the decks, reach the outputs.
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+
 #include "geometry/columns.hpp"
 #include "support/deck_forms.hpp"
 #include "support/fixture.hpp"
@@ -109,6 +115,104 @@ TEST(JustifiedForms, MeshLinesOnTheFastPathAndOnManyThreads) {
             }
         }
     }
+}
+
+// One line written with a format of the outputs.
+__attribute__((format(printf, 1, 2))) std::string line(const char* format, ...) {
+    char buf[512];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(buf, sizeof buf, format, ap);
+    va_end(ap);
+    return buf;
+}
+
+DeckRun shared_deck(const std::string& name) {
+    const std::filesystem::path p = std::filesystem::path(shared_folder()) / "decks" / name;
+    return convert_all_on(read_file(p.string()));
+}
+
+#define SKIP_WITHOUT(name)                                                                                    \
+    if (!std::filesystem::exists(std::filesystem::path(shared_folder()) / "decks" / (name)))                \
+    GTEST_SKIP() << "no deck " << (name)
+
+// MID 3's card 1 is "         3 7.34000-4 2.90000+7 0.3000000 500.00000 2.9e4     0.0000000":
+// ETAN stands left-justified in columns 51-60. (The deck's bare "1" SID card
+// belongs to *set_node_list_generate, a form the set pass skips: nothing of
+// it reaches the outputs.)
+TEST(ShortFieldDecks, BirdballLeftJustifiedTangentModulus) {
+    SKIP_WITHOUT("birdball_eroding_contact.k");
+    DeckRun d = shared_deck("birdball_eroding_contact.k");
+    EXPECT_EQ(d.res.status, 0) << d.res.err;
+    const std::size_t at = d.card.find(" Material Definition:          3          3  7.340e-04");
+    ASSERT_NE(at, std::string::npos);
+    const std::string block = d.card.substr(at, d.card.find(" Material Definition", at + 1) - at);
+    EXPECT_NE(block.find("!     ymod\n 2.900e+07\n!       pr\n 3.000e-01\n!     sigy\n 5.000e+02\n!     etan\n"
+                         " 2.900e+04\n"),
+              std::string::npos)
+        << block;
+}
+
+// "*define_curve" followed by a line holding only "1" (LCID, cut short by
+// the line end) and the points "0,1" and "100,1".
+TEST(ShortFieldDecks, AirbagCurveIdCutShort) {
+    SKIP_WITHOUT("airbag_sphere_mooney_rivlin.k");
+    DeckRun d = shared_deck("airbag_sphere_mooney_rivlin.k");
+    EXPECT_EQ(d.res.status, 0) << d.res.err;
+    const std::string curve = line(" Load curve definition: %16i    %20s\n", 1, "load curve") +
+                              "!---------- abscissa ---------- ordinate\n" + line("%20.3e%20.3e\n", 0.0, 1.0) +
+                              line("%20.3e%20.3e\n", 100.0, 1.0);
+    EXPECT_NE(d.card.find(curve), std::string::npos) << d.card;
+    EXPECT_EQ(d.card.find(line(" Load curve definition: %16i", 0)), std::string::npos);
+}
+
+// Two "*define_curve" blocks whose LCID lines are "2" and "3".
+TEST(ShortFieldDecks, JointRevoluteCurveIdsCutShort) {
+    SKIP_WITHOUT("joint_revolute_lowercase_commas.k");
+    DeckRun d = shared_deck("joint_revolute_lowercase_commas.k");
+    EXPECT_EQ(d.res.status, 0) << d.res.err;
+    for (int lcid : {1, 2, 3}) {
+        SCOPED_TRACE(lcid);
+        EXPECT_NE(d.card.find(line(" Load curve definition: %16i    %20s\n", lcid, "load curve")), std::string::npos);
+    }
+    EXPECT_EQ(d.card.find(line(" Load curve definition: %16i", 0)), std::string::npos);
+}
+
+// "*DATABASE_HISTORY_NODE_SET" followed by a line holding only "1". The deck
+// includes files it does not ship (status 3); the history is converted all
+// the same.
+TEST(ShortFieldDecks, ArfiHistorySetIdCutShort) {
+    SKIP_WITHOUT("arfi_vf105_main_freeformat.k");
+    DeckRun d = shared_deck("arfi_vf105_main_freeformat.k");
+    EXPECT_EQ(d.res.status, 3) << d.res.err;
+    EXPECT_NE(d.card.find(line(" Node history set               : %10i\n", 1)), std::string::npos) << d.card;
+}
+
+// Cards of eight-column fields read in ten columns: the set heads
+// "        1       0.0 ..." and "        2       0.0 ...", the set lines
+// "      101       102 ... 108" and "        1         2 ... 8", and the
+// constraint "        1       0       1       1       1       1       1       1"
+// (65 columns), whose ten-column fields hold "        1 ", "      0   ",
+// "    1     ", "  1       ", "1       1 ", "      1   " and "    1": 1, 0, 1,
+// 1, 1, 1, 1, and the eighth field is past the line end (0).
+TEST(ShortFieldDecks, SnippetsInEightColumnsReadInTen) {
+    SKIP_WITHOUT("sph_eph_gruneisen_lowercase_snippets.k");
+    DeckRun d = shared_deck("sph_eph_gruneisen_lowercase_snippets.k");
+    EXPECT_EQ(d.res.status, 0) << d.res.err;
+    std::string nodes = line("\n Node set definition    :%5i%10s %-80s\n", 1, " ", " ");
+    for (int id = 101; id <= 108; ++id) nodes += line("%10i", id);
+    std::string shells = line("\n Element set definition :%5i%10s %-80s\n", 2, " ", " ");
+    for (int id = 1; id <= 8; ++id) shells += line("%10i", id);
+    EXPECT_NE(d.sets.find(nodes + "\n"), std::string::npos) << d.sets;
+    EXPECT_NE(d.sets.find(shells + "\n"), std::string::npos) << d.sets;
+    EXPECT_NE(d.card.find(line("!%7i%8s   %-80s|\n", 1, "node", " ")), std::string::npos);
+    EXPECT_NE(d.card.find(line("!%7i%8s   %-80s|\n", 2, "shell", " ")), std::string::npos);
+    EXPECT_NE(d.card.find("\n Nodal SPC node:\n" +
+                          line("!%9s %10s %10s %10s %10s %10s %10s %10s\n", "nid", "csid", "tx", "ty", "tz", "rx", "ry",
+                               "rz") +
+                          line("%10i %10i %10i %10i %10i %10i %10i %10i\n", 1, 0, 1, 1, 1, 1, 1, 0)),
+              std::string::npos)
+        << d.card;
 }
 
 } // namespace
