@@ -70,6 +70,7 @@ bool keyword(Run& r) {
     // begin with "*" is passed over whole; a newline met first ends the line
     // the scanner started in (a converter may stop just before it).
     if (!in.skip_to_line_starting('*')) return false;
+    r.keyword_at = in.tell();
     r.keyword_tag = in.tag();
     r.cbuffer.clear();
     in.take_line(r.cbuffer, cbuffer_max);

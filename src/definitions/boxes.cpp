@@ -80,6 +80,7 @@ void definebox(Run& r) {
         o.w("\n Box definition:\n");
         o.w("!%9s %10s %10s %10s %10s %10s %10s\n", "bvid", "xmin", "xmax", "ymin", "ymax", "zmin", "zmax");
         o.w("%10i %10.3e %10.3e %10.3e %10.3e %10.3e %10.3e\n", boxid, xmn, xmx, ymn, ymx, zmn, zmx);
+        note_written(r, RefKind::box, boxid);
 
         log_recognized(r);
         if (titled) log_note(r, Note::ignored_title);

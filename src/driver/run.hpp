@@ -20,6 +20,7 @@
 #include "driver/cli.hpp"
 #include "driver/out.hpp"
 #include "driver/progress.hpp"
+#include "driver/references.hpp"
 #include "driver/report.hpp"
 #include "driver/settings.hpp"
 
@@ -37,6 +38,7 @@ struct CollectBlock {
 };
 class Workers;
 class GeometryAhead;
+class SetBook;
 
 // A text for standard error held back by a context that runs ahead of the
 // main run (the geometry section on its own thread), to be written when the
@@ -106,6 +108,8 @@ struct Run {
     // position after the line may already be in another file).
     std::string cbuffer;
     int keyword_tag = 0;
+    // Where that keyword line starts in the working deck.
+    long long keyword_at = 0;
     // Set when a card reader met the next keyword line (or the end of the
     // deck) where a card should begin: the keyword's remaining cards read as
     // blank and nothing more is consumed until the scanner reads that line.
@@ -182,6 +186,13 @@ struct Run {
     // scan by the set pass at the first such block.
     bool collect_indexed = false;
     std::map<std::pair<int, int>, std::vector<CollectBlock>> collect_blocks;
+
+    // The sets of the model and what the rules of the set pass resolved
+    // (see geometry/set_rules.hpp), made by the first rule set.
+    std::shared_ptr<SetBook> set_book;
+    // The ids the written lines name and the definitions written, checked
+    // at the end of the run (see driver/references.hpp).
+    References refs;
 
     // Position in the main input deck of the line that the SPH count is
     // written back into at the end of the run (-1: none taken).
