@@ -1097,8 +1097,10 @@ void rule_set(Run& r) {
         later = b.definition(s.kind, h.sid).front() != static_cast<std::size_t>(at);
 
     Out& o = r.setfile;
-    if (at >= 0 && !later) {
-        const std::vector<long>& ids = b.members(r, static_cast<std::size_t>(at));
+    if (!later) {
+        // A block without its SID card is an empty set 0, as a list set's.
+        static const std::vector<long> none;
+        const std::vector<long>& ids = at >= 0 ? b.members(r, static_cast<std::size_t>(at)) : none;
         if (s.kind == segment_sets) {
             o.w("\n Segment set definition :%5i%10s %-80s\n", sid, " ", h.title.c_str());
             if (r.cardflag == 1) r.inpfile.w("!%7i%8s   %40s|\n", sid, "segment", h.title.c_str());

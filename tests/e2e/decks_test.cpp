@@ -85,6 +85,11 @@ TEST(RealDecks, ConvertWithEveryOutputWritten) {
          {"\"YarisD_V2g_shock_abs_load_01_nodes.k\" (named in deck.k, line 34) is not found",
           "\"YarisD_V2g_shock_abs_load_01.k\" (named in deck.k, line 41) is not found",
           "\"fixed_ground.k\" (named in deck.k, line 48) is not found"}},
+        // Its _GENERAL sets name a box that it does not define.
+        {"set_keyword_variants.k",
+         {"deck.k:51: warning: node set 7 names box 7, which the model does not define",
+          "deck.k:113: warning: shell set 17 names box 7, which the model does not define",
+          "deck.k:158: warning: solid set 25 names box 7, which the model does not define"}},
     };
     int seen = 0;
     for (const auto& entry : fs::recursive_directory_iterator(decks)) {
@@ -112,8 +117,11 @@ TEST(RealDecks, ConvertWithEveryOutputWritten) {
                 EXPECT_EQ(res.status, 3) << res.err;
                 EXPECT_NE(res.err.find(undefined), std::string::npos) << res.err;
             } else if (bad == incomplete.end()) {
-                EXPECT_EQ(res.status, 0) << res.err;
-                EXPECT_EQ(res.err, expected_warnings(read_file(entry.path().string())));
+                // Parts that name a material or section that is not
+                // converted leave the model incomplete (RealDeckSets checks
+                // those warnings).
+                EXPECT_EQ(res.status, reference_not_converted(res.err) ? 3 : 0) << res.err;
+                EXPECT_EQ(without_reference_warnings(res.err), expected_warnings(read_file(entry.path().string())));
             } else {
                 EXPECT_EQ(res.status, 3) << res.err;
                 for (const std::string& part : bad->second)

@@ -74,13 +74,17 @@ std::string strip_end(std::string s) {
 
 // Converts the model.k of both folders and holds the assembled one to the
 // bytes of the one written out: both convert without a word on standard
-// error, with the same standard output, main input deck, geometry and sets.
+// error but the same warnings of references, with the same standard output,
+// main input deck, geometry and sets.
 void expect_same_model(const TempDir& written_out, const TempDir& assembled) {
     Result want = run_dekcon(written_out.path());
     Result got = run_dekcon(assembled.path());
     EXPECT_EQ(want.status, 0) << want.err;
     EXPECT_EQ(got.status, 0) << got.err;
-    EXPECT_EQ(got.err, "");
+    // Nothing but the same warnings about ids named and not written, with
+    // their ids offset alike.
+    EXPECT_EQ(without_reference_warnings(got.err), "");
+    EXPECT_EQ(unplaced(got.err), unplaced(want.err));
     EXPECT_TEXT(want.out, got.out);
     for (const char* name : {"model.card", "model.geom", "model.sets"}) {
         SCOPED_TRACE(name);

@@ -49,9 +49,10 @@ void expect_same_as_single(const SplitDeck& split, const std::string& settings_t
     many.write("input.dekcon", settings_text);
     Result a = run_dekcon(one.path());
     Result b = run_dekcon(many.path());
-    EXPECT_EQ(a.status, 0) << a.err;
-    EXPECT_EQ(b.status, 0) << b.err;
-    EXPECT_EQ(b.err, a.err);
+    // Parts that name materials not converted make both runs incomplete.
+    EXPECT_EQ(a.status, reference_not_converted(a.err) ? 3 : 0) << a.err;
+    EXPECT_EQ(b.status, a.status) << b.err;
+    EXPECT_EQ(unplaced(b.err), unplaced(a.err));
     EXPECT_TEXT(a.out, b.out);
     auto fa = outputs(one, "model.k");
     auto fb = outputs(many, "model.k");

@@ -61,7 +61,7 @@ const char* const base_deck =
     "*LOAD_SEGMENT_SET\n"
     "         3         1       1.0\n"
     "*CONTACT_AUTOMATIC_SINGLE_SURFACE\n"
-    "         1\n"
+    "         3\n"
     "       0.1\n"
     "       1.0\n"
     "*SET_NODE_LIST\n"
@@ -177,31 +177,11 @@ TEST(Variants, SkippedVariantsLeaveNoLineAndTheNextKeywordConverts) {
                      "       0.0       0.0       0.0       0.0       0.0\n"
                      "       0.0       0.0       0.0       0.0       0.0\n"
                      "       0.3       0.2       8.0       1.0\n"},
-        // Sets
-        {"*SET_NODE_LIST", "*SET_NODE_INTERSECT\n"
-                           "         5\n"
-                           "         1         2\n"},
-        {"*SET_NODE_LIST", "*SET_SHELL_INTERSECT\n"
-                           "         5\n"
-                           "         4         6\n"},
-        {"*SET_NODE_LIST", "*SET_SEGMENT_INTERSECT\n"
-                           "         5\n"
-                           "         3         7\n"},
+        // Sets (the rule forms that are sets of entities are converted:
+        // tests/geometry/set_rules_test.cpp)
         {"*SET_NODE_LIST", "*SET_PART_INTERSECT\n"
                            "         5\n"
                            "         2         6\n"},
-        {"*SET_NODE_LIST", "*SET_SOLID_INTERSECT\n"
-                           "         5\n"
-                           "         2         6\n"},
-        {"*SET_NODE_LIST", "*SET_SEGMENT_ADD\n"
-                           "         5\n"
-                           "         3         7\n"},
-        {"*SET_NODE_LIST", "*SET_PART_GENERAL\n"
-                           "         5\n"
-                           "PART               1         2\n"},
-        {"*SET_NODE_LIST", "*SET_PART_GENERAL_COLLECT\n"
-                           "         5\n"
-                           "ALL\n"},
         {"*SET_NODE_LIST", "*SET_PART_TREE\n"
                            "         1\n"
                            "branch\n"
@@ -816,7 +796,8 @@ TEST(Variants, ReadVariantsGiveTheLinesOfTheirOwnCards) {
         SCOPED_TRACE(c.name);
         Outputs got = convert(with_block(c.before, c.block), c.contflag);
         EXPECT_EQ(got.res.status, 0);
-        EXPECT_EQ(got.res.err, "");
+        // The cases' cards name sets the deck does not hold.
+        EXPECT_EQ(without_reference_warnings(got.res.err), "");
         for (const auto& [file, text] : c.expected) {
             SCOPED_TRACE(file);
             EXPECT_NE(got.files[file].find(text), std::string::npos)
