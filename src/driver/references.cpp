@@ -14,6 +14,7 @@
 #include "deck/variant.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
+#include "driver/warn.hpp"
 #include "geometry/set_rules.hpp"
 #include "parts/part_cards.hpp"
 #include "parts/parts.hpp"
@@ -64,78 +65,7 @@ void note_contact_side(Run& r, long id, int styp) {
 
 namespace {
 
-// The file and line of a position in the model as read.
-struct Place {
-    std::string file;
-    long line = 0;
-};
-
-long count_lines_in_file(const std::string& path, long long offset) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return 0;
-    long lines = 1;
-    char buf[1 << 16];
-    long long left = offset;
-    while (left > 0) {
-        std::size_t want = left < static_cast<long long>(sizeof buf) ? static_cast<std::size_t>(left) : sizeof buf;
-        std::size_t got = std::fread(buf, 1, want, f);
-        if (got == 0) break;
-        lines += static_cast<long>(std::count(buf, buf + got, '\n'));
-        left -= static_cast<long long>(got);
-    }
-    std::fclose(f);
-    return lines;
-}
-
-// The line of `pos` counted in the working deck itself (a deck held in
-// memory); its position is kept.
-long count_lines_in_stream(Stream& in, long long pos) {
-    const long long back = in.tell();
-    in.rewind();
-    long lines = 1;
-    while (in.tell() < pos) {
-        std::string_view v = in.peek(static_cast<std::size_t>(std::min<long long>(pos - in.tell(), 1 << 16)));
-        if (v.empty()) break;
-        lines += static_cast<long>(std::count(v.begin(), v.end(), '\n'));
-        in.skip(v.size());
-    }
-    in.seek(back);
-    return lines;
-}
-
-// `model_deck`: the working deck is the model as read (then a deck without a
-// file on disk is counted in it).
-Place model_place(Run& r, long long pos, bool model_deck) {
-    const std::vector<Span>& spans = r.model.spans;
-    Place p;
-    if (spans.size() <= 1) {
-        p.file = r.sourcefile.empty() ? r.infile.name() : r.sourcefile;
-        std::FILE* f = r.sourcefile.empty() ? nullptr : std::fopen(r.sourcefile.c_str(), "rb");
-        if (f) {
-            std::fclose(f);
-            p.line = count_lines_in_file(r.sourcefile, pos);
-        } else if (model_deck) {
-            p.line = count_lines_in_stream(r.infile, pos);
-        }
-        return p;
-    }
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < spans.size(); ++i)
-        if (spans[i].vbegin <= pos) k = i;
-    const Span& s = spans[k];
-    const std::size_t file = static_cast<std::size_t>(s.file);
-    p.file = file < r.model.files.size() ? r.model.files[file].path : r.sourcefile;
-    p.line = count_lines_in_file(p.file, s.begin + (pos - s.vbegin));
-    return p;
-}
-
-std::string place_text(const Place& p) {
-    return p.line > 0 ? p.file + ":" + std::to_string(p.line) : p.file;
-}
-
-void warn_at(Run& r, const Place& p, const std::string& text) {
-    stderr_text(r, "dekcon: " + place_text(p) + ": warning: " + text + "\n");
-}
+std::string place_text(const Place& p) { return p.line > 0 ? p.file + ":" + std::to_string(p.line) : p.file; }
 
 const char* kind_text(RefKind k) {
     switch (k) {
@@ -170,7 +100,7 @@ bool checked(const Run& r, RefKind k) {
 // set blocks, found in one scan of keywords.k: (kind, id) -> the position of
 // the defining keyword line in keywords.k and its name.
 struct Definition {
-    long long at = 0;
+    Place at;
     std::string keyword;
 };
 
@@ -180,7 +110,8 @@ void find_definitions(Run& r, unsigned kinds, std::map<std::pair<int, long>, Def
     auto want = [&](RefKind k) { return (kinds >> static_cast<int>(k)) & 1u; };
     auto note = [&](RefKind k, long id) {
         if (id <= 0) return;
-        out.emplace(std::make_pair(static_cast<int>(k), id), Definition{r.keyword_at, first_word(r.cbuffer)});
+        if (out.count({static_cast<int>(k), id})) return;
+        out.emplace(std::make_pair(static_cast<int>(k), id), Definition{place_at(r, r.keyword_at), first_word(r.cbuffer)});
     };
     r.infile.rewind();
     while (keyword(r)) {
@@ -232,35 +163,10 @@ void find_definitions(Run& r, unsigned kinds, std::map<std::pair<int, long>, Def
     r.infile.rewind();
 }
 
-// The model positions of keyword lines of keywords.k, by their place among
-// the keyword lines of keywords.k (the same lines in the same order, less
-// the *SET_SOLID lines, which keywords.k leaves out). The working deck is
-// the model as read.
-std::map<std::size_t, long long> model_positions(Run& r, const std::vector<std::size_t>& ordinals) {
-    std::map<std::size_t, long long> out;
-    const BlockIndex& index = r.blocks;
-    if (!index.complete() || ordinals.empty()) return out;
-    std::size_t ordinal = 0, next = 0;
-    for (std::size_t i = 0; i < index.size() && next < ordinals.size(); ++i) {
-        if (index.kind(i) == BlockIndex::set) {
-            r.infile.seek(index.pos(i));
-            std::string_view head = r.infile.peek(10);
-            if (BlockIndex::kind_of(head) == BlockIndex::set && head.size() >= 10) {
-                std::string up(head);
-                for (char& c : up) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-                if (begins(up, "*SET_SOLID")) continue;
-            }
-        }
-        while (next < ordinals.size() && ordinals[next] == ordinal) out[ordinals[next++]] = index.pos(i);
-        ++ordinal;
-    }
-    return out;
-}
-
 } // namespace
 
 void set_warning(Run& r, long long model_pos, const std::string& text, bool incomplete) {
-    warn_at(r, model_place(r, model_pos, true), text);
+    warn(r, place_at(r, model_pos), text);
     if (incomplete) r.incomplete = true;
 }
 
@@ -283,63 +189,50 @@ void check_references(Run& r) {
                                }),
                    dangling.end());
 
-    // From keywords.k: the referring keyword names, their places among its
-    // keyword lines, and the definitions outside the set blocks.
+    // From keywords.k: the referring keywords, their places, and the
+    // definitions outside the set blocks.
     const std::string kept_line = r.cbuffer;
     const bool kept_at_keyword = r.at_keyword;
     const long long kept_pos = r.infile.tell();
     std::vector<std::string> names;
-    std::vector<std::size_t> ordinals;
+    std::vector<Place> places;
     unsigned kinds = 0;
     for (const RefNote& n : dangling) {
         r.infile.seek(n.at);
         names.push_back(keyword(r) ? first_word(r.cbuffer) : std::string("*"));
-        ordinals.push_back(r.keyword_index.complete() ? r.keyword_index.first_from(n.at) : 0);
+        places.push_back(place_at(r, n.at));
         if (!is_set(n.kind)) kinds |= 1u << static_cast<int>(n.kind);
     }
     std::map<std::pair<int, long>, Definition> defs;
     if (kinds) find_definitions(r, kinds, defs);
-    std::map<std::size_t, long long> wanted_ordinals;
-    std::vector<std::size_t> sorted_ordinals = ordinals;
-    for (const auto& d : defs) sorted_ordinals.push_back(r.keyword_index.complete() ? r.keyword_index.first_from(d.second.at) : 0);
-    std::sort(sorted_ordinals.begin(), sorted_ordinals.end());
-    sorted_ordinals.erase(std::unique(sorted_ordinals.begin(), sorted_ordinals.end()), sorted_ordinals.end());
 
-    // From the model as read: places, and the set definitions.
+    // From the model as read: the set definitions.
     r.infile.close();
     open_model(r, false);
-    std::map<std::size_t, long long> at_model = model_positions(r, sorted_ordinals);
-    auto place_of = [&](long long keywords_pos) {
-        const std::size_t o = r.keyword_index.complete() ? r.keyword_index.first_from(keywords_pos) : 0;
-        auto it = at_model.find(o);
-        if (it == at_model.end()) return Place{r.sourcefile, 0};
-        return model_place(r, it->second, true);
-    };
     for (std::size_t k = 0; k < dangling.size(); ++k) {
         const RefNote& n = dangling[k];
         ++r.tally.dangling;
         std::string text = names[k] + " names " + kind_text(n.kind) + " " + std::to_string(n.id) +
                            ", which this run did not write";
-        std::string by;
-        Place where;
+        Definition def;
         if (is_set(n.kind)) {
             const long long at = set_definition(r, static_cast<int>(n.kind), n.id);
             if (at >= 0) {
                 r.infile.seek(at);
-                by = keyword(r) ? first_word(r.cbuffer) : std::string("*SET");
-                where = model_place(r, at, true);
+                def.keyword = keyword(r) ? first_word(r.cbuffer) : std::string("*SET");
+                def.at = place_at(r, at);
             }
         } else if (auto d = defs.find({static_cast<int>(n.kind), n.id}); d != defs.end()) {
-            by = d->second.keyword;
-            where = place_of(d->second.at);
+            def = d->second;
         }
-        if (!by.empty()) {
-            text += ": the model defines it by " + by + " (" + place_text(where) + "), which was not converted";
+        if (!def.keyword.empty()) {
+            text += ": the model defines it by " + def.keyword + " (" + place_text(def.at) +
+                    "), which was not converted";
             r.incomplete = true;
         } else {
             text += ": the model does not define it (the model itself is at fault)";
         }
-        warn_at(r, place_of(n.at), text);
+        warn(r, places[k], text);
     }
     r.infile.close();
     open_model(r, true);
