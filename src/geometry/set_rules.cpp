@@ -158,9 +158,14 @@ template <typename Visit>
 void model_keywords(Run& r, unsigned mask, Visit visit) {
     const BlockIndex& index = r.blocks;
     if (index.complete()) {
+        // The parameter keywords before a block: the definitions its
+        // references see, as the passes count them.
+        int place = 0;
         for (std::size_t i = 0; i < index.size(); ++i) {
+            if (index.kind(i) == BlockIndex::parameter) ++place;
             if (!(mask & 1u << index.kind(i))) continue;
             r.infile.seek(index.pos(i));
+            r.place = place;
             if (!keyword(r)) break;
             if (begins(r.cbuffer, "*END")) break;
             visit();
@@ -205,6 +210,7 @@ struct Block {
     long sid = 0;
     long long keyline = 0; // its keyword line
     long long start = 0;   // the line after it
+    int place = 0;         // the parameter keywords before it
 };
 
 // A rule of a _GENERAL row.
@@ -433,6 +439,7 @@ SetBook::SetBook(Run& r) {
         if (b.shape.kind == 0) return;
         b.keyline = r.keyword_at;
         b.start = r.infile.tell();
+        b.place = r.place;
         b.collect = has_word(r.cbuffer, "COLLECT");
         b.has_title = titled(r.cbuffer, b.shape);
         int flag = 0;
@@ -526,6 +533,7 @@ std::vector<long> SetBook::resolve(Run& r, std::size_t i) {
         const Block& b = blocks_[g];
         Spot keep(r);
         r.infile.seek(b.keyline);
+        r.place = b.place;
         if (!keyword(r)) continue;
         int flag = 0;
         read_head(r, b.shape, b.has_title, flag);
@@ -734,6 +742,7 @@ void SetBook::plan(Run& r) {
         if (b.shape.form != Form::general && b.shape.form != Form::generate && b.shape.form != Form::increment)
             continue;
         r.infile.seek(b.keyline);
+        r.place = b.place;
         if (!keyword(r)) continue;
         int flag = 0;
         read_head(r, b.shape, b.has_title, flag);

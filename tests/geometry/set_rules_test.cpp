@@ -187,6 +187,29 @@ TEST(SetRules, EachFormIsWrittenAsItsListSet) {
     }
 }
 
+// Rule cards in comma form read as the same cards in fixed columns.
+TEST(SetRules, CommaCardsReadAsFixedColumns) {
+    struct Case {
+        std::string fixed, comma;
+    };
+    const Case cases[] = {
+        {"*SET_NODE_GENERAL\n        30\nPART               1\nDNODE              2         6\n",
+         "*SET_NODE_GENERAL\n30,\nPART,1\ndnode, 2, 6\n"},
+        {"*SET_SHELL_LIST_GENERATE\n        30       0.5\n         2         5\n",
+         "*SET_SHELL_LIST_GENERATE\n30,0.5\n2,5\n"},
+        {"*SET_PART_ADD\n        30\n        21        20\n", "*SET_PART_ADD\n30,\n21,20\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comma);
+        Converted fixed = convert(model(c.fixed));
+        Converted comma = convert(model(c.comma));
+        EXPECT_EQ(comma.res.err, "");
+        EXPECT_TEXT(fixed.sets, comma.sets);
+        EXPECT_TEXT(fixed.card, comma.card);
+        EXPECT_TEXT(fixed.debug, comma.debug);
+    }
+}
+
 // The debug entry: the list set's, then the rule's fields as unused
 // variables.
 TEST(SetRules, DebugEntryHoldsTheRuleFields) {
