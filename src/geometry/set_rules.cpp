@@ -861,10 +861,11 @@ void SetBook::ensure(Run& r, const Needs& want) {
     for (int k = 1; k < 5; ++k) n.ranges[k] = merged(n.ranges[k]);
 
     Spot keep(r);
+    // The boxes not read yet.
     std::set<long> boxes;
-    for (int k = 1; k < 5; ++k) boxes.insert(n.boxes[k].begin(), n.boxes[k].end());
-    for (long b : boxes)
-        if (boxes_.count(b) || missing_boxes_.count(b)) boxes.erase(b);
+    for (int k = 1; k < 5; ++k)
+        for (long b : n.boxes[k])
+            if (!boxes_.count(b) && !missing_boxes_.count(b)) boxes.insert(b);
     if (!boxes.empty()) scan_boxes(r, boxes);
     scan_mesh(r, n);
     if (n.all[m_part] || !n.ranges[m_part].empty()) scan_parts(r, n);
