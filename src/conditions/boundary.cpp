@@ -26,6 +26,7 @@ void bnonreflect(Run& r) {
         o.w("\n Non-reflecting boundary set:\n");
         o.w("!     SSID\n");
         o.w("%10i\n", ssid);
+        note_reference(r, RefKind::segment_set, ssid);
 
         log_recognized(r);
         log_unused(r);
@@ -55,6 +56,8 @@ void bprescribedmotion(Run& r) {
         const int vid = static_cast<int>(idfield(r, flag, IdKind::define));
         const float death = rfield(r, flag);
         const float birth = rfield(r, flag);
+        if (set) note_reference(r, RefKind::node_set, id);
+        note_reference(r, RefKind::curve, lcid);
         float offset1 = 0.0f, offset2 = 0.0f;
         int mrb = 0, node1 = 0, node2 = 0;
         if (dof > 8 || vad > 3) {
@@ -130,6 +133,7 @@ void bspc(Run& r) {
         const int dofrx = ifield(r, flag);
         const int dofry = ifield(r, flag);
         const int dofrz = ifield(r, flag);
+        if (set) note_reference(r, RefKind::node_set, id);
         float birth = 0.0f, death = 0.0f;
         if (birth_death) {
             next_card(r, flag);
@@ -191,6 +195,7 @@ void bsymwfail(Run& r) {
     int flag = 0;
     for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
         const int ssid = static_cast<int>(idfield(r, flag, IdKind::set));
+        note_reference(r, RefKind::segment_set, ssid);
         const float fs = rfield(r, flag);
         float vtx = rfield(r, flag);
         float vty = rfield(r, flag);

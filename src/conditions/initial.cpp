@@ -41,6 +41,7 @@ void ivelocity(Run& r) {
             log_real(r, "vyr", vyr);
             log_real(r, "vzr", vzr);
 
+            note_reference(r, RefKind::node_set, nsid);
             o.w("\n Initial velocity definition:\n");
             o.w("!%9s %10s %10s %10s %10s %10s%7s!--- styp: Define type of ID\n", "id", "styp", "vx", "vy", "vz",
                 "omega", " ");
@@ -67,6 +68,7 @@ void ivelogen(Run& r) {
         const int id_read = ifield(r, flag);
         int styp = ifield(r, flag);
         const int id = static_cast<int>(offset_id(r, id_read, styp == 2 ? IdKind::part : IdKind::set));
+        note_reference(r, styp == 1 ? RefKind::part_set : styp == 2 ? RefKind::part : styp == 3 ? RefKind::node_set : RefKind::none, id);
         const float omega = rfield(r, flag);
         float vx = rfield(r, flag);
         float vy = rfield(r, flag);

@@ -109,6 +109,8 @@ void loadnode(Run& r) {
         const int m1 = static_cast<int>(idfield(r, flag, IdKind::node));
         const int m2 = static_cast<int>(idfield(r, flag, IdKind::node));
         const int m3 = static_cast<int>(idfield(r, flag, IdKind::node));
+        if (set) note_reference(r, RefKind::node_set, id);
+        if (point || set) note_reference(r, RefKind::curve, lcid);
 
         if (point) {
             o.w("\n Nodal forces:\n");
@@ -150,6 +152,8 @@ void loadsegset(Run& r) {
             log_unused(r);
             log_real(r, "dt", dt);
 
+            note_reference(r, RefKind::segment_set, ssid);
+            note_reference(r, RefKind::curve, lcid);
             o.w("\n Pressure loads set:\n");
             o.w("!%9s %10s %10s %10s\n", "ssid", "lcid", "sf", "t0");
             o.w("%10i %10i %10.3e %10.3e\n", ssid, lcid, sf, at);
@@ -204,6 +208,7 @@ void loadseg(Run& r) {
                 log_int(r, "n8", n8);
             }
 
+            note_reference(r, RefKind::curve, lcid);
             o.w("\n Pressure loads:\n");
             o.w("!%9s %10s %10s %10s %10s %10s %10s %10s %10s %10s\n", "lcid", "n1", "n2", "n3", "n4", "sf", "sf",
                 "sf", "sf", "t0");

@@ -233,6 +233,8 @@ int contact(Run& r, int count) {
     const int mstyp = ifield(r, flag);
     const int ssid = static_cast<int>(contact_side_id(r, ssid_read, sstyp));
     const int msid = static_cast<int>(contact_side_id(r, msid_read, mstyp));
+    note_contact_side(r, ssid, sstyp);
+    note_contact_side(r, msid, mstyp);
     const int sboxid = static_cast<int>(idfield(r, flag, IdKind::define));
     const int mboxid = static_cast<int>(idfield(r, flag, IdKind::define));
     const int spr = ifield(r, flag);

@@ -59,6 +59,8 @@ int surfcon2tnodes(Run& r, int count) {
     const int mstyp = ifield(r, flag);
     const int ssid = static_cast<int>(contact_side_id(r, ssid_read, sstyp));
     const int msid = static_cast<int>(contact_side_id(r, msid_read, mstyp));
+    note_contact_side(r, ssid, sstyp);
+    note_contact_side(r, msid, mstyp);
 
     next_card(r, flag);
     const float fs = rfield(r, flag);

@@ -24,10 +24,11 @@ void move_box(Run& r, int boxid, double (&lo)[3], double (&hi)[3]) {
     const Affine* xf = transform_here(r);
     if (!xf) return;
     if (!xf->axis_aligned()) {
-        std::fprintf(stderr,
-                     "dekcon: *DEFINE_BOX %d: the transformation of its file is not a translation and scaling; the "
-                     "box is written untransformed\n",
-                     boxid);
+        warn(r, place_here(r),
+             "*DEFINE_BOX " + std::to_string(boxid) +
+                 ": the transformation of its file is not a translation and scaling; the box is written "
+                 "untransformed",
+             true);
         return;
     }
     for (int i = 0; i < 3; ++i) {
@@ -80,6 +81,7 @@ void definebox(Run& r) {
         o.w("\n Box definition:\n");
         o.w("!%9s %10s %10s %10s %10s %10s %10s\n", "bvid", "xmin", "xmax", "ymin", "ymax", "zmin", "zmax");
         o.w("%10i %10.3e %10.3e %10.3e %10.3e %10.3e %10.3e\n", boxid, xmn, xmx, ymn, ymx, zmn, zmx);
+        note_written(r, RefKind::box, boxid);
 
         log_recognized(r);
         if (titled) log_note(r, Note::ignored_title);

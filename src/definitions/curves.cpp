@@ -64,6 +64,7 @@ void definecurve(Run& r) {
     o.w("\n");
     o.w("!---------------------------------- LCID    TITLE\n");
     o.w(" Load curve definition: %16i    %20s\n", lcid, title.c_str());
+    note_written(r, RefKind::curve, lcid);
     o.w("!---------- abscissa ---------- ordinate\n");
 
     if (sfa == 0.0f) sfa = 1.0f;

@@ -16,6 +16,7 @@
 #include "definitions/definitions.hpp"
 #include "definitions/transform.hpp"
 #include "driver/log.hpp"
+#include "driver/references.hpp"
 #include "driver/run.hpp"
 #include "geometry/geometry.hpp"
 #include "geometry/overlap.hpp"
@@ -356,6 +357,7 @@ int run(Run& r, const std::string& settings_name) {
         }
     r.progress.clear();
 
+    check_references(r);
     log_closing(r);
     r.infile.close();
     if (r.cardflag == 1) r.inpfile.close();

@@ -48,6 +48,8 @@ std::string run_report(const Tally& t, bool incomplete) {
         s += line + "\n";
     }
     if (t.truncated > 0) s += "  " + counted(t.truncated, "value", "values") + " not all printed\n";
+    if (t.dangling > 0)
+        s += "  " + counted(t.dangling, "reference names", "references name") + " an id the run did not write\n";
     if (incomplete) s += "  part of the model could not be read\n";
     s += "  see debug.dekcon\n";
     return s;

@@ -14,6 +14,7 @@ struct Tally {
     int skipped = 0;   // skipped entries
     int changed = 0;   // changed-value lines
     int truncated = 0; // "Not all values printed" lines
+    int dangling = 0;  // references to ids the run did not write
     // Skipped entries by keyword name (the keyword line's first word).
     std::map<std::string, int, std::less<>> skipped_names;
 

@@ -16,6 +16,8 @@
 #include "geometry/chunks.hpp"
 #include "geometry/columns.hpp"
 #include "geometry/geometry.hpp"
+#include "geometry/set_rules.hpp"
+#include "driver/references.hpp"
 
 namespace dekcon {
 
@@ -265,6 +267,7 @@ void setcard(Run& r, int kind) {
         set_ids(r, next_card(r, flag), entries);
         later_blocks(r, group, [&](int c) { set_ids(r, c, entries); });
         if (entries % 8 != 0) s.w("\n");
+        note_written(r, set_ref_kind(kind), sid);
     }
 
     log_recognized(r);
@@ -304,6 +307,7 @@ void setsegment(Run& r) {
         if (r.cardflag == 1) r.inpfile.w("!%7i%8s   %40s|\n", sid, "segment", title.c_str());
         segment_lines(r, next_card(r, flag), a);
         later_blocks(r, group, [&](int c) { segment_lines(r, c, a); });
+        note_written(r, RefKind::segment_set, sid);
     }
     const float a1 = a[0], a2 = a[1], a3 = a[2], a4 = a[3];
 
@@ -327,38 +331,40 @@ void solid_set(Run& r) { setcard(r, 2); }
 void shell_set(Run& r) { setcard(r, 3); }
 void part_set(Run& r) { setcard(r, 4); }
 
-// The _INTERSECT, _ADD, _GENERAL and _TREE forms list set identifiers or
-// rules, and _SEGMENT_N8 eight-node segments: none of them is a list of
-// entities.
+// The rule forms (ranges, unions, intersections, _GENERAL rules) are
+// resolved into the sets they stand for (set_rules.hpp). The _COLUMN forms
+// carry attributes per entity, _ADD_ADVANCED sets of other kinds, _TREE part
+// trees, and _SEGMENT_N8 eight-node segments: none of them is converted.
 constexpr Rule set_pass[] = {
-    {"*SET_NODE_ADD",            Act::skip},
+    {"*SET_NODE_ADD_ADVANCED",   Act::skip},
+    {"*SET_NODE_ADD",            Act::convert, rule_set},
     {"*SET_NODE_COLUMN",         Act::skip},
-    {"*SET_NODE_GENERAL",        Act::skip},
-    {"*SET_NODE_INTERSECT",      Act::skip},
-    {"*SET_NODE_LIST_GENERATE",  Act::skip},
+    {"*SET_NODE_GENERAL",        Act::convert, rule_set},
+    {"*SET_NODE_INTERSECT",      Act::convert, rule_set},
+    {"*SET_NODE_LIST_GENERATE",  Act::convert, rule_set},
     {"*SET_NODE",                Act::convert, node_set},
-    {"*SET_PART_ADD",            Act::skip},
+    {"*SET_PART_ADD",            Act::convert, rule_set},
     {"*SET_PART_COLUMN",         Act::skip},
-    {"*SET_PART_GENERAL",        Act::skip},
+    {"*SET_PART_GENERAL",        Act::convert, rule_set},
     {"*SET_PART_INTERSECT",      Act::skip},
-    {"*SET_PART_LIST_GENERATE",  Act::skip},
+    {"*SET_PART_LIST_GENERATE",  Act::convert, rule_set},
     {"*SET_PART_TREE",           Act::skip},
     {"*SET_PART",                Act::convert, part_set},
-    {"*SET_SEGMENT_ADD",         Act::skip},
+    {"*SET_SEGMENT_ADD",         Act::convert, rule_set},
     {"*SET_SEGMENT_GENERAL",     Act::skip},
-    {"*SET_SEGMENT_INTERSECT",   Act::skip},
+    {"*SET_SEGMENT_INTERSECT",   Act::convert, rule_set},
     {"*SET_SEGMENT_N8",          Act::skip},
     {"*SET_SEGMENT",             Act::convert, setsegment},
-    {"*SET_SHELL_ADD",           Act::skip},
+    {"*SET_SHELL_ADD",           Act::convert, rule_set},
     {"*SET_SHELL_COLUMN",        Act::skip},
-    {"*SET_SHELL_GENERAL",       Act::skip},
-    {"*SET_SHELL_INTERSECT",     Act::skip},
-    {"*SET_SHELL_LIST_GENERATE", Act::skip},
+    {"*SET_SHELL_GENERAL",       Act::convert, rule_set},
+    {"*SET_SHELL_INTERSECT",     Act::convert, rule_set},
+    {"*SET_SHELL_LIST_GENERATE", Act::convert, rule_set},
     {"*SET_SHELL",               Act::convert, shell_set},
-    {"*SET_SOLID_ADD",           Act::skip},
-    {"*SET_SOLID_GENERAL",       Act::skip},
-    {"*SET_SOLID_GENERATE",      Act::skip},
-    {"*SET_SOLID_INTERSECT",     Act::skip},
+    {"*SET_SOLID_ADD",           Act::convert, rule_set},
+    {"*SET_SOLID_GENERAL",       Act::convert, rule_set},
+    {"*SET_SOLID_GENERATE",      Act::convert, rule_set},
+    {"*SET_SOLID_INTERSECT",     Act::convert, rule_set},
     {"*SET_SOLID",               Act::convert, solid_set},
     {"*SET",                     Act::skip},
     {"*END",                     Act::end},
@@ -432,6 +438,7 @@ void set_section(Run& r) {
         o.w("!    SID    TYPE   TITLE                                   |\n");
     }
     run_block_pass(r, set_pass);
+    release_set_rules(r);
     if (r.cardflag == 1) {
         r.inpfile.w("!-----------------------------------------------------------\n");
         r.inpfile.w("\n\n");

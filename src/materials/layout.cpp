@@ -5,6 +5,7 @@
 #include "deck/fields.hpp"
 #include "deck/keywords.hpp"
 #include "driver/log.hpp"
+#include "driver/references.hpp"
 #include "driver/run.hpp"
 #include "driver/text.hpp"
 
@@ -43,6 +44,7 @@ void material_definition(Run& r, const std::string& mid, int mtyp, float ro, con
     t.text(" Material Definition: ").right(mid.c_str(), 10).ch(' ').integer(mtyp, 10).ch(' ');
     t.sci(static_cast<double>(ro), 10, 3).text("   ").right(title.c_str(), 20).ch('\n');
     r.inpfile.put(t.view());
+    note_written_text(r, RefKind::material, mid);
 }
 
 void eos_definition(Run& r, const std::string& eosid, int eostyp, const std::string& title) {
@@ -53,6 +55,7 @@ void eos_definition(Run& r, const std::string& eosid, int eostyp, const std::str
     t.text(" EOS definition:").right(eosid.c_str(), 16).integer(eostyp, 11).right(" ", 5);
     t.right(title.c_str(), 20).ch('\n');
     r.inpfile.put(t.view());
+    note_written_text(r, RefKind::eos, eosid);
 }
 
 // The label line, "!%9s" then " %10s" per further label, and the value line.

@@ -12,6 +12,7 @@
 #include "deck/keywords.hpp"
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
+#include "driver/references.hpp"
 #include "driver/run.hpp"
 #include "driver/text.hpp"
 #include "materials/materials.hpp"
@@ -76,6 +77,10 @@ void part(Run& r) {
         t.right(eosid.c_str(), 11).right(mid.c_str(), 11).right(hgid.c_str(), 11).right(tmid.c_str(), 11);
         t.integer(grav, 11).text("   ").left(title.c_str(), 81).ch('\n');
         o.put(t.view());
+        note_written(r, RefKind::part, pid);
+        note_reference_text(r, RefKind::section, secid);
+        note_reference_text(r, RefKind::material, mid);
+        note_reference_text(r, RefKind::eos, eosid);
 
         log_recognized(r);
         if (variant) log_note(r, Note::ignored_cards3up);

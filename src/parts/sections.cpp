@@ -11,6 +11,7 @@
 #include "deck/keywords.hpp"
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
+#include "driver/references.hpp"
 #include "driver/run.hpp"
 #include "driver/text.hpp"
 #include "parts/parts.hpp"
@@ -51,6 +52,7 @@ void formulation_line(Run& r, const std::string& secid, int eform) {
     TextLine t;
     formulation_line(t, secid, eform);
     r.inpfile.put(t.view());
+    note_written_text(r, RefKind::section, secid);
 }
 
 } // namespace
@@ -129,6 +131,7 @@ void sectionshell(Run& r) {
     }
     TextLine t;
     formulation_line(t, secid, eform);
+    note_written_text(r, RefKind::section, secid);
     // "!%11s%10s%10s%10s%10s\n" of the labels, "%12.1f%10i%10i%10i%10i\n"
     t.ch('!').right("shf", 11).right("nip", 10).right("output", 10).right("irid", 10).right("refloc", 10).ch('\n');
     t.fixed(shf, 12, 1).integer(nip, 10).integer(output, 10).integer(irid, 10).integer(refloc, 10).ch('\n');

@@ -158,6 +158,11 @@ TEST(RunReport, CountsNamesAndTheHint) {
                 "  part of the model could not be read\n"
                 "  see debug.dekcon\n",
                 run_report(t, true));
+    t.dangling = 1;
+    EXPECT_NE(run_report(t, false).find("\n  1 reference names an id the run did not write\n  see debug.dekcon\n"),
+              std::string::npos);
+    t.dangling = 4;
+    EXPECT_NE(run_report(t, false).find("\n  4 references name an id the run did not write\n"), std::string::npos);
 }
 
 TEST(RunReport, MostFrequentFiveNamesThenHowManyMore) {

@@ -325,8 +325,15 @@ TEST(CommandLineRun, NoReportAndNoProgressWhenStandardErrorIsAFile) {
     if (real.empty()) GTEST_SKIP() << "no shared decks";
     TempDir other;
     Result res = run_dekcon(other.path(), "", "'" + real + "/sph_bird_strike_rigid_plate.k'");
-    EXPECT_EQ(res.status, 0);
-    EXPECT_EQ(res.err, "");
+    // Only the warnings: its first part names a material that is not
+    // converted, the *MAT_PIECEWISE_LINEAR_PLASTICITY ten lines below it.
+    const std::string deck = real + "/sph_bird_strike_rigid_plate.k";
+    EXPECT_EQ(res.status, 3);
+    EXPECT_EQ(res.err, "dekcon: " + deck +
+                           ":16626: warning: *PART names material 1, which this run did not write: the model defines "
+                           "it by *MAT_PIECEWISE_LINEAR_PLASTICITY (" +
+                           deck + ":16636), which was not converted\n"
+                                  "dekcon: converted, but part of the model was not read\n");
 }
 
 // The counts of the debug file, read from its lines.
@@ -359,7 +366,15 @@ TEST(CommandLineRun, ReportOnATerminalAgreesWithTheDebugFile) {
     if (real.empty()) GTEST_SKIP() << "no shared decks";
     TempDir dir;
     Result res = run_on_terminal(dir.path(), "'" + real + "/sph_bird_strike_rigid_plate.k'");
-    ASSERT_EQ(res.status, 0) << res.err;
+    // Its first part names a material that is not converted: one warning
+    // before the report, which counts it.
+    ASSERT_EQ(res.status, 3) << res.err;
+    const std::size_t warning_end = res.err.find(", which was not converted\n");
+    ASSERT_NE(warning_end, std::string::npos) << res.err;
+    res.err.erase(0, warning_end + std::string(", which was not converted\n").size());
+    EXPECT_NE(res.err.find("\n  1 reference names an id the run did not write\n  part of the model could not be read\n"),
+              std::string::npos)
+        << res.err;
     DebugCounts want = count_debug(dir.read("debug.dekcon"));
     ASSERT_GT(want.skipped, 0);
     ASSERT_GT(want.names.size(), 5u); // so that "and N more" shows

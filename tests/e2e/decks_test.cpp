@@ -75,17 +75,20 @@ TEST(Acceptance, Case1MatchesEveryExpectedFile) {
 // shell blocks, which are not converted, are missing from the geometry file.
 std::string expected_warnings(const std::string& deck) {
     int composite = 0;
+    int first = 0;  // the line of the first, where the warning stands
     std::size_t at = 0;
-    while (at < deck.size()) {
+    for (int n = 1; at < deck.size(); ++n) {
         std::size_t end = deck.find('\n', at);
         if (end == std::string::npos) end = deck.size();
         std::string line = deck.substr(at, end - at);
         for (char& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (line.rfind("*ELEMENT_SHELL", 0) == 0 && line.find("_COMPOSITE") != std::string::npos) ++composite;
+        if (line.rfind("*ELEMENT_SHELL", 0) == 0 && line.find("_COMPOSITE") != std::string::npos && composite++ == 0)
+            first = n;
         at = end + 1;
     }
     if (composite == 0) return "";
-    return "dekcon: warning: " + std::to_string(composite) + " composite shell block" + (composite == 1 ? "" : "s") +
+    return "dekcon: deck.k:" + std::to_string(first) + ": warning: " + std::to_string(composite) +
+           " composite shell block" + (composite == 1 ? "" : "s") +
            " (*ELEMENT_SHELL_..._COMPOSITE) not converted: their elements are missing from the geometry file\n";
 }
 
@@ -122,9 +125,14 @@ TEST(RealDecks, ConvertWithEveryOutputWritten) {
         {"arfi_vf105_main_freeformat.k",
          {"\"./nodes.dyn\"", "\"./elems.dyn\"", "\"./bc.dyn\"", "\"./PointLoads-f7.20-F1.0-FD0.020-a0.50.dyn\""}},
         {"000_yaris_stat_shock_absorber_loading_01.k",
-         {"\"YarisD_V2g_shock_abs_load_01_nodes.k\" (named in deck.k, line 34) is not found",
-          "\"YarisD_V2g_shock_abs_load_01.k\" (named in deck.k, line 41) is not found",
-          "\"fixed_ground.k\" (named in deck.k, line 48) is not found"}},
+         {"dekcon: deck.k:34: warning: included file \"YarisD_V2g_shock_abs_load_01_nodes.k\" is not found",
+          "dekcon: deck.k:41: warning: included file \"YarisD_V2g_shock_abs_load_01.k\" is not found",
+          "dekcon: deck.k:48: warning: included file \"fixed_ground.k\" is not found"}},
+        // Its _GENERAL sets name a box that it does not define.
+        {"set_keyword_variants.k",
+         {"dekcon: deck.k:51: warning: node set 7 names box 7, which the model does not define",
+          "dekcon: deck.k:113: warning: shell set 17 names box 7, which the model does not define",
+          "dekcon: deck.k:158: warning: solid set 25 names box 7, which the model does not define"}},
     };
     int seen = 0;
     for (const auto& entry : fs::recursive_directory_iterator(decks)) {
@@ -152,8 +160,11 @@ TEST(RealDecks, ConvertWithEveryOutputWritten) {
                 EXPECT_EQ(res.status, 3) << res.err;
                 EXPECT_NE(res.err.find(undefined), std::string::npos) << res.err;
             } else if (bad == incomplete.end()) {
-                EXPECT_EQ(res.status, 0) << res.err;
-                EXPECT_EQ(res.err, expected_warnings(read_file(entry.path().string())));
+                // Parts that name a material or section that is not
+                // converted leave the model incomplete (RealDeckSets checks
+                // those warnings).
+                EXPECT_EQ(res.status, reference_not_converted(res.err) ? 3 : 0) << res.err;
+                EXPECT_EQ(without_reference_warnings(res.err), expected_warnings(read_file(entry.path().string())));
             } else {
                 EXPECT_EQ(res.status, 3) << res.err;
                 for (const std::string& part : bad->second)

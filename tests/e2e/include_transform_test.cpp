@@ -74,13 +74,17 @@ std::string strip_end(std::string s) {
 
 // Converts the model.k of both folders and holds the assembled one to the
 // bytes of the one written out: both convert without a word on standard
-// error, with the same standard output, main input deck, geometry and sets.
+// error but the same warnings of references, with the same standard output,
+// main input deck, geometry and sets.
 void expect_same_model(const TempDir& written_out, const TempDir& assembled) {
     Result want = run_dekcon(written_out.path());
     Result got = run_dekcon(assembled.path());
     EXPECT_EQ(want.status, 0) << want.err;
     EXPECT_EQ(got.status, 0) << got.err;
-    EXPECT_EQ(got.err, "");
+    // Nothing but the same warnings about ids named and not written, with
+    // their ids offset alike.
+    EXPECT_EQ(without_reference_warnings(got.err), "");
+    EXPECT_EQ(unplaced(got.err), unplaced(want.err));
     EXPECT_TEXT(want.out, got.out);
     for (const char* name : {"model.card", "model.geom", "model.sets"}) {
         SCOPED_TRACE(name);
@@ -212,7 +216,7 @@ TEST(IncludeTransform, UnitFactorsLeaveTheFileUnread) {
     dir.write("model.k", "*KEYWORD\n*INCLUDE_TRANSFORM\npart.k\n\n\n    1000.0\n\n*END\n");
     Result res = run_dekcon(dir.path());
     EXPECT_EQ(res.status, 3);
-    EXPECT_NE(res.err.find("*INCLUDE_TRANSFORM \"part.k\" (named in model.k, line 3): unit factors (FCTMAS 1000"),
+    EXPECT_NE(res.err.find("dekcon: model.k:3: warning: *INCLUDE_TRANSFORM of \"part.k\": unit factors (FCTMAS 1000"),
               std::string::npos)
         << res.err;
     EXPECT_EQ(dir.read("model.geom").find("       1  1.0"), std::string::npos);
@@ -277,7 +281,8 @@ TEST(IncludeTransform, ParametersOnTheCardsTakeTheValuesDefinedBeforeThem) {
                                "*PARAMETER\nI late          1000\n*END\n");
     Result late = run_dekcon(undefined.path());
     EXPECT_EQ(late.status, 3);
-    EXPECT_NE(late.err.find("model.k: the parameter \"late\" is not defined"), std::string::npos) << late.err;
+    EXPECT_NE(late.err.find("dekcon: model.k:4: warning: the parameter \"late\" is not defined"), std::string::npos)
+        << late.err;
     EXPECT_NE(undefined.read("debug.dekcon").find("id offsets: node 0 element 0"), std::string::npos);
 }
 

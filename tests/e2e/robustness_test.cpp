@@ -86,7 +86,8 @@ std::string check(const Case& c) {
 
     if (c.expect == Expect::converted) {
         EXPECT_EQ(0, res.status) << res.err;
-        EXPECT_EQ("", res.err);
+        // Fragments name ids they do not define: warned of, status unchanged.
+        EXPECT_EQ("", without_reference_warnings(res.err));
         EXPECT_NE(res.out.find(summary_line), std::string::npos) << res.out.substr(0, 2000);
         // Each output the settings switch on is written, and no other.
         Settings in = parse_settings(c.settings);

@@ -3,6 +3,7 @@
 // as the base keyword. A skipped block leaves no line in any output and the
 // keyword after it converts as before; a read variant gives the lines of a
 // hand-written case.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -61,7 +62,7 @@ const char* const base_deck =
     "*LOAD_SEGMENT_SET\n"
     "         3         1       1.0\n"
     "*CONTACT_AUTOMATIC_SINGLE_SURFACE\n"
-    "         1\n"
+    "         3\n"
     "       0.1\n"
     "       1.0\n"
     "*SET_NODE_LIST\n"
@@ -135,8 +136,11 @@ bool erase_once(std::string& text, const std::string& part) {
     return true;
 }
 
-std::string composite_warning(int blocks) {
-    return "dekcon: warning: " + std::to_string(blocks) + " composite shell block" + (blocks == 1 ? "" : "s") +
+// The warning of `blocks` composite blocks, the first at line `line` of
+// deck.k.
+std::string composite_warning(int blocks, std::size_t line) {
+    return "dekcon: deck.k:" + std::to_string(line) + ": warning: " + std::to_string(blocks) +
+           " composite shell block" + (blocks == 1 ? "" : "s") +
            " (*ELEMENT_SHELL_..._COMPOSITE) not converted: their elements are missing from the geometry file\n";
 }
 
@@ -177,31 +181,11 @@ TEST(Variants, SkippedVariantsLeaveNoLineAndTheNextKeywordConverts) {
                      "       0.0       0.0       0.0       0.0       0.0\n"
                      "       0.0       0.0       0.0       0.0       0.0\n"
                      "       0.3       0.2       8.0       1.0\n"},
-        // Sets
-        {"*SET_NODE_LIST", "*SET_NODE_INTERSECT\n"
-                           "         5\n"
-                           "         1         2\n"},
-        {"*SET_NODE_LIST", "*SET_SHELL_INTERSECT\n"
-                           "         5\n"
-                           "         4         6\n"},
-        {"*SET_NODE_LIST", "*SET_SEGMENT_INTERSECT\n"
-                           "         5\n"
-                           "         3         7\n"},
+        // Sets (the rule forms that are sets of entities are converted:
+        // tests/geometry/set_rules_test.cpp)
         {"*SET_NODE_LIST", "*SET_PART_INTERSECT\n"
                            "         5\n"
                            "         2         6\n"},
-        {"*SET_NODE_LIST", "*SET_SOLID_INTERSECT\n"
-                           "         5\n"
-                           "         2         6\n"},
-        {"*SET_NODE_LIST", "*SET_SEGMENT_ADD\n"
-                           "         5\n"
-                           "         3         7\n"},
-        {"*SET_NODE_LIST", "*SET_PART_GENERAL\n"
-                           "         5\n"
-                           "PART               1         2\n"},
-        {"*SET_NODE_LIST", "*SET_PART_GENERAL_COLLECT\n"
-                           "         5\n"
-                           "ALL\n"},
         {"*SET_NODE_LIST", "*SET_PART_TREE\n"
                            "         1\n"
                            "branch\n"
@@ -474,11 +458,13 @@ TEST(Variants, SkippedVariantsLeaveNoLineAndTheNextKeywordConverts) {
         std::string line = block.substr(0, block.find('\n'));
         SCOPED_TRACE(line + " contflag " + std::to_string(c.contflag));
         const Outputs& plain = base_outputs(c.contflag);
-        Outputs got = convert(with_block(c.before, block), c.contflag);
+        const std::string deck = with_block(c.before, block);
+        Outputs got = convert(deck, c.contflag);
 
         EXPECT_EQ(got.res.status, plain.res.status);
         EXPECT_TEXT(plain.res.out, got.res.out);
-        EXPECT_TEXT(plain.res.err + (c.warns ? composite_warning(1) : ""), got.res.err);
+        const std::size_t at_line = 1 + static_cast<std::size_t>(std::count(deck.begin(), deck.begin() + static_cast<std::ptrdiff_t>(deck.find(line)), '\n'));
+        EXPECT_TEXT(plain.res.err + (c.warns ? composite_warning(1, at_line) : ""), got.res.err);
         for (const char* name : {"deck.card", "deck.geom", "deck.sets", "accel_def.zeph"}) {
             SCOPED_TRACE(name);
             EXPECT_TEXT(plain.files.at(name), got.files[name]);
@@ -816,7 +802,8 @@ TEST(Variants, ReadVariantsGiveTheLinesOfTheirOwnCards) {
         SCOPED_TRACE(c.name);
         Outputs got = convert(with_block(c.before, c.block), c.contflag);
         EXPECT_EQ(got.res.status, 0);
-        EXPECT_EQ(got.res.err, "");
+        // The cases' cards name sets the deck does not hold.
+        EXPECT_EQ(without_reference_warnings(got.res.err), "");
         for (const auto& [file, text] : c.expected) {
             SCOPED_TRACE(file);
             EXPECT_NE(got.files[file].find(text), std::string::npos)

@@ -238,12 +238,12 @@ TEST(Setsegment, TitledAndEmpty) {
 
 TEST(SetSection, BannersDispatchAndTableOfContents) {
     Fixture f("*KEYWORD\n"
-              "*SET_NODE_ADD\n"
+              "*SET_NODE_ADD_ADVANCED\n"
               "         9\n"
-              "*SET_NODE_GENERAL\n"
+              "*SET_NODE_COLUMN\n"
               "*SET_SEGMENT_GENERAL\n"
-              "*SET_SHELL_GENERAL\n"
-              "*SET_SOLID_GENERATE\n"
+              "*SET_SHELL_COLUMN\n"
+              "*SET_PART_TREE\n"
               "*SET_BEAM\n"
               "         1\n"
               "*SET_SHELL_LIST\n"
@@ -273,11 +273,11 @@ TEST(SetSection, BannersDispatchAndTableOfContents) {
                 "!-----------------------------------------------------------\n"
                 "\n\n",
                 f.inp());
-    EXPECT_TEXT(std::string("\n*SET_NODE_ADD . . . skipped\n"
-                            "\n*SET_NODE_GENERAL . . . skipped\n"
+    EXPECT_TEXT(std::string("\n*SET_NODE_ADD_ADVANCED . . . skipped\n"
+                            "\n*SET_NODE_COLUMN . . . skipped\n"
                             "\n*SET_SEGMENT_GENERAL . . . skipped\n"
-                            "\n*SET_SHELL_GENERAL . . . skipped\n"
-                            "\n*SET_SOLID_GENERATE . . . skipped\n"
+                            "\n*SET_SHELL_COLUMN . . . skipped\n"
+                            "\n*SET_PART_TREE . . . skipped\n"
                             "\n*SET_BEAM . . . skipped\n"
                             "\n*SET_SHELL_LIST . . . recognized keyword\n") +
                     da_zero + "\n*SET_NODE . . . recognized keyword\n" + da_zero,

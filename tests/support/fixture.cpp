@@ -10,6 +10,62 @@
 
 namespace dekcon::test {
 
+namespace {
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+const char* const dangling_mark = ", which this run did not write: ";
+const char* const incomplete_line = "dekcon: converted, but part of the model was not read";
+
+// "FILE:LINE: " taken from the head of a warning, and " (FILE:LINE)".
+std::string unplaced_line(std::string line) {
+    const std::string head = "dekcon: ";
+    std::size_t w = line.find(": warning: ");
+    if (line.rfind(head, 0) == 0 && w != std::string::npos && w > head.size() &&
+        line.find(' ', head.size()) > w)
+        line = head + line.substr(w + 2);
+    for (std::size_t open = line.find(" ("); open != std::string::npos; open = line.find(" (", open + 1)) {
+        std::size_t close = line.find(')', open);
+        if (close == std::string::npos) break;
+        std::string inside = line.substr(open + 2, close - open - 2);
+        std::size_t colon = inside.rfind(':');
+        if (colon == std::string::npos || colon + 1 == inside.size() ||
+            inside.find_first_not_of("0123456789", colon + 1) != std::string::npos)
+            continue;
+        line.erase(open, close - open + 1);
+    }
+    return line;
+}
+} // namespace
+
+std::string unplaced(const std::string& err) {
+    std::string out;
+    for (const std::string& line : lines_of(err)) out += unplaced_line(line) + "\n";
+    return out;
+}
+
+bool reference_not_converted(const std::string& err) {
+    for (const std::string& line : lines_of(err))
+        if (line.find(dangling_mark) != std::string::npos && line.find("which was not converted") != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string without_reference_warnings(const std::string& err) {
+    std::vector<std::string> kept;
+    for (const std::string& line : lines_of(err))
+        if (line.find(dangling_mark) == std::string::npos) kept.push_back(line);
+    // The closing line of an incomplete run goes with the warnings that made
+    // it so (a test of another cause looks for that cause's own warning).
+    if (reference_not_converted(err)) std::erase(kept, std::string(incomplete_line));
+    std::string out;
+    for (const std::string& line : kept) out += line + "\n";
+    return out;
+}
+
 std::string Fixture::rest() {
     std::string s;
     for (int c = r.infile.get(); c != Stream::eof; c = r.infile.get()) s.push_back(static_cast<char>(c));

@@ -46,6 +46,18 @@ struct Fixture {
 ::testing::AssertionResult same_text(const std::string& expected, const std::string& actual);
 #define EXPECT_TEXT(expected, actual) EXPECT_TRUE(::dekcon::test::same_text((expected), (actual)))
 
+// Standard error with the places of its warnings taken out (the "FILE:LINE: "
+// after "dekcon: ", and the "(FILE:LINE)" of a defining keyword): the same
+// warnings about two layouts of one model then compare equal.
+std::string unplaced(const std::string& err);
+// Standard error without the warnings about ids that a written line names and
+// the run did not write (tests of their own check them), and without the
+// closing line of an incomplete run when those warnings alone made it so.
+std::string without_reference_warnings(const std::string& err);
+// Whether such a warning says that the model defines the id by a keyword that
+// was not converted (which makes the run end with status 3).
+bool reference_not_converted(const std::string& err);
+
 // The whole content of a file ("" when it cannot be read).
 std::string read_file(const std::string& path);
 

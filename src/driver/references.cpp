@@ -1,0 +1,244 @@
+#include "driver/references.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <tuple>
+
+#include "deck/blocks.hpp"
+#include "deck/fields.hpp"
+#include "deck/keywords.hpp"
+#include "deck/model.hpp"
+#include "deck/offsets.hpp"
+#include "deck/pass.hpp"
+#include "deck/variant.hpp"
+#include "driver/log.hpp"
+#include "driver/run.hpp"
+#include "driver/warn.hpp"
+#include "geometry/set_rules.hpp"
+#include "parts/part_cards.hpp"
+#include "parts/parts.hpp"
+
+namespace dekcon {
+
+void note_written(Run& r, RefKind kind, long id) { r.refs.written.insert({static_cast<int>(kind), id}); }
+
+void note_reference(Run& r, RefKind kind, long id) {
+    if (id <= 0 || kind == RefKind::none) return;
+    r.refs.named.push_back(RefNote{r.keyword_at, id, kind});
+}
+
+namespace {
+// The id a field carried as text holds: 0 for a blank field, a name or a
+// value no id is.
+long text_id(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    if (text.empty()) return 0;
+    long id = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        if (id > 999999999999L) return 0;
+        id = id * 10 + (c - '0');
+    }
+    return id;
+}
+} // namespace
+
+void note_reference_text(Run& r, RefKind kind, std::string_view text) { note_reference(r, kind, text_id(text)); }
+
+void note_written_text(Run& r, RefKind kind, std::string_view text) {
+    if (long id = text_id(text); id > 0) note_written(r, kind, id);
+}
+
+void note_contact_side(Run& r, long id, int styp) {
+    switch (styp) {
+    case 0: note_reference(r, RefKind::segment_set, id); break;
+    case 1: note_reference(r, RefKind::shell_set, id); break;
+    case 2:
+    case 6: note_reference(r, RefKind::part_set, id); break;
+    case 3: note_reference(r, RefKind::part, id); break;
+    case 4: note_reference(r, RefKind::node_set, id); break;
+    default: break;
+    }
+}
+
+namespace {
+
+std::string place_text(const Place& p) { return p.line > 0 ? p.file + ":" + std::to_string(p.line) : p.file; }
+
+const char* kind_text(RefKind k) {
+    switch (k) {
+    case RefKind::node_set: return "node set";
+    case RefKind::solid_set: return "solid set";
+    case RefKind::shell_set: return "shell set";
+    case RefKind::part_set: return "part set";
+    case RefKind::segment_set: return "segment set";
+    case RefKind::part: return "part";
+    case RefKind::material: return "material";
+    case RefKind::eos: return "equation of state";
+    case RefKind::section: return "section";
+    case RefKind::curve: return "curve";
+    case RefKind::box: return "box";
+    case RefKind::none: break;
+    }
+    return "id";
+}
+
+bool is_set(RefKind k) { return static_cast<int>(k) >= 1 && static_cast<int>(k) <= 5; }
+
+// Whether the run wrote the section that holds definitions of the kind.
+bool checked(const Run& r, RefKind k) {
+    if (is_set(k)) return r.setflag == 1;
+    if (r.cardflag != 1) return false;
+    if (k == RefKind::curve) return r.lcflag == 1;
+    if (k == RefKind::box) return r.icflag == 1;
+    return true;
+}
+
+// The definitions the model makes of ids of the kinds asked for outside the
+// set blocks, found in one scan of keywords.k: (kind, id) -> the position of
+// the defining keyword line in keywords.k and its name.
+struct Definition {
+    Place at;
+    std::string keyword;
+};
+
+std::string first_word(const std::string& line) { return line.substr(0, line.find_first_of(" \t,")); }
+
+void find_definitions(Run& r, unsigned kinds, std::map<std::pair<int, long>, Definition>& out) {
+    auto want = [&](RefKind k) { return (kinds >> static_cast<int>(k)) & 1u; };
+    auto note = [&](RefKind k, long id) {
+        if (id <= 0) return;
+        if (out.count({static_cast<int>(k), id})) return;
+        out.emplace(std::make_pair(static_cast<int>(k), id), Definition{place_at(r, r.keyword_at), first_word(r.cbuffer)});
+    };
+    r.infile.rewind();
+    while (keyword(r)) {
+        const std::string& kw = r.cbuffer;
+        if (begins(kw, "*END")) break;
+        RefKind k = RefKind::none;
+        IdKind ik = IdKind::other;
+        if (begins(kw, "*PART")) {
+            if (!want(RefKind::part)) continue;
+            const Rule* rule = find_rule(kw, part_pass_rules());
+            const PartCards cards = part_cards(kw);
+            int flag = 0;
+            int c = card_start(r, flag);
+            while (c != '*') {
+                std::string title;
+                readtitle(r, title);
+                if (card_start(r, flag) == '*') break;
+                note(RefKind::part, idfield(r, flag, IdKind::part));
+                if (!rule || rule->act != Act::convert || (cards.variant && !cards.options)) break;
+                skip_part_options(r, cards, flag);
+                c = next_card(r, flag);
+            }
+            continue;
+        }
+        if (begins(kw, "*MAT")) {
+            k = RefKind::material;
+            ik = IdKind::material;
+        } else if (begins(kw, "*EOS")) {
+            k = RefKind::eos;
+            ik = IdKind::eos;
+        } else if (begins(kw, "*SECTION")) {
+            k = RefKind::section;
+        } else if (begins(kw, "*DEFINE_CURVE") || begins(kw, "*DEFINE_TABLE")) {
+            k = RefKind::curve;
+            ik = IdKind::curve;
+        } else if (begins(kw, "*DEFINE_BOX")) {
+            k = RefKind::box;
+            ik = IdKind::define;
+        }
+        if (k == RefKind::none || !want(k)) continue;
+        if (has_word(kw, "TITLE")) {
+            std::string title;
+            readtitle(r, title);
+        }
+        int flag = 0;
+        if (card_start(r, flag) == '*') continue;
+        note(k, idfield(r, flag, ik));
+    }
+    r.infile.rewind();
+}
+
+} // namespace
+
+void set_warning(Run& r, long long model_pos, const std::string& text, bool incomplete) {
+    warn(r, place_at(r, model_pos), text);
+    if (incomplete) r.incomplete = true;
+}
+
+void check_references(Run& r) {
+    std::vector<RefNote> dangling;
+    for (const RefNote& n : r.refs.named) {
+        if (!checked(r, n.kind)) continue;
+        if (r.refs.written.count({static_cast<int>(n.kind), n.id})) continue;
+        dangling.push_back(n);
+    }
+    r.refs.named.clear();
+    r.refs.named.shrink_to_fit();
+    if (dangling.empty()) return;
+    std::sort(dangling.begin(), dangling.end(), [](const RefNote& a, const RefNote& b) {
+        return std::tie(a.at, a.kind, a.id) < std::tie(b.at, b.kind, b.id);
+    });
+    dangling.erase(std::unique(dangling.begin(), dangling.end(),
+                               [](const RefNote& a, const RefNote& b) {
+                                   return a.at == b.at && a.kind == b.kind && a.id == b.id;
+                               }),
+                   dangling.end());
+
+    // From keywords.k: the referring keywords, their places, and the
+    // definitions outside the set blocks.
+    const std::string kept_line = r.cbuffer;
+    const bool kept_at_keyword = r.at_keyword;
+    const long long kept_pos = r.infile.tell();
+    std::vector<std::string> names;
+    std::vector<Place> places;
+    unsigned kinds = 0;
+    for (const RefNote& n : dangling) {
+        r.infile.seek(n.at);
+        names.push_back(keyword(r) ? first_word(r.cbuffer) : std::string("*"));
+        places.push_back(place_at(r, n.at));
+        if (!is_set(n.kind)) kinds |= 1u << static_cast<int>(n.kind);
+    }
+    std::map<std::pair<int, long>, Definition> defs;
+    if (kinds) find_definitions(r, kinds, defs);
+
+    // From the model as read: the set definitions.
+    r.infile.close();
+    open_model(r, false);
+    for (std::size_t k = 0; k < dangling.size(); ++k) {
+        const RefNote& n = dangling[k];
+        ++r.tally.dangling;
+        std::string text = names[k] + " names " + kind_text(n.kind) + " " + std::to_string(n.id) +
+                           ", which this run did not write";
+        Definition def;
+        if (is_set(n.kind)) {
+            const long long at = set_definition(r, static_cast<int>(n.kind), n.id);
+            if (at >= 0) {
+                r.infile.seek(at);
+                def.keyword = keyword(r) ? first_word(r.cbuffer) : std::string("*SET");
+                def.at = place_at(r, at);
+            }
+        } else if (auto d = defs.find({static_cast<int>(n.kind), n.id}); d != defs.end()) {
+            def = d->second;
+        }
+        if (!def.keyword.empty()) {
+            text += ": the model defines it by " + def.keyword + " (" + place_text(def.at) +
+                    "), which was not converted";
+            r.incomplete = true;
+        } else {
+            text += ": the model does not define it (the model itself is at fault)";
+        }
+        warn(r, places[k], text);
+    }
+    r.infile.close();
+    open_model(r, true);
+    r.infile.seek(kept_pos);
+    r.cbuffer = kept_line;
+    r.at_keyword = kept_at_keyword;
+}
+
+} // namespace dekcon

@@ -1,0 +1,74 @@
+// References between the lines the run writes: every set, part, material,
+// equation-of-state, section, curve and box id that a written Tessarin line
+// names is noted where the line is written (with the keyword line it comes
+// from), and so is every id the run writes a definition for. At the end of the
+// run each reference is checked once against the ids written: one that names
+// nothing written is a warning naming the referring keyword, the kind and the
+// id, counted in the run report. When the model defines the id by a keyword
+// that was not converted, part of the model was not read (exit status 3);
+// when it defines it nowhere, the model itself is at fault.
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace dekcon {
+
+struct Run;
+
+// The kinds of referenced id; the five set kinds share the set pass's
+// numbers (1 node, 2 solid, 3 shell, 4 part, 5 segment).
+enum class RefKind : unsigned char {
+    none = 0,
+    node_set = 1,
+    solid_set = 2,
+    shell_set = 3,
+    part_set = 4,
+    segment_set = 5,
+    part,
+    material,
+    eos,
+    section,
+    curve,
+    box,
+};
+inline RefKind set_ref_kind(int set_kind) { return static_cast<RefKind>(set_kind); }
+
+struct RefNote {
+    long long at = 0; // the referring keyword line, in keywords.k
+    long id = 0;
+    RefKind kind = RefKind::none;
+};
+
+struct References {
+    std::vector<RefNote> named;
+    std::set<std::pair<int, long>> written;
+};
+
+// A definition the run writes.
+void note_written(Run& r, RefKind kind, long id);
+void note_written_text(Run& r, RefKind kind, std::string_view text);
+// A reference the current keyword's written line makes (ids 0 and below name
+// nothing). The text form takes a field as carried (" 0" blank).
+void note_reference(Run& r, RefKind kind, long id);
+void note_reference_text(Run& r, RefKind kind, std::string_view text);
+// The set named by a contact side of type `styp` (SSTYP/MSTYP), the id as
+// written: a part for type 3, nothing for type 5, otherwise a segment (0),
+// shell (2), part (2 on some forms is a part set) or node (4) set.
+void note_contact_side(Run& r, long id, int styp);
+
+// A warning about a line of the model: "dekcon: FILE:LINE: warning: TEXT",
+// the place taken from a position in the model as read (the working deck of
+// the set and geometry passes); `incomplete` marks the run as not having read
+// part of the model.
+void set_warning(Run& r, long long model_pos, const std::string& text, bool incomplete);
+
+// Checks every reference noted against the ids written (the kinds whose
+// section the run wrote), warns about the dangling ones and counts them in
+// the run's tally. The working deck is keywords.k, before and after.
+void check_references(Run& r);
+
+} // namespace dekcon
