@@ -143,7 +143,10 @@ DeckRun shared_deck(const std::string& name) {
 TEST(ShortFieldDecks, BirdballLeftJustifiedTangentModulus) {
     SKIP_WITHOUT("birdball_eroding_contact.k");
     DeckRun d = shared_deck("birdball_eroding_contact.k");
-    EXPECT_EQ(d.res.status, 0) << d.res.err;
+    // Its part names an *EOS_TABULATED, which is not converted: the run ends
+    // with status 3 for that reference alone.
+    EXPECT_EQ(d.res.status, 3) << d.res.err;
+    EXPECT_NE(d.res.err.find("*EOS_TABULATED"), std::string::npos) << d.res.err;
     const std::size_t at = d.card.find(" Material Definition:          3          3  7.340e-04");
     ASSERT_NE(at, std::string::npos);
     const std::string block = d.card.substr(at, d.card.find(" Material Definition", at + 1) - at);
