@@ -21,8 +21,10 @@ namespace dekcon {
 std::string folder_of(const std::string& path) {
     std::size_t slash = platform::last_separator(path);
     if (slash == std::string::npos) return "";
-    return slash == 0 || (slash == 2 && platform::is_absolute(path.substr(0, 2))) ? path.substr(0, slash + 1)
-                                                                                  : path.substr(0, slash);
+    // The root keeps its separator: "/", and "C:\" where a drive letter
+    // starts an absolute name.
+    const bool root = slash == 0 || (slash == 2 && path[1] == ':' && platform::is_absolute(path.substr(0, 2)));
+    return root ? path.substr(0, slash + 1) : path.substr(0, slash);
 }
 
 std::vector<std::string> Model::paths() const {

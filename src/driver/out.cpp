@@ -316,7 +316,7 @@ void Out::close() {
         if (std::fflush(fp) != 0) fail("write");
         return;
     }
-    if (name_ == "(memory)") platform::sync_memory_stream(fp, &mem_, &mem_size_);
+    if (mem_) platform::sync_memory_stream(fp, &mem_, &mem_size_);
     bool bad = std::ferror(fp) != 0;
     errno = 0;
     if (std::fclose(fp) != 0 || bad) fail("write");
@@ -324,7 +324,7 @@ void Out::close() {
 
 std::string Out::text() {
     if (str_) return *str_;
-    if (fp_ && name_ == "(memory)") platform::sync_memory_stream(fp_, &mem_, &mem_size_);
+    if (fp_ && mem_) platform::sync_memory_stream(fp_, &mem_, &mem_size_);
     else if (fp_) std::fflush(fp_);
     return mem_ ? std::string(mem_, mem_size_) : std::string();
 }

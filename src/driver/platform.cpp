@@ -93,7 +93,15 @@ std::FILE* open_memory_stream(char** buf, std::size_t* size) {
     const DWORD n = GetTempPathA(sizeof folder, folder);
     if (n == 0 || n > sizeof folder || !GetTempFileNameA(folder, "dkc", 0, name)) return nullptr;
     // "D": the file is deleted when it is closed.
-    return std::fopen(name, "w+bD");
+    std::FILE* f = std::fopen(name, "w+bD");
+    if (!f) return nullptr;
+    // The buffer is there from the start, as open_memstream's is.
+    *buf = static_cast<char*>(std::malloc(1));
+    if (!*buf) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return f;
 }
 
 void sync_memory_stream(std::FILE* f, char** buf, std::size_t* size) {

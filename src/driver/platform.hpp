@@ -75,9 +75,10 @@ void binary_mode(std::FILE* f);
 
 // A stream that writes into memory and can seek: open_memstream where the C
 // library has it; elsewhere a temporary file, deleted when it is closed.
-// sync_memory_stream brings *buf and *size up to what the stream holds (on
-// every system they keep it after the stream is closed, when synced last
-// just before). The caller frees *buf.
+// *buf is set at once, as open_memstream sets it (an Out tells a memory
+// stream by it). sync_memory_stream brings *buf and *size up to what the
+// stream holds (on every system they keep it after the stream is closed,
+// when synced last just before). The caller frees *buf.
 std::FILE* open_memory_stream(char** buf, std::size_t* size);
 void sync_memory_stream(std::FILE* f, char** buf, std::size_t* size);
 
