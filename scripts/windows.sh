@@ -40,6 +40,8 @@ unset DISPLAY WAYLAND_DISPLAY
 if [ "$(id -u)" -eq 0 ] && [ -d "$WINEPREFIX" ] && [ "$(stat -c %u "$WINEPREFIX")" != 0 ]; then
   rm -rf "$WINEPREFIX"
 fi
+# The Wine server of this prefix goes with the script.
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 skip() {
   echo "windows: SKIPPED: $1; dekcon.exe was built but not run" >&2
   exit 0
@@ -61,12 +63,21 @@ known_32_bit="ToInt.TruncatesTowardZeroAndRejectsWhatDoesNotFit:Node.OddDataLine
 known_32_bit+=":CommaLines.HardLinesReadAsTheFieldReaderReadsThem:FastColumns.CommaCardsSameBytesAsTheFieldReader"
 known_32_bit+=":IncludeAttrs.IdsCarriedAsText:LogForms.FieldLinesAreRightAligned"
 echo "windows: left out (32-bit long): ${known_32_bit//:/ }"
-(cd "$root/build/windows" &&
-  wine ./dekcon_tests.exe --gtest_brief=1 --gtest_filter="-$known_32_bit" </dev/null 2>&1 | grep -av '^dekcon: ' ||
-  true) | tee "$root/build/windows/unit-tests.log"
-grep -aq '^\[  PASSED  \]' "$root/build/windows/unit-tests.log" &&
-  ! grep -aq '^\[  FAILED  \]' "$root/build/windows/unit-tests.log" ||
-  { echo "windows: unit tests failed under Wine" >&2; exit 1; }
+# In shards side by side, as ctest runs the Linux tests.
+shards=$(( jobs < 4 ? jobs : 4 ))
+for ((k = 0; k < shards; ++k)); do
+  (cd "$root/build/windows" &&
+    GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$k timeout 1800 wine ./dekcon_tests.exe --gtest_brief=1 \
+      --gtest_filter="-$known_32_bit" </dev/null >"unit-tests-$k.log" 2>&1 || true) &
+done
+wait
+tests_ok=1
+for ((k = 0; k < shards; ++k)); do
+  log=$root/build/windows/unit-tests-$k.log
+  grep -av '^dekcon: ' "$log" || true
+  grep -aq '^\[  PASSED  \]' "$log" && ! grep -aq '^\[  FAILED  \]' "$log" || tests_ok=0
+done
+[ "$tests_ok" -eq 1 ] || { echo "windows: unit tests failed under Wine" >&2; exit 1; }
 
 echo "== windows: every shared deck and the acceptance case, dekcon.exe against the Linux binary"
 shared=$root/../shared
@@ -95,7 +106,7 @@ compare() { # name, source file or folder, [deck to name in the settings file]
   (cd "$work/$name/linux" && "$linux" </dev/null >../linux.stdout 2>../linux.stderr) || status=$?
   echo "$status" >"$work/$name/linux.status"
   status=0
-  (cd "$work/$name/windows" && wine "$exe" </dev/null >../windows.stdout 2>../windows.stderr) || status=$?
+  (cd "$work/$name/windows" && timeout 600 wine "$exe" </dev/null >../windows.stdout 2>../windows.stderr) || status=$?
   echo "$status" >"$work/$name/windows.status"
   compared=$((compared + 1))
   local diff=""
