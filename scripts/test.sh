@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the whole suite in a debug build, then again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and under
-# ThreadSanitizer (the worker threads that convert geometry and set lines).
+# under AddressSanitizer and UndefinedBehaviorSanitizer, under
+# ThreadSanitizer (the worker threads that convert geometry and set lines),
+# and built by clang with libc++ (scripts/clang.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -12,3 +13,4 @@ for preset in dev asan tsan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+scripts/clang.sh

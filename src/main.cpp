@@ -5,11 +5,11 @@
 #include <cstring>
 #include <exception>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "driver/cli.hpp"
 #include "driver/driver.hpp"
+#include "driver/platform.hpp"
 #include "driver/run.hpp"
 
 namespace {
@@ -25,6 +25,10 @@ int flushed() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Standard output is part of the conversion's output: the same bytes on
+    // every system, and the messages on standard error with it.
+    dekcon::platform::binary_mode(stdout);
+    dekcon::platform::binary_mode(stderr);
     using dekcon::CommandLine;
     CommandLine cl = dekcon::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
     switch (cl.action) {
@@ -35,11 +39,11 @@ int main(int argc, char** argv) {
         return 2;
     case CommandLine::Action::run: break;
     }
-    bool terminal = !cl.opts.quiet && isatty(STDERR_FILENO);
+    bool terminal = !cl.opts.quiet && dekcon::platform::is_terminal(stderr);
     // With the progress line on the same terminal, standard output is written
     // in blocks that the progress display lets out between its redraws, so
     // that its lines never land in the middle of the progress line.
-    if (terminal && isatty(STDOUT_FILENO)) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    if (terminal && dekcon::platform::is_terminal(stdout)) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     try {
         dekcon::Run r;
         r.opts = std::move(cl.opts);

@@ -1,8 +1,5 @@
 #include "deck/model.hpp"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -17,14 +14,18 @@
 #include "deck/params.hpp"
 #include "deck/places.hpp"
 #include "driver/log.hpp"
+#include "driver/platform.hpp"
 #include "driver/run.hpp"
 
 namespace dekcon {
 
 std::string folder_of(const std::string& path) {
-    std::size_t slash = path.rfind('/');
+    std::size_t slash = platform::last_separator(path);
     if (slash == std::string::npos) return "";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    // The root keeps its separator: "/", and "C:\" where a drive letter
+    // starts an absolute name.
+    const bool root = slash == 0 || (slash == 2 && path[1] == ':' && platform::is_absolute(path.substr(0, 2)));
+    return root ? path.substr(0, slash + 1) : path.substr(0, slash);
 }
 
 std::vector<std::string> Model::paths() const {
@@ -38,11 +39,11 @@ namespace {
 
 std::string join(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
-    if (folder.back() == '/') return folder + name;
+    if (platform::is_separator(folder.back())) return folder + name;
     return folder + "/" + name;
 }
 
-bool is_absolute(const std::string& name) { return !name.empty() && name[0] == '/'; }
+bool is_absolute(const std::string& name) { return platform::is_absolute(name); }
 
 std::string trim(std::string_view s) {
     std::size_t b = 0, e = s.size();
@@ -57,15 +58,9 @@ std::string upper_text(std::string s) {
     return s;
 }
 
-// A stat() that says what stands at a path: 0 nothing, 1 a regular file,
-// 2 a directory, 3 something else.
-int what_is(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return 0;
-    if (S_ISREG(st.st_mode)) return 1;
-    if (S_ISDIR(st.st_mode)) return 2;
-    return 3;
-}
+// What stands at a path: 0 nothing, 1 a regular file, 2 a directory, 3
+// something else.
+int what_is(const std::string& path) { return static_cast<int>(platform::kind_of(path)); }
 
 // The path below `folder` that spells `name` (components separated by "/")
 // without regard to case, component by component; an exact spelling wins
@@ -85,14 +80,12 @@ bool find_any_case(const std::string& folder, const std::string& name, std::stri
         }
         std::string next = cur.empty() ? comp : join(cur, comp);
         if (comp != "." && comp != ".." && what_is(next) == 0) {
-            DIR* d = opendir(cur.empty() ? "." : cur.c_str());
-            if (!d) return false;
+            std::vector<std::string> entries;
+            if (!platform::list_folder(cur, entries)) return false;
             std::string best;
-            while (dirent* e = readdir(d)) {
-                if (strcasecmp(e->d_name, comp.c_str()) == 0 && (best.empty() || std::strcmp(e->d_name, best.c_str()) < 0))
-                    best = e->d_name;
+            for (const std::string& e : entries) {
+                if (strcasecmp(e.c_str(), comp.c_str()) == 0 && (best.empty() || e < best)) best = e;
             }
-            closedir(d);
             if (best.empty()) return false;
             next = cur.empty() ? best : join(cur, best);
         }
@@ -119,8 +112,8 @@ public:
         main.path = r_.sourcefile;
         m_.files.push_back(main);
         main_folder_ = folder_of(r_.sourcefile);
-        struct stat st {};
-        if (stat(r_.sourcefile.c_str(), &st) == 0) open_ids_.push_back({st.st_dev, st.st_ino});
+        platform::FileId id;
+        if (platform::file_id(r_.sourcefile, id)) open_ids_.push_back(id);
         // The files this run writes: keywords.k grows while it is read, so
         // including it would never end; the others hold no model.
         const std::string outputs[] = {"keywords.k",
@@ -130,8 +123,8 @@ public:
                                        r_.geomflag == 1 ? r_.geomname : "",
                                        r_.setflag == 1 ? r_.setname : ""};
         for (const std::string& name : outputs) {
-            struct stat o {};
-            if (!name.empty() && stat(name.c_str(), &o) == 0) output_ids_.push_back({o.st_dev, o.st_ino});
+            platform::FileId o;
+            if (!name.empty() && platform::file_id(name, o)) output_ids_.push_back(o);
         }
         main_format_ = first_keyword_layout();
         mark(0);
@@ -364,9 +357,9 @@ private:
             r_.file_attrs.push_back(attrs);
             if (transform) m_.includes[entry].attrs = child;
             m_.includes[entry].lines.push_back("included file: " + found + "\n");
-            struct stat st {};
-            stat(found.c_str(), &st);
-            open_ids_.push_back({st.st_dev, st.st_ino});
+            platform::FileId id;
+            platform::file_id(found, id);
+            open_ids_.push_back(id);
             in_.close();
             if (!in_.open(found)) {
                 // Found a moment ago: gone or unreadable since.
@@ -515,8 +508,12 @@ private:
 
         std::string dir;  // a directory of that name, when no file is found
         bool respelled = false;
+        // Where "\" separates folders and case does not matter to the file
+        // system, a name means what the solver reads there, with no other
+        // spelling to look for.
+        const std::string name = platform::native_name(n.text);
         for (const std::string& f : folders) {
-            std::string p = join(f, n.text);
+            std::string p = join(f, name);
             int w = what_is(p);
             if (w == 1) {
                 found = p;
@@ -524,7 +521,7 @@ private:
             }
             if (w == 2 && dir.empty()) dir = p;
         }
-        if (found.empty()) {
+        if (found.empty() && !platform::dos_names) {
             // Written on another system: "\" for "/", another letter case.
             std::string slashed = n.text;
             std::replace(slashed.begin(), slashed.end(), '\\', '/');
@@ -544,10 +541,9 @@ private:
             return not_found(why.c_str());
         }
         std::fclose(test);
-        struct stat st {};
-        const bool known = stat(found.c_str(), &st) == 0;
-        const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
-        auto among = [&](const std::vector<std::pair<dev_t, ino_t>>& ids) {
+        platform::FileId id;
+        const bool known = platform::file_id(found, id);
+        auto among = [&](const std::vector<platform::FileId>& ids) {
             return known && std::find(ids.begin(), ids.end(), id) != ids.end();
         };
         const char* refused = among(output_ids_) ? "is an output of this run, not read"
@@ -567,8 +563,8 @@ private:
     Stream& in_;
     Out& out_;
     std::string main_folder_;
-    std::vector<std::pair<dev_t, ino_t>> open_ids_;  // the files open in the include chain
-    std::vector<std::pair<dev_t, ino_t>> output_ids_; // the files the run writes
+    std::vector<platform::FileId> open_ids_;   // the files open in the include chain
+    std::vector<platform::FileId> output_ids_; // the files the run writes
     Format main_format_ = Format::standard;
     // The parameters read for the cards of include transforms so far, and
     // how far into keywords.k (and past how many parameter keywords).

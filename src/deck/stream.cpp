@@ -6,9 +6,9 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
-#include <sys/stat.h>
 
 #include "driver/out.hpp"
+#include "driver/platform.hpp"
 
 namespace dekcon {
 
@@ -24,9 +24,8 @@ bool Stream::open(const std::string& path) {
     // Passes rewind and seek the deck, so it must be a regular file: a
     // directory is refused, and so is a pipe or a device, which could block
     // on opening or never end.
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : ESPIPE;
+    if (const platform::Kind k = platform::kind_of(path); k != platform::Kind::none && k != platform::Kind::file) {
+        errno = k == platform::Kind::directory ? EISDIR : ESPIPE;
         return false;
     }
     std::FILE* fp = std::fopen(path.c_str(), "rb");
@@ -45,9 +44,8 @@ bool Stream::open_spliced(std::vector<std::string> files, std::vector<Span> span
         return false;
     }
     const std::string& first = files[static_cast<std::size_t>(spans.front().file)];
-    struct stat st {};
-    if (stat(first.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : ESPIPE;
+    if (const platform::Kind k = platform::kind_of(first); k != platform::Kind::none && k != platform::Kind::file) {
+        errno = k == platform::Kind::directory ? EISDIR : ESPIPE;
         return false;
     }
     std::FILE* fp = std::fopen(first.c_str(), "rb");

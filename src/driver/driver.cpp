@@ -3,9 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "conditions/conditions.hpp"
 #include "contact/contact.hpp"
@@ -16,6 +13,7 @@
 #include "definitions/definitions.hpp"
 #include "definitions/transform.hpp"
 #include "driver/log.hpp"
+#include "driver/platform.hpp"
 #include "driver/references.hpp"
 #include "driver/run.hpp"
 #include "geometry/geometry.hpp"
@@ -153,7 +151,7 @@ constexpr Section sections[] = {
 // out. A name from the settings file is taken as it stands.
 std::string output_base(const Run& r) {
     if (r.opts.deck.empty()) return base_name(r.sourcefile);
-    std::size_t slash = r.sourcefile.find_last_of('/');
+    std::size_t slash = platform::last_separator(r.sourcefile);
     return base_name(slash == std::string::npos ? r.sourcefile : r.sourcefile.substr(slash + 1));
 }
 
@@ -193,11 +191,9 @@ bool take_settings(Run& r, const std::string& settings_name) {
 // large.
 void start_progress(Run& r) {
     if (!r.report_to) return;
-    struct stat st {};
-    if (stat(r.sourcefile.c_str(), &st) != 0 || st.st_size <= progress_min_bytes) return;
-    int columns = 80;
-    struct winsize ws {};
-    if (ioctl(fileno(r.report_to), TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) columns = ws.ws_col;
+    if (platform::file_size(r.sourcefile) <= progress_min_bytes) return;
+    int columns = platform::terminal_columns(r.report_to);
+    if (columns <= 0) columns = 80;
     r.progress.enable(r.report_to, columns);
     r.progress.watch(r.infile);
 }
@@ -207,8 +203,8 @@ void start_progress(Run& r) {
 // to the deck), or "" when there is none. Truncating it would destroy the deck
 // and convert an empty one, so such a run is refused before any file is made.
 std::string output_over_source(const Run& r) {
-    struct stat src {};
-    if (r.sourcefile.empty() || stat(r.sourcefile.c_str(), &src) != 0) return "";
+    platform::FileId src;
+    if (r.sourcefile.empty() || !platform::file_id(r.sourcefile, src)) return "";
     std::string base = output_base(r);
     const std::string outputs[] = {
         debug_name,
@@ -219,9 +215,8 @@ std::string output_over_source(const Run& r) {
         r.setflag == 1 ? base + "sets" : "",
     };
     for (const std::string& name : outputs) {
-        struct stat out {};
-        if (!name.empty() && stat(name.c_str(), &out) == 0 && out.st_dev == src.st_dev && out.st_ino == src.st_ino)
-            return name;
+        platform::FileId out;
+        if (!name.empty() && platform::file_id(name, out) && out == src) return name;
     }
     return "";
 }

@@ -1,4 +1,5 @@
 #include "driver/out.hpp"
+#include "driver/platform.hpp"
 
 #include <cerrno>
 #include <condition_variable>
@@ -177,7 +178,7 @@ void Out::open_memory() {
     mem_ = nullptr;
     mem_size_ = 0;
     name_ = "(memory)";
-    fp_ = open_memstream(&mem_, &mem_size_);
+    fp_ = platform::open_memory_stream(&mem_, &mem_size_);
     if (!fp_) fail("create");
     owned_ = true;
 }
@@ -189,6 +190,9 @@ void Out::attach(std::FILE* fp, const std::string& name) {
     fp_ = fp;
     owned_ = false;
     name_ = name;
+    // A stream opened by the system (standard output) writes the bytes as
+    // they are, as the files opened here do.
+    platform::binary_mode(fp);
 }
 
 void Out::open_string(std::string& text) {
@@ -312,6 +316,7 @@ void Out::close() {
         if (std::fflush(fp) != 0) fail("write");
         return;
     }
+    if (mem_) platform::sync_memory_stream(fp, &mem_, &mem_size_);
     bool bad = std::ferror(fp) != 0;
     errno = 0;
     if (std::fclose(fp) != 0 || bad) fail("write");
@@ -319,7 +324,8 @@ void Out::close() {
 
 std::string Out::text() {
     if (str_) return *str_;
-    if (fp_) std::fflush(fp_);
+    if (fp_ && mem_) platform::sync_memory_stream(fp_, &mem_, &mem_size_);
+    else if (fp_) std::fflush(fp_);
     return mem_ ? std::string(mem_, mem_size_) : std::string();
 }
 

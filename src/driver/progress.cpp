@@ -1,9 +1,9 @@
 #include "driver/progress.hpp"
 
 #include <chrono>
-#include <sys/stat.h>
 
 #include "deck/stream.hpp"
+#include "driver/platform.hpp"
 
 namespace dekcon {
 
@@ -20,6 +20,7 @@ void on_block(void* self, const Stream& s, long long offset) { static_cast<Progr
 
 void Progress::enable(std::FILE* to, int columns) {
     to_ = to;
+    platform::prepare_terminal(to);
     columns_ = columns > 1 ? columns : 80;
     next_ = 0;
 }
@@ -39,10 +40,11 @@ void Progress::read(const Stream& s, long long offset) {
 void Progress::draw(const Stream& s, long long offset) {
     if (s.name() != file_) {
         file_ = s.name();
-        struct stat st {};
-        size_ = stat(file_.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+        const long long size = platform::file_size(file_);
+        size_ = size > 0 ? size : 0;
     }
-    std::string name = file_.substr(file_.find_last_of('/') + 1);
+    const std::size_t slash = platform::last_separator(file_);
+    std::string name = slash == std::string::npos ? file_ : file_.substr(slash + 1);
     constexpr long long mb = 1000 * 1000;
     char line[512];
     int n;

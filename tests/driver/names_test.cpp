@@ -5,6 +5,7 @@
 
 #include "driver/driver.hpp"
 #include "support/fixture.hpp"
+#include "support/system.hpp"
 
 namespace dekcon::test {
 namespace {
@@ -38,8 +39,7 @@ TEST(OverwriteQuestion, OnlyAWordBeginningWithYesGoesOn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
-        std::FILE* in = fmemopen(const_cast<char*>(c.input), std::strlen(c.input), "r");
-        if (std::strlen(c.input) == 0) in = std::fopen("/dev/null", "r");
+        std::FILE* in = text_stream(c.input);
         ASSERT_NE(in, nullptr);
         EXPECT_EQ(read_answer(in), c.go_on);
         std::fclose(in);

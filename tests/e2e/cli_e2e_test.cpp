@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <map>
-#include <pty.h>
 #include <set>
 #include <sstream>
+#ifndef _WIN32
+#include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include "support/fixture.hpp"
 
@@ -55,6 +57,12 @@ std::set<std::string> listing(const std::string& dir) {
     return names;
 }
 
+#ifdef _WIN32
+// The terminal runs need a pseudo-terminal, which Windows does not have.
+#define NEEDS_A_TERMINAL() GTEST_SKIP() << "needs a pseudo-terminal (forkpty), which Windows lacks"
+Result run_on_terminal(const std::string&, const std::string&, bool = false) { return Result{}; }
+#else
+#define NEEDS_A_TERMINAL() (void)0
 // A run with standard error on a pseudo-terminal of 100 columns (output
 // post-processing off, so the bytes are the program's own) and standard
 // output in a file, or on the same terminal when `stdout_too`.
@@ -93,6 +101,7 @@ Result run_on_terminal(const std::string& dir, const std::string& args, bool std
     else res.out = io.read("stdout");
     return res;
 }
+#endif
 
 // A deck just over 57 MB: one node block, converted with the geometry and set
 // passes off, so only the filtered keyword file reads it.
@@ -295,11 +304,16 @@ TEST(CommandLineRun, NamedDeckIsNeverOverwrittenByAnOutput) {
         fs::create_directory(dir.file("sub"));
         fs::create_directory(dir.file("work"));
         dir.write("sub/model.k", small_deck);
-        fs::create_symlink("../sub/model.k", dir.file("work/model.card"));
-        Result res = run_dekcon(dir.file("work"), "", "-y ../sub/model.k");
-        EXPECT_EQ(res.status, 2);
-        EXPECT_NE(res.err.find("output file model.card"), std::string::npos);
-        EXPECT_EQ(dir.read("sub/model.k"), small_deck);
+        std::error_code ec;
+        fs::create_symlink("../sub/model.k", dir.file("work/model.card"), ec);
+        if (ec) {
+            std::printf("[  SKIP    ] a link to the deck: no symbolic links here (Wine): %s\n", ec.message().c_str());
+        } else {
+            Result res = run_dekcon(dir.file("work"), "", "-y ../sub/model.k");
+            EXPECT_EQ(res.status, 2);
+            EXPECT_NE(res.err.find("output file model.card"), std::string::npos);
+            EXPECT_EQ(dir.read("sub/model.k"), small_deck);
+        }
     }
     // A deck called keywords.k in another folder is no clash: the outputs go
     // here.
@@ -362,6 +376,7 @@ DebugCounts count_debug(const std::string& text) {
 }
 
 TEST(CommandLineRun, ReportOnATerminalAgreesWithTheDebugFile) {
+    NEEDS_A_TERMINAL();
     std::string real = decks_dir();
     if (real.empty()) GTEST_SKIP() << "no shared decks";
     TempDir dir;
@@ -413,6 +428,7 @@ TEST(CommandLineRun, ReportOnATerminalAgreesWithTheDebugFile) {
 }
 
 TEST(CommandLineRun, ProgressLineOnATerminalIsErasedBeforeTheReport) {
+    NEEDS_A_TERMINAL();
     TempDir dir;
     write_big_deck(dir);
     Result res = run_on_terminal(dir.path(), big_args);
@@ -455,6 +471,7 @@ TEST(CommandLineRun, ProgressLineOnATerminalIsErasedBeforeTheReport) {
 }
 
 TEST(CommandLineRun, StandardOutputOnTheSameTerminalNeverLandsInTheProgressLine) {
+    NEEDS_A_TERMINAL();
     TempDir dir;
     write_big_deck(dir);
     Result res = run_on_terminal(dir.path(), big_args, true);

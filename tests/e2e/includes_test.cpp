@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <map>
 
+#include "driver/platform.hpp"
 #include "support/fixture.hpp"
+#include "support/system.hpp"
 #include "support/split_deck.hpp"
 
 namespace fs = std::filesystem;
@@ -243,8 +245,13 @@ TEST(Includes, ProblemsAreWarnedAndEndTheRunWithStatus3) {
         {"transform that changes nothing", "*INCLUDE_TRANSFORM\na.k\n 0,0,0\n\n1.0,,0.0\n\n*END\n",
          {{"a.k", "*PART\n*END\n"}}, {}, 0},
         {"binary include", "*INCLUDE_BINARY\nmesh.bin\n*END\n", {}, {"dekcon: model.k:1: warning: *INCLUDE_BINARY is not read: the content of \"mesh.bin\" is not converted\n"}, 3},
+        // Read as the file it means, with a warning, where the file system
+        // takes "\\" and letter case as part of the name; as it stands on
+        // Windows.
         {"windows spelling", "*INCLUDE\nSUB\\Mesh.K\n*END\n", {{"sub/mesh.k", "*PART\n*END\n"}},
-         {"dekcon: model.k:2: warning: included file \"SUB\\Mesh.K\" is read as \"sub/mesh.k\"\n"}, 0},
+         platform::dos_names ? std::vector<std::string>{}
+                             : std::vector<std::string>{"dekcon: model.k:2: warning: included file \"SUB\\Mesh.K\" is read as \"sub/mesh.k\"\n"},
+         0},
         {"an output of the run", "*INCLUDE\nkeywords.k\n*PART\n*END\n", {}, {"dekcon: model.k:2: warning: included file \"keywords.k\" is an output of this run, not read\n"}, 3},
         {"include after the main *END is not read", "*END\n*INCLUDE\nnone.k\n", {}, {}, 0},
     };
@@ -266,7 +273,7 @@ TEST(Includes, ProblemsAreWarnedAndEndTheRunWithStatus3) {
 }
 
 TEST(Includes, UnreadableFileIsWarnedWithStatus3) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    if (permissions_ignored()) GTEST_SKIP() << "root reads every file, and Windows has no POSIX permissions";
     TempDir t;
     t.write("model.k", "*INCLUDE\nsecret.k\n*END\n");
     t.write("secret.k", "*PART\n*END\n");

@@ -6,9 +6,11 @@
 // standard error, no summary). The source deck is never changed.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "driver/driver.hpp"
+#include "driver/platform.hpp"
 #include "driver/settings.hpp"
 #include "support/fixture.hpp"
 
@@ -54,6 +57,7 @@ bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+#ifndef _WIN32
 // A file that root could read or write in spite of its permission bits makes
 // a permission test meaningless.
 std::string root_reads(const std::string& path) {
@@ -62,6 +66,7 @@ std::string root_reads(const std::string& path) {
     std::fclose(f);
     return "running as root: the file is readable in spite of its mode";
 }
+#endif
 
 std::string right10(const std::string& v) { return v.size() >= 10 ? v : std::string(10 - v.size(), ' ') + v; }
 
@@ -291,7 +296,8 @@ std::vector<Case> name_cases() {
         c.source = ""; // the name cannot exist: one path component is at most 255 bytes
         c.expect = Expect::fails;
         c.out_has = "There is no " + name + " file\n";
-        c.err_has = "File name too long";
+        // The system's own words: Windows says a name past its limit is not there.
+        c.err_has = platform::windows ? "No such file or directory" : "File name too long";
         cases.push_back(c);
     }
     {
@@ -313,7 +319,8 @@ std::vector<Case> name_cases() {
         c.source = name;
         c.deck = deck;
         c.expect = Expect::fails;
-        c.err_has = "cannot create " + std::string(253, 'n') + ".card: File name too long";
+        c.err_has = "cannot create " + std::string(253, 'n') + ".card: " +
+                    (platform::windows ? "No such file or directory" : "File name too long");
         cases.push_back(c);
     }
     {
@@ -326,6 +333,7 @@ std::vector<Case> name_cases() {
         c.err_has = "Is a directory";
         cases.push_back(c);
     }
+#ifndef _WIN32 // pipes and devices by name, links: POSIX
     {
         Case c;
         c.what = "a source deck name that names a pipe";
@@ -345,6 +353,7 @@ std::vector<Case> name_cases() {
         c.err_has = "Illegal seek";
         cases.push_back(c);
     }
+#endif
     {
         Case c;
         c.what = "a source deck that does not exist";
@@ -377,6 +386,7 @@ std::vector<Case> name_cases() {
         c.out_has = std::string("Tessarin main input file : ") + name + ".card\n";
         cases.push_back(c);
     }
+#ifndef _WIN32
     {
         Case c;
         c.what = "an output that is a link to the source deck";
@@ -388,6 +398,7 @@ std::vector<Case> name_cases() {
         c.err_has = "would be overwritten by the output file model.geom";
         cases.push_back(c);
     }
+#endif
     return cases;
 }
 
@@ -456,6 +467,7 @@ std::vector<Case> output_cases() {
     std::vector<Case> cases;
     const std::string deck = "*KEYWORD\n*TITLE\noutput test\n*NODE\n       1       0.0       0.0       0.0\n"
                              "*DEFINE_COORDINATE_NODES\n         1         2         3\n*END\n";
+#ifndef _WIN32
     // A full disk: the output is a link to /dev/full, where every write fails.
     for (const char* name : {"model.card", "model.geom", "model.sets", "accel_def.zeph", "debug.dekcon", "keywords.k"}) {
         Case c;
@@ -484,6 +496,7 @@ std::vector<Case> output_cases() {
         if (n == "model.geom" || n == "model.sets" || n == "accel_def.zeph") c.kept.push_back("model.card");
         cases.push_back(c);
     }
+#endif
     {
         Case c;
         c.what = "an output name that is a directory";
@@ -492,7 +505,8 @@ std::vector<Case> output_cases() {
         c.deck = deck;
         c.prepare = [](const TempDir& d) { std::filesystem::create_directory(d.file("model.sets")); };
         c.expect = Expect::fails;
-        c.err_has = "cannot create model.sets: Is a directory";
+        // Windows refuses to open a folder as a file with "Permission denied".
+        c.err_has = std::string("cannot create model.sets: ") + (platform::windows ? "Permission denied" : "Is a directory");
         cases.push_back(c);
     }
     return cases;
@@ -505,6 +519,9 @@ TEST(Robustness, OutputsThatCannotBeWritten) {
 // Standard output on a full disk: the run (or the usage text) cannot be
 // reported, so it does not end with success.
 TEST(Robustness, StandardOutputOnAFullDisk) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs /dev/full, which Windows lacks";
+#else
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
     struct Row {
         const char* what;
@@ -530,10 +547,12 @@ TEST(Robustness, StandardOutputOnAFullDisk) {
                   std::string::npos)
             << dir.read("stderr.txt");
     }
+#endif
 }
 
 // Permission bits do not stop root: each case is skipped when the file or
 // directory turns out to be usable anyway.
+#ifndef _WIN32
 std::vector<Case> permission_cases() {
     std::vector<Case> cases;
     const std::string deck = "*KEYWORD\n*TITLE\npermission test\n*END\n";
@@ -584,7 +603,12 @@ std::vector<Case> permission_cases() {
     return cases;
 }
 
+#endif
+
 TEST(Robustness, PermissionDenied) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs POSIX permission bits, which Windows does not use";
+#else
     std::string skipped;
     std::size_t n = 0;
     for (const Case& c : permission_cases()) {
@@ -592,6 +616,7 @@ TEST(Robustness, PermissionDenied) {
         if (!why.empty()) skipped += "\n" + why, ++n;
     }
     if (n == permission_cases().size()) GTEST_SKIP() << skipped;
+#endif
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "sections/layout.hpp"
 #include "sections/sections.hpp"
 #include "support/fixture.hpp"
+#include "support/system.hpp"
 
 namespace dekcon::test {
 namespace {
@@ -20,17 +21,9 @@ public:
             had_ = true;
             old_ = old;
         }
-        if (value)
-            setenv("SOURCE_DATE_EPOCH", value, 1);
-        else
-            unsetenv("SOURCE_DATE_EPOCH");
+        set_env("SOURCE_DATE_EPOCH", value);
     }
-    ~Epoch() {
-        if (had_)
-            setenv("SOURCE_DATE_EPOCH", old_.c_str(), 1);
-        else
-            unsetenv("SOURCE_DATE_EPOCH");
-    }
+    ~Epoch() { set_env("SOURCE_DATE_EPOCH", had_ ? old_.c_str() : nullptr); }
 
 private:
     bool had_ = false;

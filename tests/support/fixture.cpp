@@ -1,6 +1,8 @@
 #include "support/fixture.hpp"
 
 #include "driver/driver.hpp"
+#include "driver/platform.hpp"
+#include "support/system.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -118,11 +120,7 @@ void write_file(const std::string& path, const std::string& text) {
     f << text;
 }
 
-TempDir::TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "dekcon-test-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot create a temporary directory");
-    path_ = tmpl;
-}
+TempDir::TempDir() : path_(make_temp_dir("dekcon-test-")) {}
 
 TempDir::~TempDir() {
     std::error_code ec;
@@ -136,10 +134,26 @@ Result run_dekcon(const std::string& dir, const std::string& input, const std::s
     Result res;
     TempDir io;
     io.write("stdin", input);
-    std::string cmd = "cd '" + dir + "' && SOURCE_DATE_EPOCH=1797033600 '" + DEKCON_BINARY + "' " + args + " <'" +
-                      io.file("stdin") + "' >'" + io.file("stdout") + "' 2>'" + io.file("stderr") + "'";
-    int st = std::system(cmd.c_str());
-    res.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    std::string cmd;
+    if constexpr (platform::windows) {
+        // cmd.exe: names in double quotes, with "\" (its "cd" reads "/" as
+        // a switch), the arguments' shell quotes as double quotes, and the
+        // whole line quoted once more for cmd /c to take off.
+        auto win = [](std::string s) {
+            for (char& c : s)
+                if (c == '/') c = '\\';
+            return "\"" + s + "\"";
+        };
+        std::string a = args;
+        for (char& c : a)
+            if (c == '\'') c = '"';
+        cmd = "\"cd /d " + win(dir) + " && set SOURCE_DATE_EPOCH=1797033600&& " + win(DEKCON_BINARY) + " " + a +
+              " <" + win(io.file("stdin")) + " >" + win(io.file("stdout")) + " 2>" + win(io.file("stderr")) + "\"";
+    } else {
+        cmd = "cd '" + dir + "' && SOURCE_DATE_EPOCH=1797033600 '" + DEKCON_BINARY + "' " + args + " <'" +
+              io.file("stdin") + "' >'" + io.file("stdout") + "' 2>'" + io.file("stderr") + "'";
+    }
+    res.status = exit_status(std::system(cmd.c_str()));
     res.out = io.read("stdout");
     res.err = io.read("stderr");
     return res;

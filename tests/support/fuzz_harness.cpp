@@ -1,20 +1,19 @@
 #include "support/fuzz_harness.hpp"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <system_error>
+#include <vector>
 
 #include "driver/driver.hpp"
 #include "driver/run.hpp"
 #include "driver/settings.hpp"
 #include "support/split_deck.hpp"
 #include "support/deck_forms.hpp"
+#include "support/system.hpp"
 
 namespace dekcon::fuzz {
 
@@ -24,25 +23,19 @@ const char* const separator = "@@@@\n";
 const char* const twin_mark = "@@twin\n";
 
 void empty_dir(const std::string& dir) {
-    DIR* d = opendir(dir.c_str());
-    if (!d) return;
-    while (dirent* e = readdir(d)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        std::string path = dir + "/" + e->d_name;
-        // A file made read-only or a stray directory must not survive into
-        // the next run; the folders of included files go with their files.
-        if (unlink(path.c_str()) != 0) {
-            empty_dir(path);
-            rmdir(path.c_str());
-        }
-    }
-    closedir(d);
+    // A file made read-only or a stray directory must not survive into the
+    // next run; the folders of included files go with their files.
+    std::error_code ec;
+    std::vector<std::filesystem::path> entries;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        entries.push_back(it->path());
+    for (const std::filesystem::path& e : entries) std::filesystem::remove_all(e, ec);
 }
 
 void remove_scratch() {
     const std::string& dir = scratch_dir();
-    empty_dir(dir);
-    rmdir(dir.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 bool put_file(const std::string& name, std::string_view text) {
@@ -55,8 +48,8 @@ bool put_file(const std::string& name, std::string_view text) {
 }
 
 bool exists(const std::string& name) {
-    struct stat st {};
-    return stat(name.c_str(), &st) == 0;
+    std::error_code ec;
+    return std::filesystem::exists(name, ec);
 }
 
 std::string contents(const std::string& name) {
@@ -121,17 +114,20 @@ std::string padding(std::string_view line) {
 
 const std::string& scratch_dir() {
     static const std::string dir = [] {
-        std::string base = "/dev/shm";
-        if (access(base.c_str(), W_OK) != 0) {
-            const char* t = std::getenv("TMPDIR");
-            base = t && *t ? t : "/tmp";
+        // In memory where the system has a folder for that.
+        std::error_code ec;
+        if (std::filesystem::is_directory("/dev/shm", ec)) {
+            try {
+                return dekcon::test::make_temp_dir("dekcon-fuzz-", "/dev/shm");
+            } catch (const std::exception&) {
+            }
         }
-        std::string tmpl = base + "/dekcon-fuzz-XXXXXX";
-        if (!mkdtemp(tmpl.data())) {
+        try {
+            return dekcon::test::make_temp_dir("dekcon-fuzz-");
+        } catch (const std::exception&) {
             std::perror("dekcon fuzz: cannot make a scratch directory");
             std::abort();
         }
-        return tmpl;
     }();
     static const bool cleanup = [] { return std::atexit(remove_scratch) == 0; }();
     (void)cleanup;
@@ -145,15 +141,12 @@ using Files = std::map<std::string, std::string>;
 
 Files outputs(const std::string& dir, const std::string& deck_name) {
     Files files;
-    DIR* d = opendir(dir.c_str());
-    if (!d) return files;
-    while (dirent* e = readdir(d)) {
-        std::string name = e->d_name;
-        if (name == "." || name == ".." || name == "input.dekcon" || name == "keywords.k" || name == deck_name)
-            continue;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name == "input.dekcon" || name == "keywords.k" || name == deck_name) continue;
         files[name] = contents(dir + "/" + name);
     }
-    closedir(d);
     return files;
 }
 
@@ -164,10 +157,13 @@ Outcome run_once(const std::string& settings_text, bool no_settings, std::string
                  const Files* included = nullptr, int jobs = 1, std::size_t chunk_bytes = 0,
                  bool keyword_index = true) {
     Outcome out;
-    int back = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::error_code ec;
+    const std::filesystem::path back = std::filesystem::current_path(ec);
+    const bool can_return = !ec;
     empty_dir(dir);
-    if (chdir(dir.c_str()) != 0) {
-        std::perror("dekcon fuzz: cannot enter the scratch directory");
+    std::filesystem::current_path(dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "dekcon fuzz: cannot enter the scratch directory: %s\n", ec.message().c_str());
         std::abort();
     }
     if (!no_settings) put_file("input.dekcon", settings_text);
@@ -179,7 +175,7 @@ Outcome run_once(const std::string& settings_text, bool no_settings, std::string
         for (const auto& [name, text] : *included) {
             if (name == deck_name) continue;
             for (std::size_t s = name.find('/'); s != std::string::npos; s = name.find('/', s + 1))
-                mkdir(name.substr(0, s).c_str(), 0777);
+                std::filesystem::create_directory(name.substr(0, s), ec);
             put_file(name, text);
         }
     // A main input deck from an earlier run: the run asks before it
@@ -187,9 +183,7 @@ Outcome run_once(const std::string& settings_text, bool no_settings, std::string
     const std::string old_text = "! main input deck of an earlier run\n";
     if (old_card) put_file("model.card", old_text);
 
-    static char yes[] = "yes\n";
-    static char no[] = "no\n";
-    std::FILE* answer = old_card == 'n' ? fmemopen(no, 3, "r") : fmemopen(yes, 4, "r");
+    std::FILE* answer = dekcon::test::text_stream(old_card == 'n' ? "no\n" : "yes\n");
     {
         Run r;
         r.console.open_memory();
@@ -235,9 +229,9 @@ Outcome run_once(const std::string& settings_text, bool no_settings, std::string
         if (included)
             for (const auto& f : *included) files->erase(f.first.substr(0, f.first.find('/')));
     }
-    if (back >= 0) {
-        if (fchdir(back) != 0) std::perror("dekcon fuzz: cannot return to the working directory");
-        close(back);
+    if (can_return) {
+        std::filesystem::current_path(back, ec);
+        if (ec) std::fprintf(stderr, "dekcon fuzz: cannot return to the working directory: %s\n", ec.message().c_str());
     }
     return out;
 }

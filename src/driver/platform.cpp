@@ -1,0 +1,201 @@
+#include "driver/platform.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace dekcon::platform {
+
+#ifdef _WIN32
+
+// The ANSI functions, as std::fopen takes its names: a name means the same
+// file to every call.
+
+Kind kind_of(const std::string& path) {
+    const DWORD a = GetFileAttributesA(path.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) return Kind::none;
+    if (a & FILE_ATTRIBUTE_DIRECTORY) return Kind::directory;
+    if (a & FILE_ATTRIBUTE_DEVICE) return Kind::other;
+    return Kind::file;
+}
+
+long long file_size(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA d;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d)) return -1;
+    return static_cast<long long>((static_cast<std::uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow);
+}
+
+bool file_id(const std::string& path, FileId& id) {
+    // Opened for no access at all, which neither a reader nor a writer of the
+    // file minds; a folder needs the backup flag to be opened.
+    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool ok = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    if (!ok) return false;
+    id.volume = info.dwVolumeSerialNumber;
+    id.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
+}
+
+bool is_absolute(const std::string& name) {
+    if (!name.empty() && is_separator(name[0])) return true;
+    const unsigned char d = name.size() >= 2 ? static_cast<unsigned char>(name[0]) : 0;
+    return ((d >= 'A' && d <= 'Z') || (d >= 'a' && d <= 'z')) && name[1] == ':';
+}
+
+std::string native_name(const std::string& name) {
+    std::string n = name;
+    for (char& c : n)
+        if (c == '\\') c = '/';
+    return n;
+}
+
+namespace {
+HANDLE handle_of(std::FILE* f) {
+    const int fd = f ? _fileno(f) : -1;
+    return fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+} // namespace
+
+bool is_terminal(std::FILE* f) {
+    DWORD mode;
+    return f && _fileno(f) >= 0 && _isatty(_fileno(f)) && GetConsoleMode(handle_of(f), &mode);
+}
+
+int terminal_columns(std::FILE* f) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(handle_of(f), &info)) return 0;
+    return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+void binary_mode(std::FILE* f) {
+    if (f && _fileno(f) >= 0) _setmode(_fileno(f), _O_BINARY);
+}
+
+std::FILE* open_memory_stream(char** buf, std::size_t* size) {
+    *buf = nullptr;
+    *size = 0;
+    char folder[MAX_PATH + 1];
+    char name[MAX_PATH + 1];
+    const DWORD n = GetTempPathA(sizeof folder, folder);
+    if (n == 0 || n > sizeof folder || !GetTempFileNameA(folder, "dkc", 0, name)) return nullptr;
+    // "D": the file is deleted when it is closed.
+    std::FILE* f = std::fopen(name, "w+bD");
+    if (!f) return nullptr;
+    // The buffer is there from the start, as open_memstream's is.
+    *buf = static_cast<char*>(std::malloc(1));
+    if (!*buf) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return f;
+}
+
+void sync_memory_stream(std::FILE* f, char** buf, std::size_t* size) {
+    if (!f || std::fflush(f) != 0) return;
+    const long long at = _ftelli64(f);
+    if (at < 0 || _fseeki64(f, 0, SEEK_END) != 0) return;
+    const long long end = _ftelli64(f);
+    if (end < 0) return;
+    char* b = static_cast<char*>(std::realloc(*buf, static_cast<std::size_t>(end) + 1));
+    if (b) {
+        *buf = b;
+        _fseeki64(f, 0, SEEK_SET);
+        *size = std::fread(b, 1, static_cast<std::size_t>(end), f);
+    }
+    _fseeki64(f, at, SEEK_SET);
+}
+
+void prepare_terminal(std::FILE* f) {
+    // The progress line redraws itself with "\r" and the "erase line"
+    // sequence, which a console takes only with this mode set.
+    HANDLE h = handle_of(f);
+    DWORD mode;
+    if (GetConsoleMode(h, &mode)) SetConsoleMode(h, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+}
+
+#else
+
+Kind kind_of(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return Kind::none;
+    if (S_ISREG(st.st_mode)) return Kind::file;
+    if (S_ISDIR(st.st_mode)) return Kind::directory;
+    return Kind::other;
+}
+
+long long file_size(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return -1;
+    return static_cast<long long>(st.st_size);
+}
+
+bool file_id(const std::string& path, FileId& id) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return false;
+    id.volume = static_cast<std::uint64_t>(st.st_dev);
+    id.index = static_cast<std::uint64_t>(st.st_ino);
+    return true;
+}
+
+bool is_absolute(const std::string& name) { return !name.empty() && name[0] == '/'; }
+
+std::string native_name(const std::string& name) { return name; }
+
+bool is_terminal(std::FILE* f) { return f && fileno(f) >= 0 && isatty(fileno(f)); }
+
+int terminal_columns(std::FILE* f) {
+    struct winsize ws {};
+    if (!f || ioctl(fileno(f), TIOCGWINSZ, &ws) != 0) return 0;
+    return ws.ws_col;
+}
+
+void binary_mode(std::FILE*) {}
+
+void prepare_terminal(std::FILE*) {}
+
+std::FILE* open_memory_stream(char** buf, std::size_t* size) { return open_memstream(buf, size); }
+
+void sync_memory_stream(std::FILE* f, char**, std::size_t*) {
+    if (f) std::fflush(f);
+}
+
+#endif
+
+bool list_folder(const std::string& folder, std::vector<std::string>& names) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder.empty() ? std::string(".") : folder, ec);
+    if (ec) return false;
+    names.clear();
+    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (ec) return false;
+        try {
+            names.push_back(it->path().filename().string());
+        } catch (const std::exception&) {
+            // A name the narrow character set cannot spell cannot be opened
+            // by its narrow name either.
+        }
+    }
+    return !ec;
+}
+
+std::size_t last_separator(const std::string& name) {
+    for (std::size_t k = name.size(); k > 0; --k)
+        if (is_separator(name[k - 1])) return k - 1;
+    return std::string::npos;
+}
+
+} // namespace dekcon::platform
