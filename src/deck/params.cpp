@@ -333,7 +333,7 @@ void deck_warning(Run& r, const Place& at, const std::string& what) { warn(r, at
 void deck_warning(Run& r, const std::string& what) { deck_warning(r, place_here(r), what); }
 
 void parameter_entry(Run& r) {
-    log_recognized(r);
+    log_handled(r);
     for (const ParamDef& d : r.params.defs) {
         if (d.place != r.place) continue;
         if (d.state == ParamDef::State::failed) continue;

@@ -4,6 +4,7 @@
 #include "deck/model.hpp"
 #include "deck/params.hpp"
 #include "deck/pass.hpp"
+#include "definitions/transform.hpp"
 #include "driver/run.hpp"
 #include "driver/text.hpp"
 
@@ -46,8 +47,77 @@ void log_opening(Run& r, const std::string& source) {
     put(r, t);
 }
 
+namespace {
+
+// The option words of an element keyword that add a card to each element.
+int element_cards(std::string_view line) {
+    int cards = 1;
+    bool thickness = false;
+    static constexpr std::string_view one_more[] = {"_OFFSET", "_ORIENTATION", "_SCALAR", "_SECTION",
+                                                    "_PID",    "_WARPAGE",     "_ELBOW",  "_DOF"};
+    for (std::string_view w : one_more)
+        if (line.find(w) != std::string_view::npos) ++cards;
+    for (std::string_view w : {std::string_view("_THICKNESS"), std::string_view("_BETA"), std::string_view("_MCID")})
+        if (line.find(w) != std::string_view::npos) thickness = true;
+    if (line.find("_ORTHO") != std::string_view::npos) cards += 2;
+    return cards + (thickness ? 1 : 0);
+}
+
+// Whether a card holds integers only (an element card among the ply cards
+// of a composite shell, which hold thicknesses and angles).
+bool integers_only(const std::string& line) {
+    bool digit = false;
+    for (char c : line) {
+        if (c >= '0' && c <= '9') digit = true;
+        else if (c != ' ' && c != '\t' && c != '-' && c != '+' && c != ',' && c != '\r') return false;
+    }
+    return digit;
+}
+
+// The entities of a block whose data is not written, read from its data
+// lines (the stream stands after its keyword line and is left there): an
+// element or node per card (elements over the cards each takes; composite
+// shells by their element cards), one set, part, material or curve per
+// block.
+long block_entities(Run& r, DataKind kind) {
+    const bool lines = kind == DataKind::nodes || kind == DataKind::shells || kind == DataKind::solids ||
+                       kind == DataKind::sph || kind == DataKind::other_elements;
+    if (!lines) return 1;
+    if (r.at_keyword) return 0;
+    Stream& in = r.infile;
+    const long long at = in.tell();
+    const bool composite = r.cbuffer.find("COMPOSITE") != std::string::npos;
+    long cards = 0;
+    std::string line;
+    for (;;) {
+        std::string_view head = in.peek(1);
+        if (head.empty() || head[0] == '*') break;
+        if (head[0] == '$') {
+            in.skip_line();
+            continue;
+        }
+        line.clear();
+        in.take_line(line, 256);
+        if (!composite || integers_only(line)) ++cards;
+    }
+    in.seek(at);
+    if (composite || kind == DataKind::nodes) return cards;
+    return cards / element_cards(r.cbuffer);
+}
+
+} // namespace
+
 void log_recognized(Run& r) {
     ++r.tally.converted;
+    DataKind kind;
+    // Sets, parts, materials and curves written are counted by their
+    // entries; nodes and elements by the geometry pass.
+    if (data_kind(r.cbuffer, kind) && kind >= DataKind::node_sets) ++r.tally.written[static_cast<std::size_t>(kind)];
+    keyword_entry(r, " . . . recognized keyword\n");
+}
+
+void log_handled(Run& r) {
+    ++r.tally.handled;
     keyword_entry(r, " . . . recognized keyword\n");
 }
 
@@ -57,8 +127,27 @@ void log_recognized_accel(Run& r) {
 }
 
 void log_skipped(Run& r) {
-    r.tally.skip(r.cbuffer);
     keyword_entry(r, " . . . skipped\n");
+    if (bookkeeping_keyword(r.cbuffer)) {
+        ++r.tally.handled;
+        return;
+    }
+    Tally& t = r.tally;
+    t.skip(r.cbuffer);
+    const std::string name = r.cbuffer.substr(0, r.cbuffer.find_first_of(" \t,"));
+    if (!t.first_skipped.count(name)) {
+        const Place at = keyword_place(r);
+        t.first_skipped.emplace(name, FirstPlace{at.file, at.line});
+    }
+    DataKind kind;
+    if (data_kind(r.cbuffer, kind)) {
+        NotWritten& w = t.not_written[name];
+        w.kind = kind;
+        ++w.blocks;
+        w.entities += block_entities(r, kind);
+    } else {
+        ++t.not_needed[keyword_group(r.cbuffer)];
+    }
 }
 
 void log_noloss(Run& r) { r.outfile.put("no unused variables\n"); }
@@ -166,6 +255,7 @@ constexpr Rule final_rules[] = {
     {"*DEFINE_BOX", Act::accept, nullptr, 10},
     {"*DEFINE_COORDINATE", Act::accept},
     {"*DEFINE_CURVE", Act::accept, nullptr, 12},
+    {"*DEFINE_TRANSFORMATION", Act::convert, transformation_entry},
     {"*ELEMENT_SHELL_BETA", Act::accept},
     {"*ELEMENT_SHELL_DOF", Act::accept},
     {"*ELEMENT_SHELL_MCID", Act::accept},

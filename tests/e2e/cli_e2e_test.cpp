@@ -329,7 +329,10 @@ TEST(CommandLineRun, NoReportAndNoProgressWhenStandardErrorIsAFile) {
     EXPECT_EQ(res.err, "");
 }
 
-// The counts of the debug file, read from its lines.
+// The counts of the debug file, read from its lines. Entries of keywords
+// that carry no model data and were handled by being read (*KEYWORD,
+// *COMMENT, *END, read include and parameter keywords, applied
+// transformations) are left out.
 struct DebugCounts {
     int converted = 0, skipped = 0, changed = 0, truncated = 0;
     std::map<std::string, int> names;
@@ -339,19 +342,79 @@ DebugCounts count_debug(const std::string& text) {
     auto ends = [](const std::string& s, const std::string& tail) {
         return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
     };
+    auto begins = [](const std::string& s, const char* head) { return s.rfind(head, 0) == 0; };
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
+        const std::string name = line.substr(0, line.find_first_of(" \t,"));
         if (ends(line, " . . . recognized keyword") ||
-            ends(line, " . . . recognized keyword using accelerometer functionality"))
-            ++c.converted;
-        if (ends(line, " . . . skipped")) {
+            ends(line, " . . . recognized keyword using accelerometer functionality")) {
+            if (!begins(name, "*INCLUDE") && !begins(name, "*PARAMETER") && name != "*DEFINE_TRANSFORMATION")
+                ++c.converted;
+        }
+        if (ends(line, " . . . skipped") && name != "*KEYWORD" && name != "*COMMENT" && name != "*END") {
             ++c.skipped;
-            ++c.names[line.substr(0, line.find_first_of(" \t,"))];
+            ++c.names[name];
         }
         if (line.find(" . . . Chang") != std::string::npos) ++c.changed;
         if (ends(line, " . . . Not all values printed")) ++c.truncated;
     }
     return c;
+}
+
+// The run report's lines, taken apart: the counts of "model data
+// read/written" by kind name, "not written" by keyword, "not needed" by
+// group.
+struct ReportLines {
+    int converted = -1, skipped = -1, changed = -1;
+    std::map<std::string, std::pair<long, long>> model;
+    std::map<std::string, std::pair<long, long>> not_written; // blocks, entities
+    std::map<std::string, long> not_needed;
+};
+ReportLines read_report(const std::string& err) {
+    ReportLines r;
+    std::sscanf(err.c_str(), "dekcon: %d keyword%*[s] converted, %d skipped, %d value", &r.converted, &r.skipped,
+                &r.changed);
+    // Continuation lines join the line they continue.
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("    ", 0) == 0 && !lines.empty()) lines.back() += " " + line.substr(line.find_first_not_of(' '));
+        else lines.push_back(line);
+    }
+    auto items = [](const std::string& list) {
+        std::vector<std::string> out;
+        std::size_t p = 0;
+        while (p < list.size()) {
+            std::size_t comma = list.find(", ", p);
+            out.push_back(list.substr(p, comma == std::string::npos ? std::string::npos : comma - p));
+            p = comma == std::string::npos ? list.size() : comma + 2;
+        }
+        return out;
+    };
+    for (const std::string& line : lines) {
+        const std::string model = "  model data read/written: ", lost = "  not written: ", needed = "  not needed: ";
+        if (line.rfind(model, 0) == 0) {
+            for (const std::string& item : items(line.substr(model.size()))) {
+                std::size_t blank = item.rfind(' ');
+                long a = 0, b = 0;
+                std::sscanf(item.c_str() + blank + 1, "%ld/%ld", &a, &b);
+                r.model[item.substr(0, blank)] = {a, b};
+            }
+        } else if (line.rfind(lost, 0) == 0) {
+            // "*NAME: B block(s), KIND N"
+            std::string rest = line.substr(lost.size());
+            const std::size_t colon = rest.find(": ");
+            const long blocks = std::atol(rest.c_str() + colon + 2);
+            const long entities = std::atol(rest.c_str() + rest.rfind(' ') + 1);
+            r.not_written[rest.substr(0, colon)] = {blocks, entities};
+        } else if (line.rfind(needed, 0) == 0) {
+            for (const std::string& item : items(line.substr(needed.size()))) {
+                std::size_t open = item.rfind(" (");
+                r.not_needed[item.substr(0, open)] = std::atol(item.c_str() + open + 2);
+            }
+        }
+    }
+    return r;
 }
 
 TEST(CommandLineRun, ReportOnATerminalAgreesWithTheDebugFile) {
@@ -362,33 +425,23 @@ TEST(CommandLineRun, ReportOnATerminalAgreesWithTheDebugFile) {
     ASSERT_EQ(res.status, 0) << res.err;
     DebugCounts want = count_debug(dir.read("debug.dekcon"));
     ASSERT_GT(want.skipped, 0);
-    ASSERT_GT(want.names.size(), 5u); // so that "and N more" shows
 
     // The report: nothing but its lines, after the summary.
     EXPECT_NE(res.out.find("FINISHED"), std::string::npos);
-    int converted = -1, skipped = -1, changed = -1;
-    ASSERT_EQ(std::sscanf(res.err.c_str(), "dekcon: %d keywords converted, %d skipped, %d value", &converted,
-                          &skipped, &changed),
-              3)
-        << res.err;
-    EXPECT_EQ(converted, want.converted);
-    EXPECT_EQ(skipped, want.skipped);
-    EXPECT_EQ(changed, want.changed);
-
-    // The five most frequent names, their counts, then how many more.
-    std::vector<std::pair<std::string, int>> ranked(want.names.begin(), want.names.end());
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-    // Each "*NAME (count)" of the report, in its order.
-    std::vector<std::pair<std::string, int>> shown;
-    for (std::size_t at = res.err.find('*'); at != std::string::npos; at = res.err.find('*', at + 1)) {
-        std::size_t blank = res.err.find(' ', at);
-        int n = 0;
-        if (blank != std::string::npos && std::sscanf(res.err.c_str() + blank, " (%d)", &n) == 1)
-            shown.emplace_back(res.err.substr(at, blank - at), n);
+    ReportLines got = read_report(res.err);
+    EXPECT_EQ(got.converted, want.converted) << res.err;
+    EXPECT_EQ(got.skipped, want.skipped) << res.err;
+    EXPECT_EQ(got.changed, want.changed) << res.err;
+    // Every skipped entry is either a block of model data not written or a
+    // keyword not needed, never both.
+    long blocks = 0, needed = 0;
+    for (const auto& [name, n] : got.not_written) {
+        blocks += n.first;
+        EXPECT_EQ(n.first, want.names[name]) << name;
     }
-    ranked.resize(5);
-    EXPECT_EQ(shown, ranked);
-    EXPECT_NE(res.err.find(" and " + std::to_string(want.names.size() - 5) + " more\n"), std::string::npos);
+    for (const auto& [group, n] : got.not_needed) needed += n;
+    EXPECT_EQ(blocks + needed, want.skipped) << res.err;
+    EXPECT_EQ(res.err.find("*KEYWORD"), std::string::npos) << res.err;
     if (want.truncated > 0) {
         EXPECT_NE(res.err.find("  " + std::to_string(want.truncated) + " values not all printed\n"), std::string::npos);
     }

@@ -66,6 +66,31 @@ const std::string transformations = "*DEFINE_TRANSFORMATION\n"
                                     "ROTATE           0.0       0.0       1.0       0.0       0.0       0.0      90.0\n"
                                     "TRANSL         100.0       0.0       0.0\n";
 
+// A debug file with the entries of applied transformations (recognized,
+// with their rows and map) as the entries of transformations nothing names
+// (skipped): a deck assembled by hand names none.
+std::string applied_as_skipped(const std::string& debug) {
+    std::string out;
+    std::size_t p = 0;
+    bool applied = false;
+    while (p < debug.size()) {
+        std::size_t e = debug.find('\n', p);
+        e = e == std::string::npos ? debug.size() : e + 1;
+        const std::string line = debug.substr(p, e - p);
+        p = e;
+        if (line == "*DEFINE_TRANSFORMATION . . . recognized keyword\n") {
+            out += "*DEFINE_TRANSFORMATION . . . skipped\n";
+            applied = true;
+            continue;
+        }
+        if (applied && (line.rfind("transformation ", 0) == 0 || line.rfind("row ", 0) == 0 || line.rfind("  x", 0) == 0))
+            continue;
+        applied = false;
+        out += line;
+    }
+    return out;
+}
+
 std::string strip_end(std::string s) {
     const std::string end = "*END\n";
     s.erase(s.size() - end.size());
@@ -120,7 +145,19 @@ TEST(IncludeTransform, PartIncludedTwiceEqualsTheHandAssembledDeck) {
     expect_same_model(by_hand, assembled);
     // The debug entry of each include names its offsets and transformation.
     const std::string debug = assembled.read("debug.dekcon");
-    EXPECT_TEXT(without_include_entries(by_hand.read("debug.dekcon")), without_include_entries(debug));
+    EXPECT_TEXT(without_include_entries(by_hand.read("debug.dekcon")), applied_as_skipped(without_include_entries(debug)));
+    // An applied transformation: its rows as read and the map they make, a
+    // quarter turn about z and then (100, 0, 0): (x, y, z) -> (100 - y, x, z).
+    EXPECT_NE(debug.find("\n*DEFINE_TRANSFORMATION . . . recognized keyword\ntransformation 2 applied to: part.k\n"
+                         "row ROTATE      0.0000000e+00  0.0000000e+00  1.0000000e+00  0.0000000e+00  0.0000000e+00 "
+                         " 0.0000000e+00  9.0000000e+01\n"
+                         "row TRANSL      1.0000000e+02  0.0000000e+00  0.0000000e+00  0.0000000e+00  0.0000000e+00 "
+                         " 0.0000000e+00  0.0000000e+00\n"
+                         "  x1' =  0.0000000e+00 x + -1.0000000e+00 y +  0.0000000e+00 z +  1.0000000e+02\n"
+                         "  x2' =  1.0000000e+00 x +  0.0000000e+00 y +  0.0000000e+00 z +  0.0000000e+00\n"
+                         "  x3' =  0.0000000e+00 x +  0.0000000e+00 y +  1.0000000e+00 z +  0.0000000e+00\n\n"),
+              std::string::npos)
+        << debug;
     EXPECT_NE(debug.find("id offsets: node 1000 element 1000 part 10 material 10 set 10 curve 10 define 10 other 10\n"
                          "transformation: 1\n"),
               std::string::npos);
@@ -186,7 +223,7 @@ TEST(IncludeTransform, NestedIncludesAddOffsetsAndComposeTransformations) {
 
     expect_same_model(by_hand, split);
     const std::string debug = split.read("debug.dekcon");
-    EXPECT_TEXT(without_include_entries(by_hand.read("debug.dekcon")), without_include_entries(debug));
+    EXPECT_TEXT(without_include_entries(by_hand.read("debug.dekcon")), applied_as_skipped(without_include_entries(debug)));
     // Each include's entry: the file, then the offsets and transformations
     // it is read with (ids of the definitions, innermost first).
     EXPECT_NE(debug.find("\n*INCLUDE_TRANSFORM . . . recognized keyword\nincluded file: outer.k\n"
