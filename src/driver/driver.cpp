@@ -229,7 +229,10 @@ std::string output_over_source(const Run& r) {
 
 bool write_report_file(Run& r, int status) {
     if (r.opts.report.empty()) return true;
-    const std::string text = json_report(r.tally, r.warnings, status);
+    // The title as the deck gives it, without the blanks it is padded with.
+    std::string title = r.title;
+    while (!title.empty() && (title.back() == ' ' || title.back() == '\r')) title.pop_back();
+    const std::string text = json_report(r.tally, r.warnings, status, title);
     std::FILE* f = std::fopen(r.opts.report.c_str(), "wb");
     bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
     const int e = errno;

@@ -249,9 +249,10 @@ std::string json_string(std::string_view s) {
     return o + "\"";
 }
 
-std::string json_report(const Tally& t, const std::vector<Warning>& warnings, int status) {
+std::string json_report(const Tally& t, const std::vector<Warning>& warnings, int status, const std::string& title) {
     std::string j = "{\n";
     j += "  \"status\": " + std::to_string(status) + ",\n";
+    j += "  \"title\": " + json_string(title) + ",\n";
     j += "  \"counts\": {\"converted\": " + std::to_string(t.converted) + ", \"skipped\": " +
          std::to_string(t.skipped) + ", \"changed\": " + std::to_string(t.changed) + ", \"truncated\": " +
          std::to_string(t.truncated) + "},\n";

@@ -101,7 +101,8 @@ std::string run_report(const Tally& t, bool incomplete);
 // The same account as one JSON object, with the warnings given and the exit
 // status. Every text is valid JSON whatever bytes it holds: bytes that are
 // not UTF-8 are written as the characters of the same number (Latin-1).
-std::string json_report(const Tally& t, const std::vector<Warning>& warnings, int status);
+std::string json_report(const Tally& t, const std::vector<Warning>& warnings, int status,
+                        const std::string& title = "");
 
 // A text as a JSON string, quotes included.
 std::string json_string(std::string_view s);

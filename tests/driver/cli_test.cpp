@@ -114,6 +114,10 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
         {{"--jobs="}, "--jobs needs a number of threads from 1 up, not \"\""},
         {{"--jobs", " 2"}, "--jobs needs a number of threads from 1 up, not \" 2\""},
         {{"--jobs", "99999999999999999999"}, "--jobs needs a number of threads from 1 up, not \"99999999999999999999\""},
+        {{"--report"}, "option --report needs a value"},
+        {{"--report="}, "option --report needs a file name"},
+        {{"--report", "-"},
+         "--report cannot write to standard output, which carries the conversion's own text; name a file"},
         {{"-I"}, "option -I needs a value"},
         {{"--include-path="}, "option --include-path needs a folder"},
         {{"-y", "-n"}, "--yes and --no exclude each other"},
@@ -130,6 +134,12 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
         EXPECT_EQ(got.action, CommandLine::Action::usage_error);
         EXPECT_EQ(got.error, c.error);
     }
+}
+
+TEST(CommandLine, ReportNamesTheFileOfTheJsonReport) {
+    EXPECT_EQ(parse({"--report", "run.json", "model.k"}).opts.report, "run.json");
+    EXPECT_EQ(parse({"--report=out/-"}).opts.report, "out/-");
+    EXPECT_EQ(parse({"model.k"}).opts.report, "");
 }
 
 TEST(CommandLine, HelpAndVersionEndTheParse) {

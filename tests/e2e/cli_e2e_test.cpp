@@ -13,6 +13,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include "driver/report.hpp"
 #include "support/fixture.hpp"
 
 namespace dekcon::test {
@@ -372,8 +376,12 @@ struct ReportLines {
 };
 ReportLines read_report(const std::string& err) {
     ReportLines r;
-    std::sscanf(err.c_str(), "dekcon: %d keyword%*[s] converted, %d skipped, %d value", &r.converted, &r.skipped,
-                &r.changed);
+    // Its first line, after the warnings.
+    std::size_t first = err.find(" converted, ");
+    first = first == std::string::npos ? 0 : err.rfind("dekcon: ", first);
+    std::sscanf(err.c_str() + first, "dekcon: %d keyword", &r.converted);
+    const std::size_t rest = err.find(" converted, ", first);
+    if (rest != std::string::npos) std::sscanf(err.c_str() + rest, " converted, %d skipped, %d value", &r.skipped, &r.changed);
     // Continuation lines join the line they continue.
     std::vector<std::string> lines;
     std::istringstream in(err);
@@ -448,6 +456,292 @@ TEST(CommandLineRun, ReportOnATerminalAgreesWithTheDebugFile) {
     EXPECT_EQ(res.err.substr(res.err.size() - 19), "  see debug.dekcon\n");
     // A deck of this size gets no progress line.
     EXPECT_EQ(res.err.find('\r'), std::string::npos);
+}
+
+// A JSON value, read by a strict reader: valid JSON (strings of well-formed
+// UTF-8, no raw control characters) or nothing.
+struct Json {
+    enum Type { null, boolean, number, string, array, object } type = null;
+    double num = 0;
+    std::string str;
+    std::vector<Json> items;
+    std::vector<std::pair<std::string, Json>> members;
+
+    const Json& operator[](const std::string& key) const {
+        static const Json none;
+        for (const auto& [k, v] : members)
+            if (k == key) return v;
+        return none;
+    }
+    long n() const { return static_cast<long>(num); }
+};
+
+class JsonReader {
+public:
+    explicit JsonReader(const std::string& text) : s_(text) {}
+    bool read(Json& v) {
+        if (!value(v)) return false;
+        space();
+        return p_ == s_.size();
+    }
+
+private:
+    void space() {
+        while (p_ < s_.size() && (s_[p_] == ' ' || s_[p_] == '\n' || s_[p_] == '\t' || s_[p_] == '\r')) ++p_;
+    }
+    bool literal(const char* word) {
+        const std::size_t n = std::strlen(word);
+        if (s_.compare(p_, n, word) != 0) return false;
+        p_ += n;
+        return true;
+    }
+    static void utf8(unsigned cp, std::string& out) {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xc0 | cp >> 6);
+            out += static_cast<char>(0x80 | (cp & 0x3f));
+        } else {
+            out += static_cast<char>(0xe0 | cp >> 12);
+            out += static_cast<char>(0x80 | (cp >> 6 & 0x3f));
+            out += static_cast<char>(0x80 | (cp & 0x3f));
+        }
+    }
+    bool text(std::string& out) {
+        if (s_[p_] != '"') return false;
+        ++p_;
+        while (p_ < s_.size()) {
+            const unsigned char c = static_cast<unsigned char>(s_[p_]);
+            if (c == '"') {
+                ++p_;
+                return true;
+            }
+            if (c < 0x20) return false;
+            if (c == '\\') {
+                if (++p_ >= s_.size()) return false;
+                const char e = s_[p_++];
+                switch (e) {
+                case '"': case '\\': case '/': out += e; break;
+                case 'n': out += '\n'; break;
+                case 't': out += '\t'; break;
+                case 'r': out += '\r'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'u': {
+                    if (p_ + 4 > s_.size()) return false;
+                    unsigned cp = 0;
+                    if (std::sscanf(s_.substr(p_, 4).c_str(), "%4x", &cp) != 1) return false;
+                    p_ += 4;
+                    utf8(cp, out);
+                    break;
+                }
+                default: return false;
+                }
+                continue;
+            }
+            // Raw bytes past ASCII: one well-formed UTF-8 sequence.
+            std::size_t n = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xc2 && c <= 0xdf ? 2 : 1;
+            if (c >= 0x80 && n == 1) return false;
+            for (std::size_t k = 1; k < n; ++k)
+                if (p_ + k >= s_.size() || (static_cast<unsigned char>(s_[p_ + k]) & 0xc0) != 0x80) return false;
+            out.append(s_, p_, n);
+            p_ += n;
+        }
+        return false;
+    }
+    bool value(Json& v) {
+        space();
+        if (p_ >= s_.size()) return false;
+        const char c = s_[p_];
+        if (c == '{') {
+            v.type = Json::object;
+            ++p_;
+            space();
+            if (p_ < s_.size() && s_[p_] == '}') return ++p_, true;
+            for (;;) {
+                space();
+                std::string key;
+                if (p_ >= s_.size() || !text(key)) return false;
+                space();
+                if (p_ >= s_.size() || s_[p_++] != ':') return false;
+                Json m;
+                if (!value(m)) return false;
+                v.members.emplace_back(std::move(key), std::move(m));
+                space();
+                if (p_ < s_.size() && s_[p_] == ',') { ++p_; continue; }
+                return p_ < s_.size() && s_[p_++] == '}';
+            }
+        }
+        if (c == '[') {
+            v.type = Json::array;
+            ++p_;
+            space();
+            if (p_ < s_.size() && s_[p_] == ']') return ++p_, true;
+            for (;;) {
+                Json item;
+                if (!value(item)) return false;
+                v.items.push_back(std::move(item));
+                space();
+                if (p_ < s_.size() && s_[p_] == ',') { ++p_; continue; }
+                return p_ < s_.size() && s_[p_++] == ']';
+            }
+        }
+        if (c == '"') {
+            v.type = Json::string;
+            return text(v.str);
+        }
+        if (literal("true")) return v.type = Json::boolean, v.num = 1, true;
+        if (literal("false")) return v.type = Json::boolean, true;
+        if (literal("null")) return true;
+        const char* start = s_.c_str() + p_;
+        char* end = nullptr;
+        v.num = std::strtod(start, &end);
+        if (end == start) return false;
+        v.type = Json::number;
+        p_ += static_cast<std::size_t>(end - start);
+        return true;
+    }
+    const std::string& s_;
+    std::size_t p_ = 0;
+};
+
+Json read_json(const std::string& text) {
+    Json j;
+    EXPECT_TRUE(JsonReader(text).read(j)) << text;
+    return j;
+}
+
+// The lines of the blocks of a deck that begin with one of `names` (upper
+// case, any case in the deck), comment lines aside, block by block.
+std::vector<std::vector<std::string>> block_lines(const std::string& deck, const std::vector<std::string>& names) {
+    std::vector<std::vector<std::string>> blocks;
+    bool in = false;
+    std::istringstream s(deck);
+    for (std::string line; std::getline(s, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '*') {
+            std::string up = line.substr(0, line.find(' '));
+            for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            in = std::find(names.begin(), names.end(), up) != names.end();
+            if (in) blocks.emplace_back();
+            continue;
+        }
+        if (in && !line.empty() && line[0] != '$') blocks.back().push_back(line);
+    }
+    return blocks;
+}
+
+// The wing of this deck is 2,304 composite shell blocks: the report says
+// so, counted as the test counts them in the deck, beside the nodes and SPH
+// particles, and the JSON report holds the same account.
+TEST(CommandLineRun, ReportAccountsForTheModelOfARealDeck) {
+    std::string real = decks_dir();
+    if (real.empty()) GTEST_SKIP() << "no shared decks";
+    const std::string path = real + "/composite_wing_sph_bird_strike.k";
+    const std::string deck = read_file(path);
+    long nodes = 0, sph = 0, composite_elements = 0;
+    for (const auto& b : block_lines(deck, {"*NODE"})) nodes += static_cast<long>(b.size());
+    for (const auto& b : block_lines(deck, {"*ELEMENT_SPH"})) sph += static_cast<long>(b.size());
+    const auto composite = block_lines(deck, {"*ELEMENT_SHELL_OFFSET_COMPOSITE"});
+    // Each block: one element card (ids only), its offset and its ply cards
+    // (thicknesses and angles, with a point).
+    for (const auto& b : composite) {
+        ASSERT_FALSE(b.empty());
+        EXPECT_EQ(b[0].find('.'), std::string::npos) << b[0];
+        for (std::size_t k = 1; k < b.size(); ++k) EXPECT_NE(b[k].find('.'), std::string::npos) << b[k];
+        ++composite_elements;
+    }
+    ASSERT_EQ(composite.size(), 2304u);
+
+    TempDir dir;
+    Result res = run_on_terminal(dir.path(), "--report report.json '" + path + "'");
+    ASSERT_EQ(res.status, 0) << res.err;
+    ReportLines text = read_report(res.err);
+    EXPECT_EQ(text.model["nodes"], std::make_pair(nodes, nodes)) << res.err;
+    EXPECT_EQ(text.model["SPH elements"], std::make_pair(sph, sph)) << res.err;
+    EXPECT_EQ(text.model["shell elements"], std::make_pair(composite_elements, 0L)) << res.err;
+    EXPECT_EQ(text.not_written["*ELEMENT_SHELL_OFFSET_COMPOSITE"], std::make_pair(2304L, composite_elements))
+        << res.err;
+    // Output requests and solver controls are not needed, and not among
+    // the data not written.
+    EXPECT_GT(text.not_needed["output requests"], 0) << res.err;
+    EXPECT_GT(text.not_needed["solver controls"], 0) << res.err;
+    for (const auto& [name, n] : text.not_written)
+        EXPECT_TRUE(name.rfind("*DATABASE", 0) != 0 && name.rfind("*CONTROL", 0) != 0) << name;
+
+    // The JSON report: every count the text gives.
+    const Json j = read_json(dir.read("report.json"));
+    EXPECT_EQ(j["status"].n(), 0);
+    EXPECT_EQ(j["counts"]["converted"].n(), text.converted);
+    EXPECT_EQ(j["counts"]["skipped"].n(), text.skipped);
+    EXPECT_EQ(j["counts"]["changed"].n(), text.changed);
+    std::size_t kinds_shown = 0;
+    for (std::size_t k = 0; k < data_kinds; ++k) {
+        const DataKind kind = static_cast<DataKind>(k);
+        const Json& m = j["model"][kind_key(kind)];
+        ASSERT_EQ(m.type, Json::object) << kind_key(kind);
+        auto shown = text.model.find(kind_name(kind));
+        if (shown == text.model.end()) {
+            EXPECT_EQ(m["read"].n(), 0) << kind_key(kind);
+            continue;
+        }
+        ++kinds_shown;
+        EXPECT_EQ(m["read"].n(), shown->second.first) << kind_key(kind);
+        EXPECT_EQ(m["written"].n(), shown->second.second) << kind_key(kind);
+    }
+    EXPECT_EQ(kinds_shown, text.model.size());
+    ASSERT_EQ(j["not_written"].items.size(), text.not_written.size());
+    for (const Json& w : j["not_written"].items) {
+        EXPECT_EQ(std::make_pair(w["blocks"].n(), w["entities"].n()), text.not_written[w["keyword"].str])
+            << w["keyword"].str;
+    }
+    ASSERT_EQ(j["not_needed"].members.size(), text.not_needed.size());
+    for (const auto& [group, n] : j["not_needed"].members) EXPECT_EQ(n.n(), text.not_needed[group]) << group;
+    // The skipped keywords: their counts add up, each with the line of its
+    // first block in the deck.
+    long skipped = 0;
+    for (const Json& k : j["skipped"].items) {
+        skipped += k["count"].n();
+        EXPECT_EQ(k["file"].str, path);
+        std::istringstream lines(deck);
+        std::string line;
+        for (long n = 0; n < k["line"].n(); ++n) std::getline(lines, line);
+        EXPECT_EQ(line.rfind(k["keyword"].str, 0), 0u) << k["keyword"].str << " at line " << k["line"].n();
+    }
+    EXPECT_EQ(skipped, text.skipped);
+    // The one warning, as on standard error.
+    ASSERT_EQ(j["warnings"].items.size(), 1u);
+    const Json& w = j["warnings"].items[0];
+    EXPECT_NE(res.err.find("dekcon: " + w["file"].str + ":" + std::to_string(w["line"].n()) + ": warning: " +
+                           w["text"].str + "\n"),
+              std::string::npos)
+        << res.err;
+}
+
+// Titles, file names and keyword names may hold any byte: the file is
+// valid JSON all the same, each byte that is not UTF-8 written as the
+// character of its own number, UTF-8 as it stands; warnings with their
+// places, and the status of a run that lost part of the model.
+TEST(CommandLineRun, JsonReportIsValidWhateverBytesTheDeckHolds) {
+    TempDir dir;
+    dir.write("model.k", "*KEYWORD\n*TITLE\nPlaque d'acier \xe9paisse \xc3\xa9 \"1\" \\ \x01\n*INCLUDE\nmod\xe8le.k\n"
+                         "*CONTROL_TERMINATION\n     &tend\n*DATABASE_\xff\xfe\n*END\n");
+    Result res = run_dekcon(dir.path(), "", "-y --report out.json model.k");
+    ASSERT_EQ(res.status, 3) << res.err;
+    const Json j = read_json(dir.read("out.json"));
+    EXPECT_EQ(j["status"].n(), 3);
+    EXPECT_EQ(j["title"].str, "Plaque d'acier \xc3\xa9paisse \xc3\xa9 \"1\" \\ \x01");
+    ASSERT_EQ(j["warnings"].items.size(), 2u) << res.err;
+    const Json& missing = j["warnings"].items[0];
+    EXPECT_EQ(missing["file"].str, "model.k");
+    EXPECT_EQ(missing["line"].n(), 5);
+    EXPECT_EQ(missing["text"].str, "included file \"mod\xc3\xa8le.k\" is not found; folders tried: \".\"");
+    const Json& undefined = j["warnings"].items[1];
+    EXPECT_EQ(undefined["line"].n(), 7);
+    EXPECT_EQ(undefined["text"].str, "the parameter \"tend\" is not defined; the field reads blank");
+    bool odd_name = false;
+    for (const Json& k : j["skipped"].items) odd_name = odd_name || k["keyword"].str == "*DATABASE_\xc3\xbf\xc3\xbe";
+    EXPECT_TRUE(odd_name) << dir.read("out.json");
 }
 
 TEST(CommandLineRun, ProgressLineOnATerminalIsErasedBeforeTheReport) {
