@@ -229,6 +229,13 @@ std::string output_over_source(const Run& r) {
 
 bool write_report_file(Run& r, int status) {
     if (r.opts.report.empty()) return true;
+    for (auto& [name, first] : r.tally.first_skipped)
+        if (first.model_pos >= 0 && r.places) {
+            const Place at = r.places->of_model(first.model_pos);
+            first.file = at.file;
+            first.line = at.line;
+            first.model_pos = -1;
+        }
     // The title as the deck gives it, without the blanks it is padded with.
     std::string title = r.title;
     while (!title.empty() && (title.back() == ' ' || title.back() == '\r')) title.pop_back();

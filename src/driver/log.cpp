@@ -9,6 +9,7 @@
 #include "driver/text.hpp"
 
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace dekcon {
@@ -63,15 +64,13 @@ int element_cards(std::string_view line) {
     return cards + (thickness ? 1 : 0);
 }
 
-// Whether a card holds integers only (an element card among the ply cards
-// of a composite shell, which hold thicknesses and angles).
-bool integers_only(const std::string& line) {
-    bool digit = false;
-    for (char c : line) {
-        if (c >= '0' && c <= '9') digit = true;
-        else if (c != ' ' && c != '\t' && c != '-' && c != '+' && c != ',' && c != '\r') return false;
-    }
-    return digit;
+// Whether a card of a composite shell block is an element card (ids only)
+// rather than a ply card (thicknesses and angles, written with a point).
+bool integers_only(std::string_view line) {
+    if (std::memchr(line.data(), '.', line.size())) return false;
+    for (char c : line)
+        if (c >= '0' && c <= '9') return true;
+    return false;
 }
 
 // The entities of a block whose data is not written, read from its data
@@ -88,17 +87,14 @@ long block_entities(Run& r, DataKind kind) {
     const long long at = in.tell();
     const bool composite = r.cbuffer.find("COMPOSITE") != std::string::npos;
     long cards = 0;
-    std::string line;
     for (;;) {
-        std::string_view head = in.peek(1);
-        if (head.empty() || head[0] == '*') break;
-        if (head[0] == '$') {
-            in.skip_line();
-            continue;
-        }
-        line.clear();
-        in.take_line(line, 256);
-        if (!composite || integers_only(line)) ++cards;
+        const std::string_view v = in.peek(256);
+        if (v.empty() || v[0] == '*') break;
+        const char* nl = static_cast<const char*>(std::memchr(v.data(), '\n', v.size()));
+        const std::size_t n = nl ? static_cast<std::size_t>(nl - v.data()) : v.size();
+        if (v[0] != '$' && (!composite || integers_only(v.substr(0, n)))) ++cards;
+        if (nl) in.skip(n + 1);
+        else in.skip_line();
     }
     in.seek(at);
     if (composite || kind == DataKind::nodes) return cards;
@@ -134,10 +130,20 @@ void log_skipped(Run& r) {
     }
     Tally& t = r.tally;
     t.skip(r.cbuffer);
-    const std::string name = r.cbuffer.substr(0, r.cbuffer.find_first_of(" \t,"));
+    const std::string name(first_word(r.cbuffer));
     if (!t.first_skipped.count(name)) {
-        const Place at = keyword_place(r);
-        t.first_skipped.emplace(name, FirstPlace{at.file, at.line});
+        // Its line is counted only if a report asks for it.
+        const Stream::Origin o = r.infile.origin();
+        FirstPlace first;
+        if (r.places && o.kind != Stream::Origin::none && r.keyword_at >= 0) {
+            const long long at = r.keyword_at + o.base;
+            first.model_pos = o.kind == Stream::Origin::keywords ? r.places->model_of(at) : at;
+        } else {
+            const Place at = keyword_place(r);
+            first.file = at.file;
+            first.line = at.line;
+        }
+        t.first_skipped.emplace(name, first);
     }
     DataKind kind;
     if (data_kind(r.cbuffer, kind)) {

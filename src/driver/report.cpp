@@ -80,7 +80,6 @@ constexpr KindName kind_names[data_kinds] = {
     {"curves", "curves"},
 };
 
-std::string_view first_word(std::string_view line) { return line.substr(0, line.find_first_of(" \t,")); }
 
 std::string counted(long n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -105,6 +104,12 @@ std::string wrapped(const std::string& head, const std::vector<std::string>& ite
 }
 
 } // namespace
+
+std::string_view first_word(std::string_view line) {
+    std::size_t n = 0;
+    while (n < line.size() && line[n] != ' ' && line[n] != '\t' && line[n] != ',') ++n;
+    return line.substr(0, n);
+}
 
 const char* kind_name(DataKind k) { return kind_names[static_cast<std::size_t>(k)].text; }
 const char* kind_key(DataKind k) { return kind_names[static_cast<std::size_t>(k)].key; }
@@ -131,7 +136,7 @@ bool bookkeeping_keyword(std::string_view line) {
 
 void Tally::skip(std::string_view line) {
     ++skipped;
-    std::string_view name = first_word(line);
+    const std::string_view name = first_word(line);
     auto it = skipped_names.find(name);
     if (it == skipped_names.end()) skipped_names.emplace(std::string(name), 1);
     else ++it->second;

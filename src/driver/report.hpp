@@ -47,6 +47,8 @@ const char* keyword_group(std::string_view keyword_line);
 // True for a keyword that carries no model data and is handled by being
 // read at all (*KEYWORD, *END, *COMMENT): left out of the counts.
 bool bookkeeping_keyword(std::string_view keyword_line);
+// The keyword name of a keyword line: its first word.
+std::string_view first_word(std::string_view keyword_line);
 
 // A keyword whose data was not written: its blocks and the entities in them.
 struct NotWritten {
@@ -55,10 +57,13 @@ struct NotWritten {
     long entities = 0;
 };
 
-// The first block of a skipped keyword, for the JSON report.
+// The first block of a skipped keyword, for the JSON report: its place, or
+// (to be worked out only when the report is written) its position in the
+// model as read.
 struct FirstPlace {
     std::string file;
     long line = 0;
+    long long model_pos = -1;
 };
 
 struct Tally {
