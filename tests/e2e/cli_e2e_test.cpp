@@ -464,13 +464,13 @@ struct Json {
     enum Type { null, boolean, number, string, array, object } type = null;
     double num = 0;
     std::string str;
-    std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> members;
+    std::vector<Json> items;      // of an array, or the values of an object
+    std::vector<std::string> keys; // of an object, one per value
 
     const Json& operator[](const std::string& key) const {
         static const Json none;
-        for (const auto& [k, v] : members)
-            if (k == key) return v;
+        for (std::size_t k = 0; k < keys.size(); ++k)
+            if (keys[k] == key) return items[k];
         return none;
     }
     long n() const { return static_cast<long>(num); }
@@ -566,7 +566,8 @@ private:
                 if (p_ >= s_.size() || s_[p_++] != ':') return false;
                 Json m;
                 if (!value(m)) return false;
-                v.members.emplace_back(std::move(key), std::move(m));
+                v.keys.push_back(std::move(key));
+                v.items.push_back(std::move(m));
                 space();
                 if (p_ < s_.size() && s_[p_] == ',') { ++p_; continue; }
                 return p_ < s_.size() && s_[p_++] == '}';
@@ -695,8 +696,10 @@ TEST(CommandLineRun, ReportAccountsForTheModelOfARealDeck) {
         EXPECT_EQ(std::make_pair(w["blocks"].n(), w["entities"].n()), text.not_written[w["keyword"].str])
             << w["keyword"].str;
     }
-    ASSERT_EQ(j["not_needed"].members.size(), text.not_needed.size());
-    for (const auto& [group, n] : j["not_needed"].members) EXPECT_EQ(n.n(), text.not_needed[group]) << group;
+    const Json& needed = j["not_needed"];
+    ASSERT_EQ(needed.keys.size(), text.not_needed.size());
+    for (std::size_t k = 0; k < needed.keys.size(); ++k)
+        EXPECT_EQ(needed.items[k].n(), text.not_needed[needed.keys[k]]) << needed.keys[k];
     // The skipped keywords: their counts add up, each with the line of its
     // first block in the deck.
     long skipped = 0;
