@@ -619,7 +619,18 @@ void include_entry(Run& r) {
         return;
     }
     log_handled(r);
-    for (const std::string& line : e.lines) r.outfile.put(line);
+    // The files it names that could not be read are model data lost.
+    long missing = 0;
+    for (const std::string& line : e.lines) {
+        r.outfile.put(line);
+        if (line.rfind("included file not found: ", 0) == 0) ++missing;
+    }
+    if (missing > 0) {
+        NotWritten& w = r.tally.not_written[std::string(first_word(r.cbuffer))];
+        w.kind = DataKind::included_files;
+        ++w.blocks;
+        w.entities += missing;
+    }
     if (e.attrs >= 0 && static_cast<std::size_t>(e.attrs) < r.file_attrs.size())
         log_include_transform(r, r.file_attrs[static_cast<std::size_t>(e.attrs)]);
 }

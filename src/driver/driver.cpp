@@ -383,6 +383,9 @@ int run(Run& r, const std::string& settings_name) {
     r.tally.written[static_cast<std::size_t>(DataKind::shells)] = r.nshell;
     r.tally.written[static_cast<std::size_t>(DataKind::solids)] = r.nsolid;
     r.tally.written[static_cast<std::size_t>(DataKind::sph)] = r.nsph;
+    if (!r.model.files.empty())
+        r.tally.written[static_cast<std::size_t>(DataKind::included_files)] =
+            static_cast<long>(r.model.files.size()) - 1;
 
     log_closing(r);
     r.infile.close();

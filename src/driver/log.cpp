@@ -76,8 +76,8 @@ bool integers_only(std::string_view line) {
 // The entities of a block whose data is not written, read from its data
 // lines (the stream stands after its keyword line and is left there): an
 // element or node per card (elements over the cards each takes; composite
-// shells by their element cards), one set, part, material or curve per
-// block.
+// shells by their element cards), one set, part, material, curve or
+// included file per block.
 long block_entities(Run& r, DataKind kind) {
     const bool lines = kind == DataKind::nodes || kind == DataKind::shells || kind == DataKind::solids ||
                        kind == DataKind::sph || kind == DataKind::other_elements;

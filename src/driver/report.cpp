@@ -34,6 +34,7 @@ constexpr KindRow kind_rows[] = {
     {"*PART", DataKind::parts},
     {"*MAT", DataKind::materials},
     {"*DEFINE_CURVE", DataKind::curves},
+    {"*INCLUDE", DataKind::included_files},
 };
 
 struct GroupRow {
@@ -54,7 +55,6 @@ constexpr GroupRow group_rows[] = {
     {"*DAMPING", "damping"},
     {"*RIGIDWALL", "rigid walls"},
     {"*DEFINE", "definitions"},
-    {"*INCLUDE", "include forms"},
     {"*PARAMETER", "parameters"},
     {"*", "other keywords"},
 };
@@ -78,6 +78,7 @@ constexpr KindName kind_names[data_kinds] = {
     {"parts", "parts"},
     {"materials", "materials"},
     {"curves", "curves"},
+    {"included files", "included_files"},
 };
 
 

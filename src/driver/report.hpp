@@ -31,8 +31,9 @@ enum class DataKind {
     parts,
     materials,
     curves,
+    included_files, // files an include keyword names
 };
-inline constexpr std::size_t data_kinds = 14;
+inline constexpr std::size_t data_kinds = 15;
 // Its name in the report ("nodes", "shell elements", ...) and in JSON
 // ("nodes", "shell_elements", ...).
 const char* kind_name(DataKind k);

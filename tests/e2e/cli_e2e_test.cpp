@@ -742,6 +742,12 @@ TEST(CommandLineRun, JsonReportIsValidWhateverBytesTheDeckHolds) {
     const Json& undefined = j["warnings"].items[1];
     EXPECT_EQ(undefined["line"].n(), 7);
     EXPECT_EQ(undefined["text"].str, "the parameter \"tend\" is not defined; the field reads blank");
+    // The file not found is an included file not read.
+    EXPECT_EQ(j["model"]["included_files"]["read"].n(), 1);
+    EXPECT_EQ(j["model"]["included_files"]["written"].n(), 0);
+    ASSERT_EQ(j["not_written"].items.size(), 1u);
+    EXPECT_EQ(j["not_written"].items[0]["keyword"].str, "*INCLUDE");
+    EXPECT_EQ(j["not_written"].items[0]["entities"].n(), 1);
     bool odd_name = false;
     for (const Json& k : j["skipped"].items) odd_name = odd_name || k["keyword"].str == "*DATABASE_\xc3\xbf\xc3\xbe";
     EXPECT_TRUE(odd_name) << dir.read("out.json");
