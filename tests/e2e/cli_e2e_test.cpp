@@ -753,6 +753,32 @@ TEST(CommandLineRun, JsonReportIsValidWhateverBytesTheDeckHolds) {
     EXPECT_TRUE(odd_name) << dir.read("out.json");
 }
 
+// The first block of each skipped keyword is named by the file and line the
+// model has it at, whichever pass skipped it (the final pass reads
+// keywords.k, the shell pass the model itself), in the main deck or in an
+// included file after lines keywords.k leaves out.
+TEST(CommandLineRun, JsonReportNamesTheFirstBlockOfEachSkippedKeyword) {
+    TempDir dir;
+    const std::string node = "       1             0.0             0.0             0.0\n";
+    dir.write("model.k", "*KEYWORD\n*NODE\n" + node + node + "*INCLUDE\nsub/mesh.k\n*DATABASE_GLSTAT\n       0.1\n"
+                         "*ELEMENT_SHELL_COMPOSITE\n       9       1       1       2       3       3\n*END\n");
+    fs::create_directories(dir.file("sub"));
+    dir.write("sub/mesh.k", "*NODE\n" + node + node + node + "$\n*DATABASE_GLSTAT\n       0.2\n*NODE\n" + node +
+                                "*ELEMENT_SHELL_COMPOSITE\n       1       1       1       2       3       3\n"
+                                "         1       0.5      45.0\n*END\n");
+    Result res = run_dekcon(dir.path(), "", "-y --report r.json model.k");
+    ASSERT_EQ(res.status, 0) << res.err;
+    const Json j = read_json(dir.read("r.json"));
+    std::map<std::string, std::pair<std::string, long>> first;
+    for (const Json& k : j["skipped"].items) first[k["keyword"].str] = {k["file"].str, k["line"].n()};
+    EXPECT_EQ(first["*DATABASE_GLSTAT"], std::make_pair(std::string("sub/mesh.k"), 6L));
+    EXPECT_EQ(first["*ELEMENT_SHELL_COMPOSITE"], std::make_pair(std::string("sub/mesh.k"), 10L));
+    EXPECT_EQ(j["not_written"].items.size(), 1u);
+    EXPECT_EQ(j["not_written"].items[0]["blocks"].n(), 2);
+    EXPECT_EQ(j["not_written"].items[0]["entities"].n(), 2);
+    EXPECT_EQ(j["model"]["included_files"]["written"].n(), 1);
+}
+
 TEST(CommandLineRun, ProgressLineOnATerminalIsErasedBeforeTheReport) {
     TempDir dir;
     write_big_deck(dir);
