@@ -505,10 +505,11 @@ private:
             for (const std::string& f : folders) t += (t.empty() ? "\"" : ", \"") + (f.empty() ? "." : f) + "\"";
             return t;
         };
-        const Place at = place_in_file(r_, tag, n.offset);
+        // The line that names the file, counted only for a warning.
+        auto at = [&] { return place_in_file(r_, tag, n.offset); };
         auto not_found = [&](const char* why) {
             m_.includes[entry].lines.push_back("included file not found: " + n.text + "\n");
-            warn(r_, at, "included file \"" + n.text + "\" " + why + "; folders tried: " + tried());
+            warn(r_, at(), "included file \"" + n.text + "\" " + why + "; folders tried: " + tried());
             problem();
             return false;
         };
@@ -537,7 +538,7 @@ private:
             }
         }
         if (found.empty()) return not_found(dir.empty() ? "is not found" : "is a directory, not a file");
-        if (respelled) warn(r_, at, "included file \"" + n.text + "\" is read as \"" + found + "\"");
+        if (respelled) warn(r_, at(), "included file \"" + n.text + "\" is read as \"" + found + "\"");
         std::FILE* test = std::fopen(found.c_str(), "rb");
         if (!test) {
             std::string why = std::string("cannot be read: ") + std::strerror(errno);
@@ -555,7 +556,7 @@ private:
                                                  : nullptr;
         if (refused) {
             m_.includes[entry].lines.push_back("included file not found: " + n.text + "\n");
-            warn(r_, at, "included file \"" + found + "\" " + refused);
+            warn(r_, at(), "included file \"" + found + "\" " + refused);
             problem();
             return false;
         }
