@@ -166,7 +166,9 @@ struct Parser {
         if (name == "--report") {
             if (!value(name, inline_value, v)) return false;
             if (v.empty()) return fail("option --report needs a file name");
-            if (v == "-") return fail("--report cannot write to standard output, which carries the conversion's own text; name a file");
+            if (v == "-")
+                return fail("--report cannot write to standard output, which carries the conversion's own text; "
+                            "name a file");
             out.opts.report = v;
             return true;
         }

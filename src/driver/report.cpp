@@ -189,7 +189,8 @@ std::string run_report(const Tally& t, bool incomplete) {
              kind_name(w.kind) + " " + std::to_string(w.entities) + "\n";
     if (!t.not_needed.empty()) {
         std::vector<std::pair<std::string_view, int>> groups(t.not_needed.begin(), t.not_needed.end());
-        std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        std::stable_sort(groups.begin(), groups.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
         std::vector<std::string> items;
         for (const auto& [group, n] : groups) items.push_back(std::string(group) + " (" + std::to_string(n) + ")");
         s += wrapped("  not needed: ", items);

@@ -381,12 +381,14 @@ ReportLines read_report(const std::string& err) {
     first = first == std::string::npos ? 0 : err.rfind("dekcon: ", first);
     std::sscanf(err.c_str() + first, "dekcon: %d keyword", &r.converted);
     const std::size_t rest = err.find(" converted, ", first);
-    if (rest != std::string::npos) std::sscanf(err.c_str() + rest, " converted, %d skipped, %d value", &r.skipped, &r.changed);
+    if (rest != std::string::npos)
+        std::sscanf(err.c_str() + rest, " converted, %d skipped, %d value", &r.skipped, &r.changed);
     // Continuation lines join the line they continue.
     std::vector<std::string> lines;
     std::istringstream in(err);
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("    ", 0) == 0 && !lines.empty()) lines.back() += " " + line.substr(line.find_first_not_of(' '));
+        if (line.rfind("    ", 0) == 0 && !lines.empty())
+            lines.back() += " " + line.substr(line.find_first_not_of(' '));
         else lines.push_back(line);
     }
     auto items = [](const std::string& list) {

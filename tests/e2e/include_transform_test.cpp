@@ -83,7 +83,8 @@ std::string applied_as_skipped(const std::string& debug) {
             applied = true;
             continue;
         }
-        if (applied && (line.rfind("transformation ", 0) == 0 || line.rfind("row ", 0) == 0 || line.rfind("  x", 0) == 0))
+        if (applied &&
+            (line.rfind("transformation ", 0) == 0 || line.rfind("row ", 0) == 0 || line.rfind("  x", 0) == 0))
             continue;
         applied = false;
         out += line;
@@ -145,7 +146,8 @@ TEST(IncludeTransform, PartIncludedTwiceEqualsTheHandAssembledDeck) {
     expect_same_model(by_hand, assembled);
     // The debug entry of each include names its offsets and transformation.
     const std::string debug = assembled.read("debug.dekcon");
-    EXPECT_TEXT(without_include_entries(by_hand.read("debug.dekcon")), applied_as_skipped(without_include_entries(debug)));
+    EXPECT_TEXT(without_include_entries(by_hand.read("debug.dekcon")),
+                applied_as_skipped(without_include_entries(debug)));
     // An applied transformation: its rows as read and the map they make, a
     // quarter turn about z and then (100, 0, 0): (x, y, z) -> (100 - y, x, z).
     EXPECT_NE(debug.find("\n*DEFINE_TRANSFORMATION . . . recognized keyword\ntransformation 2 applied to: part.k\n"
@@ -223,7 +225,8 @@ TEST(IncludeTransform, NestedIncludesAddOffsetsAndComposeTransformations) {
 
     expect_same_model(by_hand, split);
     const std::string debug = split.read("debug.dekcon");
-    EXPECT_TEXT(without_include_entries(by_hand.read("debug.dekcon")), applied_as_skipped(without_include_entries(debug)));
+    EXPECT_TEXT(without_include_entries(by_hand.read("debug.dekcon")),
+                applied_as_skipped(without_include_entries(debug)));
     // Each include's entry: the file, then the offsets and transformations
     // it is read with (ids of the definitions, innermost first).
     EXPECT_NE(debug.find("\n*INCLUDE_TRANSFORM . . . recognized keyword\nincluded file: outer.k\n"
