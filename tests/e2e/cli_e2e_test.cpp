@@ -781,6 +781,19 @@ TEST(CommandLineRun, JsonReportNamesTheFirstBlockOfEachSkippedKeyword) {
     EXPECT_EQ(j["model"]["included_files"]["written"].n(), 1);
 }
 
+// A report that cannot be written fails the run (the outputs are there, the
+// account is not), with a message that names it.
+TEST(CommandLineRun, AReportThatCannotBeWrittenFailsTheRun) {
+    TempDir dir;
+    dir.write("model.k", small_deck);
+    Result res = run_dekcon(dir.path(), "", "-y --report no/such/folder/r.json model.k");
+    EXPECT_EQ(res.status, 2);
+    EXPECT_NE(res.err.find("dekcon: cannot write the report no/such/folder/r.json: No such file or directory\n"),
+              std::string::npos)
+        << res.err;
+    EXPECT_TRUE(dir.exists("model.card"));
+}
+
 TEST(CommandLineRun, ProgressLineOnATerminalIsErasedBeforeTheReport) {
     TempDir dir;
     write_big_deck(dir);
