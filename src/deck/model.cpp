@@ -498,10 +498,11 @@ private:
             for (const std::string& f : folders) t += (t.empty() ? "\"" : ", \"") + (f.empty() ? "." : f) + "\"";
             return t;
         };
-        const Place at = place_in_file(r_, tag, n.offset);
+        // The line that names the file, counted only for a warning.
+        auto at = [&] { return place_in_file(r_, tag, n.offset); };
         auto not_found = [&](const char* why) {
             m_.includes[entry].lines.push_back("included file not found: " + n.text + "\n");
-            warn(r_, at, "included file \"" + n.text + "\" " + why + "; folders tried: " + tried());
+            warn(r_, at(), "included file \"" + n.text + "\" " + why + "; folders tried: " + tried());
             problem();
             return false;
         };
@@ -534,7 +535,7 @@ private:
             }
         }
         if (found.empty()) return not_found(dir.empty() ? "is not found" : "is a directory, not a file");
-        if (respelled) warn(r_, at, "included file \"" + n.text + "\" is read as \"" + found + "\"");
+        if (respelled) warn(r_, at(), "included file \"" + n.text + "\" is read as \"" + found + "\"");
         std::FILE* test = std::fopen(found.c_str(), "rb");
         if (!test) {
             std::string why = std::string("cannot be read: ") + std::strerror(errno);
@@ -551,7 +552,7 @@ private:
                                                  : nullptr;
         if (refused) {
             m_.includes[entry].lines.push_back("included file not found: " + n.text + "\n");
-            warn(r_, at, "included file \"" + found + "\" " + refused);
+            warn(r_, at(), "included file \"" + found + "\" " + refused);
             problem();
             return false;
         }
@@ -614,8 +615,19 @@ void include_entry(Run& r) {
         log_skipped(r);
         return;
     }
-    log_recognized(r);
-    for (const std::string& line : e.lines) r.outfile.put(line);
+    log_handled(r);
+    // The files it names that could not be read are model data lost.
+    long missing = 0;
+    for (const std::string& line : e.lines) {
+        r.outfile.put(line);
+        if (line.rfind("included file not found: ", 0) == 0) ++missing;
+    }
+    if (missing > 0) {
+        NotWritten& w = r.tally.not_written[std::string(first_word(r.cbuffer))];
+        w.kind = DataKind::included_files;
+        ++w.blocks;
+        w.entities += missing;
+    }
     if (e.attrs >= 0 && static_cast<std::size_t>(e.attrs) < r.file_attrs.size())
         log_include_transform(r, r.file_attrs[static_cast<std::size_t>(e.attrs)]);
 }
