@@ -668,6 +668,7 @@ std::vector<std::vector<std::string>> block_lines(const std::string& deck, const
 // so, counted as the test counts them in the deck, beside the nodes and SPH
 // particles, and the JSON report holds the same account.
 TEST(CommandLineRun, ReportAccountsForTheModelOfARealDeck) {
+    NEEDS_A_TERMINAL();
     std::string real = decks_dir();
     if (real.empty()) GTEST_SKIP() << "no shared decks";
     const std::string path = real + "/composite_wing_sph_bird_strike.k";
