@@ -136,18 +136,8 @@ acc=$work/acceptance-input
 mkdir -p "$acc"
 cp "$shared/acceptance/case1/input.dekcon" "$shared/acceptance/case1/model.k" "$acc/"
 compare acceptance_case1 "$acc"
-# The acceptance case also against its expected files.
-for f in "$shared"/acceptance/case1/expected/*; do
-  case $(basename "$f") in
-  stdout.txt) got=$work/acceptance_case1/windows.stdout ;;
-  exit.txt) got=$work/acceptance_case1/windows.status ;;
-  *) got=$work/acceptance_case1/windows/$(basename "$f") ;;
-  esac
-  if ! cmp -s "$f" "$got"; then
-    echo "DIFFERENT acceptance_case1: $(basename "$f") is not the expected one"
-    failed=$((failed + 1))
-  fi
-done
+# Its expected files (with the corrections the acceptance test holds) are
+# checked by that test, which the unit tests above ran with dekcon.exe.
 
 echo "windows: $((compared - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]
