@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "deck/keywords.hpp"
 #include "deck/params.hpp"
 #include "driver/run.hpp"
 
@@ -409,11 +410,11 @@ bool comma_values_blank_after(std::string_view line, std::size_t n, bool& blank)
 Format line_format(const Run& r) {
     if (r.block_format_set) return r.block_format;
     // The file's layout: announced on the line that includes it, or that of
-    // the file including it; the main deck's is set on its *KEYWORD line.
+    // the file including it; the main deck's is set on its *KEYWORD lines.
     const std::vector<ModelFile>& files = r.model.files;
     std::size_t tag = files.size() > 1 ? static_cast<std::size_t>(r.infile.line_tag()) : 0;
     while (tag > 0 && tag < files.size() && !files[tag].own_format) tag = static_cast<std::size_t>(files[tag].parent);
-    return tag > 0 && tag < files.size() ? files[tag].format : r.deck_format;
+    return tag > 0 && tag < files.size() ? files[tag].format : main_layout(r);
 }
 
 double fblanks(Run& r, int width, int& flag) {

@@ -33,6 +33,7 @@ bool Stream::open(const std::string& path) {
     if (!fp) return false;
     files_.assign(1, path);
     spans_.assign(1, Span{});
+    cr_files_.assign(1, -1);
     adopt(fp, 0);
     return true;
 }
@@ -58,7 +59,8 @@ bool Stream::open_spliced(std::vector<std::string> files, std::vector<Span> span
     files_ = std::move(files);
     spans_ = std::move(spans);
     tags_ = std::move(tags);
-    tag_lo_ = tag_hi_ = 0;
+    tag_cache_ = MarkCache{};
+    cr_files_.assign(files_.size(), -1);
     adopt(fp, spans_.front().file);
     if (spans_.size() > 1 || spans_.front().begin != 0 || spans_.front().end >= 0) enter_span(0, spans_.front().begin);
     return true;
@@ -71,6 +73,8 @@ void Stream::adopt(std::FILE* fp, int file) {
     fp_ = fp;
     file_ = file;
     name_ = files_[static_cast<std::size_t>(file)];
+    cr_ = cr_file(file);
+    if (std::fseek(fp, 0, SEEK_SET) != 0) throw IoError("seek in", name_, std::strerror(errno));
     if (buf_.size() < buffer_size + page) buf_.resize(buffer_size + page);
     std::size_t misalign = reinterpret_cast<std::uintptr_t>(buf_.data()) % page;
     data_ = buf_.data() + (misalign ? page - misalign : 0);
@@ -91,6 +95,7 @@ void Stream::open_memory(std::string data, int tag) {
     memory_ = true;
     name_ = "(memory)";
     buf_.assign(data.begin(), data.end());
+    if (cr_line_ends(std::string_view(buf_.data(), buf_.size()))) std::replace(buf_.begin(), buf_.end(), '\r', '\n');
     data_ = buf_.data();
     cap_ = buf_.size();
     pos_ = last_ = 0;
@@ -110,7 +115,11 @@ void Stream::close() {
     files_.clear();
     spans_.clear();
     tags_.clear();
-    tag_lo_ = tag_hi_ = 0;
+    tag_cache_ = MarkCache{};
+    layouts_ = nullptr;
+    layout_cache_ = MarkCache{};
+    cr_files_.clear();
+    cr_ = false;
     span_ = 0;
     file_ = -1;
     shift_ = 0;
@@ -118,16 +127,38 @@ void Stream::close() {
     newline_due_ = false;
 }
 
-int Stream::tag_at(long long at) const {
-    if (tags_.empty()) return spans_.empty() ? 0 : spans_[span_].tag;
-    if (at >= tag_lo_ && at < tag_hi_) return tag_;
-    auto it = std::upper_bound(tags_.begin(), tags_.end(), at,
-                               [](long long v, const TagMark& m) { return v < m.at; });
-    const std::size_t next = static_cast<std::size_t>(it - tags_.begin());
-    tag_ = next == 0 ? tags_.front().tag : tags_[next - 1].tag;
-    tag_lo_ = next == 0 ? std::numeric_limits<long long>::min() : tags_[next - 1].at;
-    tag_hi_ = next < tags_.size() ? tags_[next].at : std::numeric_limits<long long>::max();
-    return tag_;
+int Stream::mark_at(const std::vector<TagMark>& marks, MarkCache& cache, long long at, int none) {
+    if (marks.empty()) return none;
+    if (at >= cache.lo && at < cache.hi) return cache.value;
+    auto it = std::upper_bound(marks.begin(), marks.end(), at, [](long long v, const TagMark& m) { return v < m.at; });
+    const std::size_t next = static_cast<std::size_t>(it - marks.begin());
+    cache.value = next == 0 ? marks.front().tag : marks[next - 1].tag;
+    cache.lo = next == 0 ? std::numeric_limits<long long>::min() : marks[next - 1].at;
+    cache.hi = next < marks.size() ? marks[next].at : std::numeric_limits<long long>::max();
+    return cache.value;
+}
+
+bool cr_line_ends(std::string_view data) {
+    return data.find('\n') == std::string_view::npos && data.find('\r') != std::string_view::npos;
+}
+
+bool cr_line_ends(std::FILE* f) {
+    char buf[65536];
+    bool cr = false;
+    for (std::size_t got; (got = std::fread(buf, 1, sizeof buf, f)) > 0;) {
+        if (std::memchr(buf, '\n', got)) return false;
+        cr = cr || std::memchr(buf, '\r', got);
+    }
+    return cr && !std::ferror(f);
+}
+
+bool Stream::cr_file(int file) {
+    signed char& known = cr_files_[static_cast<std::size_t>(file)];
+    if (known < 0) {
+        if (std::fseek(fp_, 0, SEEK_SET) != 0) throw IoError("seek in", name_, std::strerror(errno));
+        known = cr_line_ends(fp_) ? 1 : 0;
+    }
+    return known == 1;
 }
 
 void Stream::open_file(int file) {
@@ -140,6 +171,7 @@ void Stream::open_file(int file) {
     fp_ = fp;
     file_ = file;
     name_ = path;
+    cr_ = cr_file(file);
 }
 
 void Stream::enter_span(std::size_t k, long long off) {
@@ -207,6 +239,8 @@ void Stream::read_span(std::size_t want) {
                 newline_due_ = false;
             }
         }
+        // Carriage returns that end lines are read as newlines.
+        if (cr_) std::replace(data_ + end_, data_ + end_ + got, '\r', '\n');
         end_ += got;
         if (watch_) watch_(watch_ctx_, *this, shift_ + base_ + static_cast<long long>(end_));
     }
@@ -364,6 +398,38 @@ void Stream::copy_line(Out& out) {
         last_ = pos_;
         if (!fill(1)) return;
     }
+}
+
+} // namespace dekcon
+
+namespace dekcon {
+
+long LineCount::line_at(long long offset) {
+    if (offset < at_) {
+        at_ = 0;
+        line_ = 1;
+    }
+    if (offset == at_) return line_;
+    std::FILE* f = std::fopen(path_.c_str(), "rb");
+    if (!f) return 0;
+    if (cr_ < 0) cr_ = cr_line_ends(f) ? 1 : 0;
+    char buf[65536];
+    const char end = cr_ == 1 ? '\r' : '\n';
+    if (fseeko(f, static_cast<off_t>(at_), SEEK_SET) != 0) {
+        std::fclose(f);
+        return 0;
+    }
+    while (at_ < offset) {
+        const long long left = offset - at_;
+        const std::size_t want = left < static_cast<long long>(sizeof buf) ? static_cast<std::size_t>(left) : sizeof buf;
+        const std::size_t got = std::fread(buf, 1, want, f);
+        if (got == 0) break;
+        for (const char* p = buf; (p = static_cast<const char*>(std::memchr(p, end, static_cast<std::size_t>(buf + got - p)))); ++p)
+            ++line_;
+        at_ += static_cast<long long>(got);
+    }
+    std::fclose(f);
+    return line_;
 }
 
 } // namespace dekcon
