@@ -297,6 +297,11 @@ private:
         Format layout = main_layout_;
         if (!keyword_layout(upper_text(line), layout)) return;
         main_layout_ = layout;
+        // Before the first mark the layout is the standard one.
+        if (m_.layouts.empty()) {
+            m_.layouts.push_back(TagMark{0, static_cast<int>(Format::standard)});
+            m_.keyword_layouts.push_back(TagMark{0, static_cast<int>(Format::standard)});
+        }
         m_.layouts.push_back(TagMark{model_at, static_cast<int>(layout)});
         m_.keyword_layouts.push_back(TagMark{keyword_at, static_cast<int>(layout)});
     }

@@ -130,8 +130,8 @@ public:
     // positions where a *KEYWORD line sets one, handed over by the owner of
     // both, as attach_index; dropped when the stream is closed or opened anew.
     void attach_layouts(const std::vector<TagMark>* marks) { layouts_ = marks; }
-    // The layout in force at position `at` (Format::standard, 0, before the
-    // first mark); -1 without marks.
+    // The layout in force at position `at` (Format::standard, 0, without a
+    // mark before it); -1 without marks attached.
     int layout_at(long long at) const { return layouts_ ? mark_at(*layouts_, layout_cache_, at, 0) : -1; }
     void seek(long long pos);
     void rewind() { seek(0); }
