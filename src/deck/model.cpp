@@ -358,7 +358,11 @@ private:
         FileId id;
         if (!resolve(k, n, found, id)) return;
         const int child = static_cast<int>(m_.files.size());
-        ModelFile file{child, found, tag, m_.files[static_cast<std::size_t>(tag)].depth + 1};
+        ModelFile file;
+        file.tag = child;
+        file.path = found;
+        file.parent = tag;
+        file.depth = m_.files[static_cast<std::size_t>(tag)].depth + 1;
         // The layout it reads in: announced on the including line, or that
         // of the including file at this place.
         file.own_format = true;
@@ -366,6 +370,7 @@ private:
                       : f.suffix == '%' ? Format::wide
                       : f.suffix == '-' ? Format::standard
                                         : file_layout(tag);
+        if (f.attrs.any_offset()) file.included_at = path_of(tag) + ":" + std::to_string(f.lines.line_at(n.offset));
         m_.files.push_back(std::move(file));
         r_.file_attrs.push_back(f.attrs);
         if (f.transform) m_.includes[entry].attrs = child;

@@ -125,6 +125,7 @@ struct Chunk : Workers::Task {
     std::string geom, sets; // what the loop wrote
     long counts[5] = {0, 0, 0, 0, 0}; // nodes, shells, solids, SPH particles, ten-node solids
     bool at_keyword = false;
+    std::vector<OffsetFault> faults;  // ids the file's offsets pushed out of range
 };
 
 // Runs a Lines loop over a chunk in its context w.
@@ -148,6 +149,7 @@ void convert_chunk(Chunk& ch, typename L::State& st) {
     ch.counts[2] = x.nsolid;
     ch.counts[3] = x.nsph;
     ch.counts[4] = x.nsolid10;
+    ch.faults = std::move(x.offset_faults.pending);
     ch.w.reset();
 }
 
@@ -208,6 +210,7 @@ void data_lines(Run& r, int c, int flag, typename L::State& st) {
                 convert_chunk<L>(ch, st);
                 put_chunk(r, ch.geom, ch.sets);
             }
+            merge_offset_faults(r, ch.faults);
             r.nnode += static_cast<int>(ch.counts[0]);
             r.nshell += static_cast<int>(ch.counts[1]);
             r.nsolid += static_cast<int>(ch.counts[2]);
