@@ -16,6 +16,7 @@
 #include "deck/keywords.hpp"
 #include "deck/offsets.hpp"
 #include "deck/params.hpp"
+#include "deck/places.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
 
@@ -153,7 +154,7 @@ public:
             if (!name.empty() && stat(name.c_str(), &o) == 0) output_ids_.push_back({o.st_dev, o.st_ino});
         }
         mark(0);
-        frames_.emplace_back(0, r_.sourcefile);
+        frames_.emplace_back(0);
         frames_.back().id = file_id(r_.sourcefile);
         open_ids_.insert(frames_.back().id);
         open_tag_ = 0;
@@ -175,9 +176,8 @@ private:
     // One file being read, with the include block it stands after while the
     // files that block names are read.
     struct Frame {
-        Frame(int t, const std::string& path) : tag(t), lines(path) {}
+        explicit Frame(int t) : tag(t) {}
         int tag;
-        LineCount lines;     // line numbers of its places, for warnings
         FileId id{};         // the file on disk (include cycles)
         long long span_start = 0;
         bool watch = true;   // false past the main deck's *END
@@ -230,12 +230,6 @@ private:
 
     const std::string& path_of(int tag) const { return m_.files[static_cast<std::size_t>(tag)].path; }
 
-    // "FILE, line N": a place of the model, for warnings.
-    std::string place(std::size_t k, long long offset) {
-        Frame& f = frames_[k];
-        return f.lines.path() + ", line " + std::to_string(f.lines.line_at(offset));
-    }
-
     // Reads file frames_[k] on from where it stands, up to its next include
     // block that names files (left to the loop in scan_main) or its end
     // (the frame is then done).
@@ -247,7 +241,8 @@ private:
             bool copied = true;
             // Keyword lines go into the block index at their place in the
             // model as read: this file's position plus the span's shift.
-            FilterStop stop = filter_lines(in_, out_, f.watch, &copied, &r_.blocks, vpos_ - f.span_start, main);
+            FilterStop stop = filter_lines(in_, out_, f.watch, &copied, &r_.blocks, vpos_ - f.span_start,
+                                           r_.places.get(), main);
             if (stop == FilterStop::end_of_data) {
                 if (main) {
                     r_.blocks.note(vpos_ + in_.tell() - f.span_start, {});
@@ -336,7 +331,7 @@ private:
         const std::size_t entry = f.entry;
         if (n.cut) {
             m_.includes[entry].lines.push_back("included file not found: " + n.text + "...\n");
-            warn(k, n.offset, "an included file name longer than " + std::to_string(include_line_max) +
+            warn_at(k, n.offset, "an included file name longer than " + std::to_string(include_line_max) +
                                   " characters is not read: \"" + n.text.substr(0, 40) + "...\"");
             return;
         }
@@ -345,7 +340,7 @@ private:
             m_.includes[entry].lines.push_back("included file not found: " + n.text + "\n");
             if (!limit_warned_) {
                 limit_warned_ = true;
-                warn(k, n.offset, "included file \"" + n.text + "\" is not read: the model already includes " +
+                warn_at(k, n.offset, "included file \"" + n.text + "\" is not read: the model already includes " +
                                       std::to_string(max_included_files) +
                                       " files, the most it reads; no further file is included");
             } else {
@@ -370,7 +365,7 @@ private:
                       : f.suffix == '%' ? Format::wide
                       : f.suffix == '-' ? Format::standard
                                         : file_layout(tag);
-        if (f.attrs.any_offset()) file.included_at = path_of(tag) + ":" + std::to_string(f.lines.line_at(n.offset));
+        file.named_at = n.offset;
         m_.files.push_back(std::move(file));
         r_.file_attrs.push_back(f.attrs);
         if (f.transform) m_.includes[entry].attrs = child;
@@ -384,24 +379,20 @@ private:
             r_.file_attrs.pop_back();
             m_.includes[entry].attrs = -1;
             m_.includes[entry].lines.back() = "included file not found: " + n.text + "\n";
-            std::fprintf(stderr, "dekcon: warning: included file \"%s\" (named in %s, line %ld) cannot be read: %s\n",
-                         found.c_str(), path_of(tag).c_str(), frames_[k].lines.line_at(n.offset), std::strerror(e));
-            problem();
+            warn_at(k, n.offset, "included file \"" + found + "\" cannot be read: " + std::strerror(e));
             return;
         }
         open_tag_ = child;
         open_ids_.insert(id);
         mark(child);
-        frames_.emplace_back(child, found);
+        frames_.emplace_back(child);
         frames_.back().id = id;
     }
 
     // A warning about the place `offset` of file frames_[k]; a part of the
     // model is not read.
-    void warn(std::size_t k, long long offset, const std::string& what) {
-        Frame& f = frames_[k];
-        std::fprintf(stderr, "dekcon: %s:%ld: warning: %s\n", f.lines.path().c_str(), f.lines.line_at(offset),
-                     what.c_str());
+    void warn_at(std::size_t k, long long offset, const std::string& what) {
+        warn(r_, place_in_file(r_, frames_[k].tag, offset), what);
         problem();
     }
 
@@ -484,7 +475,7 @@ private:
             for (const BlockLine& c : cards) {
                 if (c.text.empty()) continue;
                 if (c.cut) {
-                    warn(k, c.offset, "a folder name longer than " + std::to_string(include_line_max) +
+                    warn_at(k, c.offset, "a folder name longer than " + std::to_string(include_line_max) +
                                           " characters is not read: \"" + c.text.substr(0, 40) + "...\"");
                     continue;
                 }
@@ -506,12 +497,11 @@ private:
                                                       : file_layout(tag);
                 for (std::size_t j = 1; j < cards.size(); ++j)
                     if (cards[j].cut)
-                        warn(k, cards[j].offset, "a card of *INCLUDE_TRANSFORM longer than " +
+                        warn_at(k, cards[j].offset, "a card of *INCLUDE_TRANSFORM longer than " +
                                                      std::to_string(include_line_max) + " characters is cut");
                 attrs = transform_cards(lines, cards.size() > 1 ? card_line[1] : lines.size(), attrs, ic, tag,
                                         layout);
-                // The including file's line is counted only for a warning.
-                if (ic.factors_ok || include_factors_ok(r_, ic, "\"" + n.text + "\" (named in " + place(k, n.offset) + ")")) {
+                if (ic.factors_ok || include_factors_ok(r_, ic, place_in_file(r_, tag, n.offset), n.text)) {
                     names.push_back(n);
                     transform = true;
                 } else {
@@ -523,10 +513,8 @@ private:
             // A form whose file is not read: its content is lost to the
             // conversion.
             std::string file = cards.empty() ? std::string() : cards.front().text;
-            std::fprintf(stderr, "dekcon: warning: %s in %s, line %ld, is not read%s%s%s\n", key.c_str(),
-                         path_of(tag).c_str(), frames_[k].lines.line_at(key_offset),
-                         file.empty() ? "" : ": the content of \"", file.c_str(),
-                         file.empty() ? "" : "\" is not converted");
+            warn(r_, place_in_file(r_, tag, key_offset),
+                 key + " is not read" + (file.empty() ? "" : ": the content of \"" + file + "\" is not converted"));
             problem();
         }
         if (names.empty()) {
@@ -561,7 +549,12 @@ private:
     IncludeAttrs transform_cards(const std::vector<BlockLine>& lines, std::size_t from, const IncludeAttrs& parent,
                                  IncludeCards& ic, int tag, Format layout) {
         std::string text;
-        for (std::size_t k = from; k < lines.size(); ++k) text += fixed_card(lines[k].text) + "\n";
+        r_.memory_tag = tag;
+        r_.memory_lines.clear();
+        for (std::size_t k = from; k < lines.size(); ++k) {
+            text += fixed_card(lines[k].text) + "\n";
+            r_.memory_lines.push_back(lines[k].offset);
+        }
         const bool named = text.find_first_of("&<") != std::string::npos;
         const int place = r_.place;
         if (named) parameters_so_far();
@@ -575,6 +568,7 @@ private:
         r_.block_format_set = block_set;
         r_.block_format = block;
         in.close();
+        r_.memory_tag = -1;
         r_.at_keyword = false;
         if (named) {
             so_far_ = std::move(r_.params);
@@ -600,6 +594,7 @@ private:
             return;
         }
         in.attach_layouts(&m_.keyword_layouts);
+        in.set_origin({Stream::Origin::keywords, 0});
         const bool hold = r_.hold_stderr;
         const std::size_t held = r_.held_stderr.size();
         const bool incomplete = r_.incomplete;
@@ -673,11 +668,10 @@ private:
             });
             return t;
         };
-        auto line = [&] { return frames_[k].lines.line_at(n.offset); };
+        auto at = [&] { return place_in_file(r_, tag, n.offset); };
         auto not_found = [&](const char* why) {
             m_.includes[entry].lines.push_back("included file not found: " + n.text + "\n");
-            std::fprintf(stderr, "dekcon: warning: included file \"%s\" (named in %s, line %ld) %s; folders tried: %s\n",
-                         n.text.c_str(), including.c_str(), line(), why, tried().c_str());
+            warn(r_, at(), "included file \"" + n.text + "\" " + why + "; folders tried: " + tried());
             problem();
             return false;
         };
@@ -707,9 +701,7 @@ private:
             });
         }
         if (found.empty()) return not_found(dir.empty() ? "is not found" : "is a directory, not a file");
-        if (respelled)
-            std::fprintf(stderr, "dekcon: warning: included file \"%s\" (named in %s, line %ld) is read as \"%s\"\n",
-                         n.text.c_str(), including.c_str(), line(), found.c_str());
+        if (respelled) warn(r_, at(), "included file \"" + n.text + "\" is read as \"" + found + "\"");
         std::FILE* test = std::fopen(found.c_str(), "rb");
         if (!test) {
             std::string why = std::string("cannot be read: ") + std::strerror(errno);
@@ -727,8 +719,7 @@ private:
                                                              : nullptr;
         if (refused) {
             m_.includes[entry].lines.push_back("included file not found: " + n.text + "\n");
-            std::fprintf(stderr, "dekcon: warning: included file \"%s\" (named in %s, line %ld) %s\n", found.c_str(),
-                         including.c_str(), line(), refused);
+            warn(r_, at(), "included file \"" + found + "\" " + refused);
             problem();
             return false;
         }
@@ -763,8 +754,10 @@ private:
 void build_model(Run& r, Stream& deck, Out& keyword_of) {
     r.model = Model{};
     r.file_attrs.assign(1, IncludeAttrs{});
+    r.places = std::make_shared<Places>();
     Scanner s(r, deck, keyword_of);
     s.scan_main();
+    r.places->set_model(r.model.paths(), r.model.spans);
 }
 
 void open_model(Run& r, bool keywords) {
@@ -773,6 +766,7 @@ void open_model(Run& r, bool keywords) {
     if (keywords) {
         ok = r.infile.open_spliced({"keywords.k"}, {Span{}}, m.keyword_tags);
         if (!ok) throw IoError("reopen", "keywords.k", std::strerror(errno));
+        r.infile.set_origin({Stream::Origin::keywords, 0});
         if (r.keyword_index.complete()) r.infile.attach_index(&r.keyword_index);
     } else if (m.spans.size() <= 1) {
         ok = r.infile.open(r.sourcefile);
@@ -781,6 +775,7 @@ void open_model(Run& r, bool keywords) {
         ok = r.infile.open_spliced(m.paths(), m.spans);
         if (!ok) throw IoError("reopen", r.sourcefile, std::strerror(errno));
     }
+    if (!keywords) r.infile.set_origin({Stream::Origin::model, 0});
     r.infile.attach_layouts(keywords ? &m.keyword_layouts : &m.layouts);
 }
 

@@ -40,9 +40,8 @@ struct ModelFile {
     // when the file is met: set for every included file.
     bool own_format = false;
     Format format = Format::standard;
-    // "FILE:LINE" of the name that includes it, for the warnings about its
-    // id offsets (set for a file that has offsets).
-    std::string included_at;
+    // Where the line that names it starts in the including file (warnings).
+    long long named_at = -1;
 };
 
 // The debug entry of one include keyword of the model, in deck order: read

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "deck/fields.hpp"
 #include "deck/model.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
+#include "driver/warn.hpp"
 
 namespace dekcon {
 
@@ -93,22 +95,19 @@ void offset_fault(Run& r, const OffsetFault& f) {
         for (const OffsetFault& p : r.offset_faults.pending)
             if (p.kind == f.kind) return;
         r.offset_faults.pending.push_back(f);
+        r.offset_faults.pending.back().at = place_here(r);
         return;
     }
     const int tag = r.model.files.size() > 1 ? r.infile.line_tag() : 0;
     r.incomplete = true;
     if (!r.offset_faults.warned.insert({tag, static_cast<int>(f.kind)}).second) return;
-    const std::vector<ModelFile>& files = r.model.files;
-    const std::size_t t = static_cast<std::size_t>(tag);
-    const std::string file = t < files.size() ? files[t].path : r.sourcefile;
-    const std::string at = t < files.size() && !files[t].included_at.empty() ? files[t].included_at : file;
-    char text[512];
+    char text[256];
     std::snprintf(text, sizeof text,
-                  "the %s id %ld of \"%s\" with its offset %ld is %s; ids of its kind that the offset moves out of "
-                  "1 to %ld are written as read",
-                  kind_name(f.kind), f.id, file.c_str(), f.off,
+                  "the %s id %ld moved by its file's offset %ld is %s; the ids of its kind that the offset "
+                  "moves out of 1 to %ld are written as read",
+                  kind_name(f.kind), f.id, f.off,
                   f.off > 0 ? "past the largest id the outputs hold" : "0 or negative", max_output_id);
-    stderr_text(r, "dekcon: " + at + ": warning: " + text + "\n", true);
+    warn(r, f.at.file.empty() ? place_here(r) : f.at, text);
 }
 
 void merge_offset_faults(Run& r, std::vector<OffsetFault>& faults) {
@@ -148,7 +147,7 @@ void idtext(Run& r, std::string& text, IdKind k) {
     const long id = to_long(field_value(text));
     if (id <= 0) return;
     if (!offset_fits(id, off)) {
-        offset_fault(r, OffsetFault{k, id, off});
+        offset_fault(r, OffsetFault{k, id, off, Place{}});
         return;
     }
     char buf[32];
@@ -198,6 +197,18 @@ std::string text_field(Run& r, int width, int& flag) {
 }
 
 bool plain_factor(double f) { return f == 0.0 || f == 1.0; }
+
+// FCTTEM is a flag of four characters: one of these (in any case) asks for
+// a conversion of temperatures; any other value, a number too, for none.
+bool temperature_conversion(const std::string& flag) {
+    static constexpr std::string_view conversions[] = {"FTOC", "CTOF", "FTOK", "KTOF", "KTOC", "CTOK"};
+    std::string f;
+    for (char c : flag)
+        if (c != ' ' && c != '\t') f.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    for (std::string_view c : conversions)
+        if (f == c) return true;
+    return false;
+}
 } // namespace
 
 IncludeAttrs compose(const IncludeAttrs& parent, const IncludeAttrs& own) {
@@ -258,7 +269,7 @@ IncludeAttrs read_include_transform(Run& r, const IncludeAttrs& parent, IncludeC
     // The line of the last card is consumed; the next keyword line stays.
     next_card(r, flag);
     cards.factors_ok = plain_factor(cards.fctmas) && plain_factor(cards.fcttim) && plain_factor(cards.fctlen) &&
-                       (cards.fcttem.empty() || cards.fcttem == "0" || cards.fcttem == "1");
+                       !temperature_conversion(cards.fcttem);
     return compose(parent, own);
 }
 
@@ -267,12 +278,14 @@ bool trivial_include(const IncludeCards& cards) {
            cards.own.suffix.empty();
 }
 
-bool include_factors_ok(Run& r, const IncludeCards& cards, const std::string& file) {
+bool include_factors_ok(Run& r, const IncludeCards& cards, const Place& at, const std::string& file) {
     if (cards.factors_ok) return true;
-    std::fprintf(stderr,
-                 "dekcon: warning: *INCLUDE_TRANSFORM %s: unit factors (FCTMAS %g, FCTTIM %g, FCTLEN %g, FCTTEM "
-                 "\"%s\") are not supported; the file is not read\n",
-                 file.c_str(), cards.fctmas, cards.fcttim, cards.fctlen, cards.fcttem.c_str());
+    char factors[200];
+    std::snprintf(factors, sizeof factors, "FCTMAS %g, FCTTIM %g, FCTLEN %g, FCTTEM \"%s\"", cards.fctmas,
+                  cards.fcttim, cards.fctlen, cards.fcttem.c_str());
+    warn(r, at,
+         "*INCLUDE_TRANSFORM of \"" + file + "\": unit factors (" + factors +
+             ") are not supported; the file is not read");
     r.incomplete = true;
     return false;
 }

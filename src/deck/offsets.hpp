@@ -12,9 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "deck/places.hpp"
+
 namespace dekcon {
 
 struct Run;
+struct Place;
 
 enum class IdKind { node, element, part, material, eos, set, curve, define, other };
 
@@ -93,6 +96,7 @@ struct OffsetFault {
     IdKind kind = IdKind::other;
     long id = 0;
     long off = 0;
+    Place at;  // where it stands (filled in a chunk's context)
 };
 
 // The faults a chunk's context on a worker thread met (one per kind), for
@@ -115,7 +119,7 @@ void offset_fault(Run& r, const OffsetFault& f);
 
 inline long plus_offset(Run& r, long id, long off, IdKind k) {
     if (offset_fits(id, off)) return plus_offset(id, off);
-    offset_fault(r, OffsetFault{k, id, off});
+    offset_fault(r, OffsetFault{k, id, off, Place{}});
     return id;
 }
 
@@ -158,8 +162,9 @@ bool trivial_include(const IncludeCards& cards);
 
 // False, with a warning on standard error and the run marked incomplete,
 // when the include's unit factors leave `file` unread (each value would have
-// to be scaled by its dimension). `file` names the file for the warning.
-bool include_factors_ok(Run& r, const IncludeCards& cards, const std::string& file);
+// to be scaled by its dimension). The warning names `file` at place `at`
+// (the line that names it).
+bool include_factors_ok(Run& r, const IncludeCards& cards, const Place& at, const std::string& file);
 
 // The debug-file lines of an include's attributes: its offsets and the
 // transformations applied.

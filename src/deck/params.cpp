@@ -83,9 +83,10 @@ const ParamDef* visible(Run& r, const std::string& key, int place, std::size_t b
 
 bool evaluate_def(Run& r, std::size_t index);
 
-// The value of a name inside an expression of definition `index`.
-NameLookup lookup_for(Run& r, int place, std::size_t before, const std::string& line) {
-    return [&r, place, before, line](const std::string& name, Number& v, std::string& error) {
+// The value of a name inside an expression of definition `index` (at
+// position `at` of the working deck).
+NameLookup lookup_for(Run& r, int place, std::size_t before, long long at) {
+    return [&r, place, before, at](const std::string& name, Number& v, std::string& error) {
         bool early = false;
         const ParamDef* d = visible(r, upper_key(name), place, before, early);
         if (!d) {
@@ -104,9 +105,7 @@ NameLookup lookup_for(Run& r, int place, std::size_t before, const std::string& 
             error = "the parameter \"" + name + "\" is a text";
             return false;
         }
-        if (early)
-            deck_warning(r, "the parameter \"" + e.name + "\" is used before its definition, in the line \"" + line +
-                                "\"");
+        if (early) deck_warning(r, place_at(r, at), "the parameter \"" + e.name + "\" is used before its definition");
         v = e.value;
         return true;
     };
@@ -127,14 +126,13 @@ bool evaluate_def(Run& r, std::size_t index) {
         d.state = ParamDef::State::busy;
         std::string error;
         std::string text = d.text;
-        std::string line = d.line;
-        bool ok = evaluate(text, lookup_for(r, d.place, index, line), v, error);
+        const long long at = d.at;
+        bool ok = evaluate(text, lookup_for(r, d.place, index, at), v, error);
         ParamDef& e = r.params.defs[index];
         if (!ok) {
             e.state = ParamDef::State::failed;
             r.incomplete = true;
-            deck_warning(r, "the expression of the parameter \"" + e.name + "\" does not evaluate (" + error +
-                                ") in the line \"" + e.line + "\"");
+            deck_warning(r, place_at(r, at), "the expression of the parameter \"" + e.name + "\" does not evaluate (" + error + ")");
             return false;
         }
     } else {
@@ -173,11 +171,10 @@ void define(Run& r, const std::string& field, const std::string& value, bool exp
     d.local = local;
     d.scope = param_scope(r);
     d.place = r.place;
-    d.line = current_line(r);
+    d.at = position_here(r);
     if ((d.type != 'R' && d.type != 'I' && d.type != 'C') || d.key.empty() || (expression && d.type == 'C')) {
         r.incomplete = true;
-        deck_warning(r, "the parameter field \"" + f + "\" has no type R, I or C and a name, in the line \"" +
-                            d.line + "\"");
+        deck_warning(r, "the parameter field \"" + f + "\" has no type R, I or C and a name");
         return;
     }
     Params& p = r.params;
@@ -194,7 +191,7 @@ void define(Run& r, const std::string& field, const std::string& value, bool exp
     if (!first) {
         p.winner[wkey] = index;
     } else if (!first->changeable) {
-        const std::string what = "the parameter \"" + d.name + "\" is defined again in the line \"" + d.line + "\"";
+        const std::string what = "the parameter \"" + d.name + "\" is defined again";
         switch (p.dflag) {
         case 2: deck_warning(r, what + "; the new definition holds"); p.winner[wkey] = index; break;
         case 3:
@@ -296,20 +293,17 @@ bool parameter_text(Run& r, std::string_view name, std::string& text) {
     const ParamDef* d = visible(r, key, r.place, static_cast<std::size_t>(-1), early);
     if (!d) {
         r.incomplete = true;
-        deck_warning(r, "the parameter \"" + std::string(name) + "\" is not defined, in the line \"" +
-                            current_line(r) + "\"; the field reads blank");
+        deck_warning(r, place_here(r), "the parameter \"" + std::string(name) + "\" is not defined; the field reads blank");
         return false;
     }
     std::size_t i = static_cast<std::size_t>(d - r.params.defs.data());
     if (!evaluate_def(r, i)) {
         r.incomplete = true;
-        deck_warning(r, "the parameter \"" + std::string(name) + "\" has no value, in the line \"" +
-                            current_line(r) + "\"; the field reads blank");
+        deck_warning(r, place_here(r), "the parameter \"" + std::string(name) + "\" has no value; the field reads blank");
         return false;
     }
     if (early)
-        deck_warning(r, "the parameter \"" + std::string(name) + "\" is used before its definition, in the line \"" +
-                            current_line(r) + "\"");
+        deck_warning(r, place_here(r), "the parameter \"" + std::string(name) + "\" is used before its definition");
     text = r.params.defs[i].subst;
     return true;
 }
@@ -317,10 +311,10 @@ bool parameter_text(Run& r, std::string_view name, std::string& text) {
 bool expression_text(Run& r, std::string_view expr, std::string& text) {
     Number v;
     std::string error;
-    if (!evaluate(expr, lookup_for(r, r.place, static_cast<std::size_t>(-1), current_line(r)), v, error)) {
+    if (!evaluate(expr, lookup_for(r, r.place, static_cast<std::size_t>(-1), position_here(r)), v, error)) {
         r.incomplete = true;
         deck_warning(r, "the expression <" + std::string(expr) + "> does not evaluate (" + error +
-                            "), in the line \"" + current_line(r) + "\"; the field reads blank");
+                                "); the field reads blank");
         return false;
     }
     text = number_text(v);
@@ -334,32 +328,9 @@ int including_file(const Run& r, int tag) {
     return tag > 0 && static_cast<std::size_t>(tag) < files.size() ? files[static_cast<std::size_t>(tag)].parent : -1;
 }
 
-std::string deck_name(const Run& r) {
-    const std::vector<ModelFile>& files = r.model.files;
-    const std::size_t tag = static_cast<std::size_t>(param_scope(r));
-    if (tag > 0 && tag < files.size()) return files[tag].path;
-    return r.sourcefile.empty() ? r.infile.name() : r.sourcefile;
-}
+void deck_warning(Run& r, const Place& at, const std::string& what) { warn(r, at, what, true); }
 
-std::string current_line(Run& r) {
-    Stream& in = r.infile;
-    if (r.card.live && r.card.end == in.tell()) return r.card.text;
-    if (r.card.line_start < 0) return "";
-    long long pos = in.tell();
-    if (r.card.line_start > pos) return "";
-    in.seek(r.card.line_start);
-    std::string line;
-    in.take_line(line, 200);
-    in.seek(pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
-
-void deck_warning(Run& r, const std::string& what) {
-    std::string text = "dekcon: warning: " + deck_name(r) + ": " + what + "\n";
-    if (!r.params.warned.insert(text).second) return;
-    stderr_text(r, text, true);
-}
+void deck_warning(Run& r, const std::string& what) { deck_warning(r, place_here(r), what); }
 
 void parameter_entry(Run& r) {
     log_recognized(r);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "deck/expr.hpp"
+#include "deck/places.hpp"
 
 namespace dekcon {
 
@@ -32,7 +33,9 @@ struct ParamDef {
     bool local = false;       // *PARAMETER_LOCAL / *PARAMETER_EXPRESSION_LOCAL
     int scope = 0;            // the file a local definition holds in
     int place = 0;            // ordinal of its parameter keyword
-    std::string line;         // the card it was read from (warnings)
+    // Where the card it was read from starts in the working deck it was
+    // read from (warnings about it are given while that deck is read).
+    long long at = -1;
     enum class State { pending, busy, done, failed } state = State::pending;
     Number value;
     std::string subst;        // the field text the parameter stands for
@@ -67,11 +70,9 @@ bool expression_text(Run& r, std::string_view expr, std::string& text);
 int param_scope(const Run& r);
 // The file that includes file `tag` (-1 for the main deck).
 int including_file(const Run& r, int tag);
-// The deck file being read, for warnings.
-std::string deck_name(const Run& r);
-// The text of the card line being read, for warnings.
-std::string current_line(Run& r);
-// A warning on standard error about the deck, each distinct text once.
+// A warning on standard error about the deck at place `at` (or the line
+// being read), each distinct place and text once.
+void deck_warning(Run& r, const Place& at, const std::string& what);
 void deck_warning(Run& r, const std::string& what);
 
 // Final-pass entry of a parameter keyword: recognized, then one line per

@@ -107,6 +107,7 @@ void Stream::open_memory(std::string data, int tag) {
 void Stream::close() {
     clean_from_ = clean_until_ = -1;
     index_ = nullptr;
+    origin_ = Origin{};
     if (fp_) std::fclose(fp_);
     fp_ = nullptr;
     memory_ = false;
@@ -125,6 +126,12 @@ void Stream::close() {
     shift_ = 0;
     limit_ = -1;
     newline_due_ = false;
+}
+
+long Stream::memory_line(long long pos) const {
+    if (!memory_) return 0;
+    const std::size_t n = pos < 0 ? 0 : std::min(static_cast<std::size_t>(pos), buf_.size());
+    return 1 + static_cast<long>(std::count(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(n), '\n'));
 }
 
 int Stream::mark_at(const std::vector<TagMark>& marks, MarkCache& cache, long long at, int none) {
@@ -159,6 +166,7 @@ bool Stream::cr_file(int file) {
         known = cr_line_ends(fp_) ? 1 : 0;
     }
     return known == 1;
+
 }
 
 void Stream::open_file(int file) {
@@ -402,34 +410,3 @@ void Stream::copy_line(Out& out) {
 
 } // namespace dekcon
 
-namespace dekcon {
-
-long LineCount::line_at(long long offset) {
-    if (offset < at_) {
-        at_ = 0;
-        line_ = 1;
-    }
-    if (offset == at_) return line_;
-    std::FILE* f = std::fopen(path_.c_str(), "rb");
-    if (!f) return 0;
-    if (cr_ < 0) cr_ = cr_line_ends(f) ? 1 : 0;
-    char buf[65536];
-    const char end = cr_ == 1 ? '\r' : '\n';
-    if (fseeko(f, static_cast<off_t>(at_), SEEK_SET) != 0) {
-        std::fclose(f);
-        return 0;
-    }
-    while (at_ < offset) {
-        const long long left = offset - at_;
-        const std::size_t want = left < static_cast<long long>(sizeof buf) ? static_cast<std::size_t>(left) : sizeof buf;
-        const std::size_t got = std::fread(buf, 1, want, f);
-        if (got == 0) break;
-        for (const char* p = buf; (p = static_cast<const char*>(std::memchr(p, end, static_cast<std::size_t>(buf + got - p)))); ++p)
-            ++line_;
-        at_ += static_cast<long long>(got);
-    }
-    std::fclose(f);
-    return line_;
-}
-
-} // namespace dekcon
