@@ -4,13 +4,16 @@
 # whose main file holds a node block of about MB megabytes (default 100) and
 # then N *INCLUDE names (default 1, 200 and 2000), each naming a small file
 # of one node, and times `dekcon` (DEKCON_BIN, default build/release/dekcon)
-# on each with every output switched on.
+# on each with every output switched on. FOLDERS=F declares F folders with
+# *INCLUDE_PATH before the names (the files are found in the first folder
+# looked in, the main deck's).
 #
-#   bench/includes.sh [N ...]       MB=100 REPS=1 DEKCON_BIN=... TIMEOUT=600
+#   bench/includes.sh [N ...]       MB=100 FOLDERS=0 REPS=1 DEKCON_BIN=... TIMEOUT=600
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 bin=${DEKCON_BIN:-$here/build/release/dekcon}
 mb=${MB:-100}
+folders=${FOLDERS:-0}
 reps=${REPS:-1}
 timeout=${TIMEOUT:-600}
 scratch=${SCRATCH:-$here/build/bench-includes}
@@ -24,12 +27,13 @@ if [ ! -s "$nodes" ]; then
         for (i = 1; i <= n; i++) printf "%8d%16.6f%16.6f%16.6f\n", i, i * 0.001, i * 0.002, i * 0.003 }' >"$nodes"
 fi
 for n in "$@"; do
-    dir="$scratch/names-$mb-$n"
+    dir="$scratch/names-$mb-$folders-$n"
     rm -rf "$dir"
     mkdir -p "$dir/run" "$dir/parts"
     {
         echo "*KEYWORD"
         cat "$nodes"
+        [ "$folders" -eq 0 ] || awk -v f="$folders" 'BEGIN { print "*INCLUDE_PATH"; for (i = 1; i <= f; i++) printf "lib%d\n", i }'
         awk -v n="$n" 'BEGIN { for (i = 1; i <= n; i++) printf "*INCLUDE\nparts/p%d.k\n", i }'
         echo "*END"
     } >"$dir/model.k"
@@ -66,5 +70,5 @@ EOS
         if [ -z "$best" ] || [ "$(echo "$t < $best" | bc)" -eq 1 ]; then best=$t; fi
         k=$((k + 1))
     done
-    [ -n "$best" ] && printf '%6d names after %d MB of nodes: %8.2f s\n' "$n" "$mb" "$best"
+    [ -n "$best" ] && printf '%6d names, %d folders, after %d MB of nodes: %8.2f s\n' "$n" "$folders" "$mb" "$best"
 done
