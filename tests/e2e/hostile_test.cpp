@@ -212,7 +212,7 @@ std::map<std::string, std::string> outputs(const TempDir& dir) {
 TEST(Hostile, CarriageReturnLineEndsConvertAsNewlines) {
     // A model of several blocks, an included file and a comma card: written
     // with newlines, and with carriage returns alone in every file.
-    const std::map<std::string, std::string> files = {
+    std::map<std::string, std::string> files = {
         {"model.k", "*KEYWORD\n*TITLE\nplate\n*PART\nplate\n         1         1         1\n"
                     "*SECTION_SHELL\n         1         2\n       1.0       1.0       1.0       1.0\n"
                     "*MAT_ELASTIC\n1,7.8e-9,210000.,0.3\n*INCLUDE\nmesh.k\n*SET_NODE_LIST\n         1\n"
@@ -221,6 +221,12 @@ TEST(Hostile, CarriageReturnLineEndsConvertAsNewlines) {
                        node_card(3, "1.0", "1.0", "0.0") + "4,0.0,1.0,0.0\n*ELEMENT_SHELL\n"
                        "       1       1       1       2       3       4\n*END\n"},
     };
+    // A block of more than the reader's window of a megabyte, so that the
+    // windows end inside lines of the file read with carriage returns.
+    std::string block = "*NODE\n";
+    for (int id = 100; id < 26000; ++id) block += node_card(id, "0.5", "-1.25", "3.0");
+    files["block.k"] = block;
+    files["model.k"].insert(files["model.k"].find("*SET_NODE_LIST"), "*INCLUDE\nblock.k\n");
     TempDir plain, old_mac;
     for (const auto& [name, text] : files) {
         plain.write(name, text);
