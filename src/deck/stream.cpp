@@ -33,7 +33,6 @@ bool Stream::open(const std::string& path) {
     if (!fp) return false;
     files_.assign(1, path);
     spans_.assign(1, Span{});
-    cr_files_.assign(1, -1);
     adopt(fp, 0);
     return true;
 }
@@ -60,7 +59,6 @@ bool Stream::open_spliced(std::vector<std::string> files, std::vector<Span> span
     spans_ = std::move(spans);
     tags_ = std::move(tags);
     tag_cache_ = MarkCache{};
-    cr_files_.assign(files_.size(), -1);
     adopt(fp, spans_.front().file);
     if (spans_.size() > 1 || spans_.front().begin != 0 || spans_.front().end >= 0) enter_span(0, spans_.front().begin);
     return true;
@@ -119,7 +117,6 @@ void Stream::close() {
     tag_cache_ = MarkCache{};
     layouts_ = nullptr;
     layout_cache_ = MarkCache{};
-    cr_files_.clear();
     cr_ = false;
     span_ = 0;
     file_ = -1;
@@ -160,13 +157,13 @@ bool cr_line_ends(std::FILE* f) {
 }
 
 bool Stream::cr_file(int file) {
-    signed char& known = cr_files_[static_cast<std::size_t>(file)];
-    if (known < 0) {
+    const std::string& path = files_[static_cast<std::size_t>(file)];
+    auto known = cr_paths_.find(path);
+    if (known == cr_paths_.end()) {
         if (std::fseek(fp_, 0, SEEK_SET) != 0) throw IoError("seek in", name_, std::strerror(errno));
-        known = cr_line_ends(fp_) ? 1 : 0;
+        known = cr_paths_.emplace(path, cr_line_ends(fp_)).first;
     }
-    return known == 1;
-
+    return known->second;
 }
 
 void Stream::open_file(int file) {

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -280,9 +281,10 @@ private:
     mutable MarkCache tag_cache_;
     const std::vector<TagMark>* layouts_ = nullptr;
     mutable MarkCache layout_cache_;
-    // The files whose carriage returns are line ends (-1: not looked at
-    // yet), and whether the current one's are.
-    std::vector<signed char> cr_files_;
+    // The files whose carriage returns are line ends, by path, as found
+    // when each was first opened (kept over open() and close(): a model
+    // reopens its files many times), and whether the current one's are.
+    std::unordered_map<std::string, bool> cr_paths_;
     bool cr_ = false;
     std::size_t span_ = 0;
     int file_ = -1;
