@@ -68,10 +68,36 @@ int what_is(const std::string& path) {
     return 3;
 }
 
+// The entries of folders, by the lower-case spelling of each name: the
+// first spelling in byte order. Read once per folder, when a name is first
+// looked for there without regard to case.
+using Listing = std::unordered_map<std::string, std::string>;
+using Listings = std::unordered_map<std::string, Listing>;
+
+std::string lower_text(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+const Listing& listing(Listings& cache, const std::string& dir) {
+    auto it = cache.find(dir);
+    if (it != cache.end()) return it->second;
+    Listing& l = cache[dir];
+    if (DIR* d = opendir(dir.empty() ? "." : dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string& best = l[lower_text(e->d_name)];
+            if (best.empty() || std::strcmp(e->d_name, best.c_str()) < 0) best = e->d_name;
+        }
+        closedir(d);
+    }
+    return l;
+}
+
 // The path below `folder` that spells `name` (components separated by "/")
 // without regard to case, component by component; an exact spelling wins
 // over the others, and among other spellings the first in byte order.
-bool find_any_case(const std::string& folder, const std::string& name, std::string& found) {
+bool find_any_case(Listings& cache, const std::string& folder, const std::string& name, std::string& found) {
     std::string cur = is_absolute(name) ? "/" : folder;
     std::size_t i = 0;
     bool first = true;
@@ -86,16 +112,10 @@ bool find_any_case(const std::string& folder, const std::string& name, std::stri
         }
         std::string next = cur.empty() ? comp : join(cur, comp);
         if (comp != "." && comp != ".." && what_is(next) == 0) {
-            DIR* d = opendir(cur.empty() ? "." : cur.c_str());
-            if (!d) return false;
-            std::string best;
-            while (dirent* e = readdir(d)) {
-                if (strcasecmp(e->d_name, comp.c_str()) == 0 && (best.empty() || std::strcmp(e->d_name, best.c_str()) < 0))
-                    best = e->d_name;
-            }
-            closedir(d);
-            if (best.empty()) return false;
-            next = cur.empty() ? best : join(cur, best);
+            const Listing& l = listing(cache, cur);
+            auto hit = l.find(lower_text(comp));
+            if (hit == l.end()) return false;
+            next = cur.empty() ? hit->second : join(cur, hit->second);
         }
         cur = next;
         first = false;
@@ -694,7 +714,7 @@ private:
             std::replace(slashed.begin(), slashed.end(), '\\', '/');
             folders([&](const std::string& f) {
                 std::string p = join(f, slashed);
-                if (what_is(p) != 1 && !(find_any_case(f, slashed, p) && what_is(p) == 1)) return false;
+                if (what_is(p) != 1 && !(find_any_case(listings_, f, slashed, p) && what_is(p) == 1)) return false;
                 found = p;
                 respelled = true;
                 return true;
@@ -740,6 +760,7 @@ private:
     std::unordered_set<FileId, FileIdHash> open_ids_; // the files of the chain (include cycles)
     std::vector<FileId> output_ids_;                // the files the run writes
     bool limit_warned_ = false;
+    Listings listings_;                             // folders read for names in another letter case
     Format main_layout_ = Format::standard;         // set by the main deck's *KEYWORD lines so far
     // The parameters read for the cards of include transforms so far, and
     // how far into keywords.k (and past how many parameter keywords).
