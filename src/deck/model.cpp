@@ -688,6 +688,7 @@ private:
             });
             return t;
         };
+        // The line that names the file, counted only for a warning.
         auto at = [&] { return place_in_file(r_, tag, n.offset); };
         auto not_found = [&](const char* why) {
             m_.includes[entry].lines.push_back("included file not found: " + n.text + "\n");
@@ -811,8 +812,19 @@ void include_entry(Run& r) {
         log_skipped(r);
         return;
     }
-    log_recognized(r);
-    for (const std::string& line : e.lines) r.outfile.put(line);
+    log_handled(r);
+    // The files it names that could not be read are model data lost.
+    long missing = 0;
+    for (const std::string& line : e.lines) {
+        r.outfile.put(line);
+        if (line.rfind("included file not found: ", 0) == 0) ++missing;
+    }
+    if (missing > 0) {
+        NotWritten& w = r.tally.not_written[std::string(first_word(r.cbuffer))];
+        w.kind = DataKind::included_files;
+        ++w.blocks;
+        w.entities += missing;
+    }
     if (e.attrs >= 0 && static_cast<std::size_t>(e.attrs) < r.file_attrs.size())
         log_include_transform(r, r.file_attrs[static_cast<std::size_t>(e.attrs)]);
 }

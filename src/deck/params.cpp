@@ -132,7 +132,8 @@ bool evaluate_def(Run& r, std::size_t index) {
         if (!ok) {
             e.state = ParamDef::State::failed;
             r.incomplete = true;
-            deck_warning(r, place_at(r, at), "the expression of the parameter \"" + e.name + "\" does not evaluate (" + error + ")");
+            deck_warning(r, place_at(r, at),
+                         "the expression of the parameter \"" + e.name + "\" does not evaluate (" + error + ")");
             return false;
         }
     } else {
@@ -293,13 +294,15 @@ bool parameter_text(Run& r, std::string_view name, std::string& text) {
     const ParamDef* d = visible(r, key, r.place, static_cast<std::size_t>(-1), early);
     if (!d) {
         r.incomplete = true;
-        deck_warning(r, place_here(r), "the parameter \"" + std::string(name) + "\" is not defined; the field reads blank");
+        deck_warning(r, place_here(r),
+                     "the parameter \"" + std::string(name) + "\" is not defined; the field reads blank");
         return false;
     }
     std::size_t i = static_cast<std::size_t>(d - r.params.defs.data());
     if (!evaluate_def(r, i)) {
         r.incomplete = true;
-        deck_warning(r, place_here(r), "the parameter \"" + std::string(name) + "\" has no value; the field reads blank");
+        deck_warning(r, place_here(r),
+                     "the parameter \"" + std::string(name) + "\" has no value; the field reads blank");
         return false;
     }
     if (early)
@@ -333,7 +336,7 @@ void deck_warning(Run& r, const Place& at, const std::string& what) { warn(r, at
 void deck_warning(Run& r, const std::string& what) { deck_warning(r, place_here(r), what); }
 
 void parameter_entry(Run& r) {
-    log_recognized(r);
+    log_handled(r);
     for (const ParamDef& d : r.params.defs) {
         if (d.place != r.place) continue;
         if (d.state == ParamDef::State::failed) continue;

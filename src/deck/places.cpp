@@ -86,7 +86,12 @@ long Places::line_of(const std::string& path, long long offset) const {
         std::size_t want = left < static_cast<long long>(sizeof buf) ? static_cast<std::size_t>(left) : sizeof buf;
         std::size_t got = std::fread(buf, 1, want, f);
         if (got == 0) break;
-        line += static_cast<long>(std::count(buf, buf + got, end));
+        const char* stop = buf + got;
+        for (const char* p = buf; p < stop; ++p) {
+            p = static_cast<const char*>(std::memchr(p, end, static_cast<std::size_t>(stop - p)));
+            if (!p) break;
+            ++line;
+        }
         left -= static_cast<long long>(got);
     }
     std::fclose(f);

@@ -225,7 +225,8 @@ TEST(Includes, ProblemsAreWarnedAndEndTheRunWithStatus3) {
         {"cycle", "*KEYWORD\n*INCLUDE\na.k\n*END\n", {{"a.k", "*INCLUDE\n$\nmodel.k\n*END\n"}},
          {"dekcon: a.k:3: warning: included file \"model.k\" is already open: an include cycle, not read again\n"}, 3},
         {"cycle of two included files", "*INCLUDE\na.k\n*END\n",
-         {{"a.k", "*INCLUDE\nb.k\n*END\n"}, {"b.k", "*INCLUDE\na.k\n*END\n"}}, {"dekcon: b.k:2: warning: included file \"a.k\" is already open: an include cycle"}, 3},
+         {{"a.k", "*INCLUDE\nb.k\n*END\n"}, {"b.k", "*INCLUDE\na.k\n*END\n"}},
+         {"dekcon: b.k:2: warning: included file \"a.k\" is already open: an include cycle"}, 3},
         {"name continued over lines", "*INCLUDE\nsub/lon +\n  g.k\n*END\n", {{"sub/long.k", "*PART\n*END\n"}}, {}, 0},
         {"continued name missing", "*INCLUDE\nsub/lon +\n  x.k\n*END\n", {},
          {"dekcon: model.k:2: warning: included file \"sub/lonx.k\" is not found"}, 3},
@@ -236,15 +237,22 @@ TEST(Includes, ProblemsAreWarnedAndEndTheRunWithStatus3) {
          "*DEFINE_TRANSFORMATION\n         1\nTRANSL           1.0\n*END\n",
          {{"a.k", "*PART\n*END\n"}}, {}, 0},
         {"transform with a unit factor", "*INCLUDE_TRANSFORM\na.k\n\n\n    1000.0\n\n*END\n",
-         {{"a.k", "*PART\n*END\n"}}, {"dekcon: model.k:2: warning: *INCLUDE_TRANSFORM of \"a.k\": unit factors", "not read"}, 3},
+         {{"a.k", "*PART\n*END\n"}},
+         {"dekcon: model.k:2: warning: *INCLUDE_TRANSFORM of \"a.k\": unit factors", "not read"}, 3},
         {"transform naming no defined transformation", "*INCLUDE_TRANSFORM\na.k\n\n\n\n         7\n*END\n",
-         {{"a.k", "*PART\n*END\n"}}, {"dekcon: model.k:2: warning: *INCLUDE_TRANSFORM of \"a.k\" names the transformation 7, which is not defined"}, 3},
+         {{"a.k", "*PART\n*END\n"}},
+         {"dekcon: model.k:2: warning: *INCLUDE_TRANSFORM of \"a.k\" names the transformation 7, which is not "
+          "defined"},
+         3},
         {"transform that changes nothing", "*INCLUDE_TRANSFORM\na.k\n 0,0,0\n\n1.0,,0.0\n\n*END\n",
          {{"a.k", "*PART\n*END\n"}}, {}, 0},
-        {"binary include", "*INCLUDE_BINARY\nmesh.bin\n*END\n", {}, {"dekcon: model.k:1: warning: *INCLUDE_BINARY is not read: the content of \"mesh.bin\" is not converted\n"}, 3},
+        {"binary include", "*INCLUDE_BINARY\nmesh.bin\n*END\n", {},
+         {"dekcon: model.k:1: warning: *INCLUDE_BINARY is not read: the content of \"mesh.bin\" is not converted\n"},
+         3},
         {"windows spelling", "*INCLUDE\nSUB\\Mesh.K\n*END\n", {{"sub/mesh.k", "*PART\n*END\n"}},
          {"dekcon: model.k:2: warning: included file \"SUB\\Mesh.K\" is read as \"sub/mesh.k\"\n"}, 0},
-        {"an output of the run", "*INCLUDE\nkeywords.k\n*PART\n*END\n", {}, {"dekcon: model.k:2: warning: included file \"keywords.k\" is an output of this run, not read\n"}, 3},
+        {"an output of the run", "*INCLUDE\nkeywords.k\n*PART\n*END\n", {},
+         {"dekcon: model.k:2: warning: included file \"keywords.k\" is an output of this run, not read\n"}, 3},
         {"include after the main *END is not read", "*END\n*INCLUDE\nnone.k\n", {}, {}, 0},
     };
     for (const Case& c : cases) {
@@ -273,7 +281,8 @@ TEST(Includes, UnreadableFileIsWarnedWithStatus3) {
     t.write("input.dekcon", all_on("model.k"));
     Result res = run_dekcon(t.path());
     EXPECT_EQ(res.status, 3);
-    EXPECT_NE(res.err.find("dekcon: model.k:2: warning: included file \"secret.k\" cannot be read: "), std::string::npos)
+    EXPECT_NE(res.err.find("dekcon: model.k:2: warning: included file \"secret.k\" cannot be read: "),
+              std::string::npos)
         << res.err;
     chmod(t.file("secret.k").c_str(), 0600);
 }

@@ -483,7 +483,9 @@ TEST(Variants, SkippedVariantsLeaveNoLineAndTheNextKeywordConverts) {
 
         EXPECT_EQ(got.res.status, plain.res.status);
         EXPECT_TEXT(plain.res.out, got.res.out);
-        const std::size_t at_line = 1 + static_cast<std::size_t>(std::count(deck.begin(), deck.begin() + static_cast<std::ptrdiff_t>(deck.find(line)), '\n'));
+        // The warning stands at the block's keyword line.
+        const auto block_at = deck.begin() + static_cast<std::ptrdiff_t>(deck.find(line));
+        const std::size_t at_line = 1 + static_cast<std::size_t>(std::count(deck.begin(), block_at, '\n'));
         EXPECT_TEXT(plain.res.err + (c.warns ? composite_warning(1, at_line) : ""), got.res.err);
         for (const char* name : {"deck.card", "deck.geom", "deck.sets", "accel_def.zeph"}) {
             SCOPED_TRACE(name);
