@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "deck/keywords.hpp"
 #include "deck/params.hpp"
 #include "driver/run.hpp"
 
@@ -246,6 +247,21 @@ bool resolve(Run& r, std::string_view name, bool negated, std::string& text) {
     return true;
 }
 
+// The longest card line the field reader takes apart.
+constexpr std::size_t card_look_ahead = std::size_t{1} << 16;
+
+// Whether a line longer than the look-ahead `seen` (its start, at the read
+// position) holds a comma there or further on; the position is kept.
+bool comma_card_beyond(Stream& in, std::string_view seen) {
+    if (std::memchr(seen.data(), ',', seen.size())) return true;
+    const long long at = in.tell();
+    in.skip(seen.size());
+    bool comma = false;
+    for (int c = in.get(); c != Stream::eof && c != '\n' && !comma; c = in.get()) comma = c == ',';
+    in.seek(at);
+    return comma;
+}
+
 // The comma card the stream stands in, taking the line apart when a field
 // read starts a line that holds a comma; nullptr for a line in fixed columns.
 CardLine* free_line(Run& r) {
@@ -256,10 +272,18 @@ CardLine* free_line(Run& r) {
     if (!in.at_line_start()) return nullptr;
     card.live = false;
     card.line_start = pos;
-    std::string_view v = in.peek(std::size_t{1} << 16);
+    std::string_view v = in.peek(card_look_ahead);
     const char* nl = static_cast<const char*>(std::memchr(v.data(), '\n', v.size()));
     std::size_t n = nl ? static_cast<std::size_t>(nl - v.data()) : v.size();
     std::string_view line = v.substr(0, n);
+    if (!nl && n == card_look_ahead && comma_card_beyond(in, line)) {
+        // A comma card longer than the reader holds: what follows is not
+        // read. (Columns past the fields of a fixed card are never read.)
+        deck_warning(r, "a card longer than " + std::to_string(card_look_ahead) +
+                            " characters is read up to there, the rest is lost: \"" +
+                            std::string(line.substr(0, 40)) + "...\"");
+        r.incomplete = true;
+    }
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (std::memchr(line.data(), ',', line.size()) == nullptr) return nullptr;
     if (!split_values(line, card)) return nullptr;
@@ -423,11 +447,11 @@ bool comma_values_blank_after(std::string_view line, std::size_t n, bool& blank)
 Format line_format(const Run& r) {
     if (r.block_format_set) return r.block_format;
     // The file's layout: announced on the line that includes it, or that of
-    // the file including it; the main deck's is set on its *KEYWORD line.
+    // the file including it; the main deck's is set on its *KEYWORD lines.
     const std::vector<ModelFile>& files = r.model.files;
     std::size_t tag = files.size() > 1 ? static_cast<std::size_t>(r.infile.line_tag()) : 0;
     while (tag > 0 && tag < files.size() && !files[tag].own_format) tag = static_cast<std::size_t>(files[tag].parent);
-    return tag > 0 && tag < files.size() ? files[tag].format : r.deck_format;
+    return tag > 0 && tag < files.size() ? files[tag].format : main_layout(r);
 }
 
 double fblanks(Run& r, int width, int& flag) {

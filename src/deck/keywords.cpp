@@ -88,7 +88,7 @@ bool keyword(Run& r) {
 void keyword_filter(Stream& in) { in.skip_to_line_starting('*'); }
 
 FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied, BlockIndex* blocks, long long shift,
-                        Places* places) {
+                        Places* places, bool layouts) {
     // Blocks whose keyword line is kept and whose data lines are dropped, in
     // the order they are tested. Keyword names are compared without regard
     // to case; the lines are copied as they stand.
@@ -123,6 +123,7 @@ FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied, BlockInd
         if (watch && begins(head, "*END")) return FilterStop::end_keyword;
         if (blocks) blocks->note(in.tell() + shift, raw);
         if (watch && begins(head, "*INCLUDE")) return FilterStop::include_keyword;
+        if (watch && layouts && begins(head, "*KEYWORD")) return FilterStop::keyword_line;
         bool block = false;
         for (std::string_view name : kept)
             if (begins(head, name)) {
@@ -150,6 +151,12 @@ FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied, BlockInd
 void keyword_writer(Stream& infile_geom, Out& keyword_of, BlockIndex* blocks) {
     filter_lines(infile_geom, keyword_of, false, nullptr, blocks);
     if (blocks) blocks->note(infile_geom.tell(), {});
+}
+
+Format main_layout(const Run& r) {
+    const long long at = r.infile.tell();
+    const int marked = r.infile.layout_at(at > 0 ? at - 1 : 0);
+    return marked < 0 ? r.deck_format : static_cast<Format>(marked);
 }
 
 bool begins(std::string_view line, std::string_view name, std::size_t n) {

@@ -36,17 +36,23 @@ void keyword_writer(Stream& infile_geom, Out& keyword_of, BlockIndex* blocks = n
 
 // keyword_writer's copy from the current position; with `watch`, it stops
 // before a keyword line that begins with *END or *INCLUDE (any case), which
-// stays unread. `copied`, when given, tells whether the last line passed was
-// copied (false when it was dropped).
+// stays unread, and with `layouts` too before one that begins with *KEYWORD
+// (noted in `blocks` already). `copied`, when given, tells whether the last
+// line passed was copied (false when it was dropped).
 // With `places`, notes there where the lines copied part from the lines
 // read (the model position of a line is its position in `in` plus `shift`).
-enum class FilterStop { end_of_data, end_keyword, include_keyword };
+enum class FilterStop { end_of_data, end_keyword, include_keyword, keyword_line };
 FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied = nullptr, BlockIndex* blocks = nullptr,
-                        long long shift = 0, Places* places = nullptr);
+                        long long shift = 0, Places* places = nullptr, bool layouts = false);
 
 // The layout that LONG=Y (long fields) or I10=Y (wide identifiers) on a
 // *KEYWORD line in upper case sets; false when the line sets none.
 bool keyword_layout(std::string_view line, Format& format);
+
+// The layout of the main deck's cards at the working deck's read position:
+// the one the last *KEYWORD line before it sets (the model's layout marks),
+// or, in a deck read without them, the one the keyword scanner last met.
+Format main_layout(const Run& r);
 
 // True when `line` begins with `name`, compared over n characters (the whole
 // name when n is 0).

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <strings.h>
+#include <unordered_set>
 #include <utility>
 
 #include "deck/fields.hpp"
@@ -62,10 +63,36 @@ std::string upper_text(std::string s) {
 // something else.
 int what_is(const std::string& path) { return static_cast<int>(platform::kind_of(path)); }
 
+// The entries of folders, by the lower-case spelling of each name: the
+// first spelling in byte order. Read once per folder, when a name is first
+// looked for there without regard to case.
+using Listing = std::unordered_map<std::string, std::string>;
+using Listings = std::unordered_map<std::string, Listing>;
+
+std::string lower_text(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+const Listing& listing(Listings& cache, const std::string& dir) {
+    auto it = cache.find(dir);
+    if (it != cache.end()) return it->second;
+    Listing& l = cache[dir];
+    std::vector<std::string> entries;
+    if (platform::list_folder(dir, entries)) {
+        for (const std::string& e : entries) {
+            std::string& best = l[lower_text(e)];
+            if (best.empty() || e < best) best = e;
+        }
+    }
+    return l;
+}
+
 // The path below `folder` that spells `name` (components separated by "/")
 // without regard to case, component by component; an exact spelling wins
 // over the others, and among other spellings the first in byte order.
-bool find_any_case(const std::string& folder, const std::string& name, std::string& found) {
+bool find_any_case(Listings& cache, const std::string& folder, const std::string& name, std::string& found) {
     std::string cur = is_absolute(name) ? "/" : folder;
     std::size_t i = 0;
     bool first = true;
@@ -80,14 +107,10 @@ bool find_any_case(const std::string& folder, const std::string& name, std::stri
         }
         std::string next = cur.empty() ? comp : join(cur, comp);
         if (comp != "." && comp != ".." && what_is(next) == 0) {
-            std::vector<std::string> entries;
-            if (!platform::list_folder(cur, entries)) return false;
-            std::string best;
-            for (const std::string& e : entries) {
-                if (strcasecmp(e.c_str(), comp.c_str()) == 0 && (best.empty() || e < best)) best = e;
-            }
-            if (best.empty()) return false;
-            next = cur.empty() ? best : join(cur, best);
+            const Listing& l = listing(cache, cur);
+            auto hit = l.find(lower_text(comp));
+            if (hit == l.end()) return false;
+            next = cur.empty() ? hit->second : join(cur, hit->second);
         }
         cur = next;
         first = false;
@@ -101,8 +124,27 @@ bool find_any_case(const std::string& folder, const std::string& name, std::stri
 struct BlockLine {
     std::string text;
     long long offset = 0;
+    bool cut = false;  // longer than include_line_max: the text holds its start
 };
 
+using platform::FileId;
+
+struct FileIdHash {
+    std::size_t operator()(const FileId& id) const {
+        return std::hash<unsigned long long>()(static_cast<unsigned long long>(id.volume) * 0x9e3779b97f4a7c15ULL ^
+                                               static_cast<unsigned long long>(id.index));
+    }
+};
+
+FileId file_id(const std::string& path) {
+    FileId id;
+    if (!platform::file_id(path, id)) return {};
+    return id;
+}
+
+// The scan of the model. Include nesting is kept in a stack of frames on the
+// heap, one per file being read, not in the call stack: any depth the limit
+// on included files allows is read in the same way.
 class Scanner {
 public:
     Scanner(Run& r, Stream& in, Out& out) : r_(r), m_(r.model), in_(in), out_(out) {}
@@ -112,8 +154,8 @@ public:
         main.path = r_.sourcefile;
         m_.files.push_back(main);
         main_folder_ = folder_of(r_.sourcefile);
-        platform::FileId id;
-        if (platform::file_id(r_.sourcefile, id)) open_ids_.push_back(id);
+        for (const std::string& f : r_.include_paths)
+            if (given_seen_.insert(f).second) given_.push_back(f);
         // The files this run writes: keywords.k grows while it is read, so
         // including it would never end; the others hold no model.
         const std::string outputs[] = {"keywords.k",
@@ -123,39 +165,54 @@ public:
                                        r_.geomflag == 1 ? r_.geomname : "",
                                        r_.setflag == 1 ? r_.setname : ""};
         for (const std::string& name : outputs) {
-            platform::FileId o;
+            FileId o;
             if (!name.empty() && platform::file_id(name, o)) output_ids_.push_back(o);
         }
-        main_format_ = first_keyword_layout();
         mark(0);
-        scan_file(0);
+        frames_.emplace_back(0);
+        frames_.back().id = file_id(r_.sourcefile);
+        open_ids_.insert(frames_.back().id);
+        open_tag_ = 0;
+        while (!frames_.empty()) {
+            const std::size_t k = frames_.size() - 1;
+            if (frames_[k].next < frames_[k].names.size()) {
+                include_next(k);
+                continue;
+            }
+            if (frames_[k].resume) resume(k);
+            scan(k);
+        }
         // The last span, the end of the main deck, reads to the file's end
         // as a plain deck does.
         if (m_.spans.empty()) m_.spans.push_back(Span{0, 0, -1, 0, false, 0});
     }
 
 private:
-    // The layout the main deck's *KEYWORD line sets, when that is its first
-    // keyword line (the passes take it from there on their own).
-    Format first_keyword_layout() {
-        Format f = Format::standard;
-        const long long at = in_.tell();
-        if (in_.skip_to_line_starting('*')) {
-            std::string line;
-            in_.take_line(line, 4096);
-            const std::string key = upper_text(line);
-            if (begins(key, "*KEYWORD")) keyword_layout(key, f);
-        }
-        in_.seek(at);
-        return f;
-    }
+    // One file being read, with the include block it stands after while the
+    // files that block names are read.
+    struct Frame {
+        explicit Frame(int t) : tag(t) {}
+        int tag;
+        FileId id{};         // the file on disk (include cycles)
+        long long span_start = 0;
+        bool watch = true;   // false past the main deck's *END
+        // The names of the last include block, the next one to read, and
+        // what the files they name inherit.
+        std::vector<BlockLine> names;
+        std::size_t next = 0;
+        IncludeAttrs attrs;
+        bool transform = false;
+        char suffix = 0;
+        std::size_t entry = 0;
+        long long after = 0;  // the block's end, where the scan goes on
+        bool resume = false;
+    };
 
-    // The layout of the cards of file `tag`: announced on the line that
-    // includes it, or that of the file including it, or the main deck's.
+    // The layout of the cards of file `tag`: for an included file resolved
+    // when it was met; the main deck's the one set so far.
     Format file_layout(int tag) const {
-        std::size_t t = static_cast<std::size_t>(tag);
-        while (t > 0 && t < m_.files.size() && !m_.files[t].own_format) t = static_cast<std::size_t>(m_.files[t].parent);
-        return t > 0 && t < m_.files.size() ? m_.files[t].format : main_format_;
+        const std::size_t t = static_cast<std::size_t>(tag);
+        return t > 0 && t < m_.files.size() ? m_.files[t].format : main_layout_;
     }
 
     // Records that keywords.k continues with bytes of file `tag` from here.
@@ -186,51 +243,183 @@ private:
         return lacks;
     }
 
-    void scan_file(int tag) {
+    const std::string& path_of(int tag) const { return m_.files[static_cast<std::size_t>(tag)].path; }
+
+    // Reads file frames_[k] on from where it stands, up to its next include
+    // block that names files (left to the loop in scan_main) or its end
+    // (the frame is then done).
+    void scan(std::size_t k) {
+        const int tag = frames_[k].tag;
         const bool main = tag == 0;
-        long long span_start = 0;
-        bool watch = true;
         for (;;) {
+            Frame& f = frames_[k];
             bool copied = true;
             // Keyword lines go into the block index at their place in the
             // model as read: this file's position plus the span's shift.
-            FilterStop stop =
-                filter_lines(in_, out_, watch, &copied, &r_.blocks, vpos_ - span_start, r_.places.get());
+            FilterStop stop = filter_lines(in_, out_, f.watch, &copied, &r_.blocks, vpos_ - f.span_start,
+                                           r_.places.get(), main);
             if (stop == FilterStop::end_of_data) {
                 if (main) {
-                    r_.blocks.note(vpos_ + in_.tell() - span_start, {});
-                    add_span(tag, span_start, -1, false);
+                    r_.blocks.note(vpos_ + in_.tell() - f.span_start, {});
+                    add_span(tag, f.span_start, -1, false);
                 } else {
                     long long end = in_.tell();
-                    bool nl = end > span_start && lacks_newline();
+                    bool nl = end > f.span_start && lacks_newline();
                     if (nl && copied) out_.put('\n');
-                    add_span(tag, span_start, end, nl);
+                    add_span(tag, f.span_start, end, nl);
                 }
+                done(k);
                 return;
             }
             if (stop == FilterStop::end_keyword) {
                 if (!main) {
                     // The included file ends here; its *END line and what
                     // follows it are not part of the model.
-                    add_span(tag, span_start, in_.tell(), false);
+                    add_span(tag, f.span_start, in_.tell(), false);
+                    done(k);
                     return;
                 }
                 // The main deck's *END ends the model; the rest is copied
                 // as it stands.
-                watch = false;
+                f.watch = false;
                 continue;
             }
-            include_block(tag, span_start);
+            if (stop == FilterStop::keyword_line) {
+                keyword_line(f);
+                continue;
+            }
+            include_block(k);
+            if (!frames_[k].names.empty()) return;
         }
     }
 
-    // Reads the include keyword at the current position and its data lines,
-    // copying them into keywords.k, then reads the files it names.
-    void include_block(int tag, long long& span_start) {
-        const std::string path = m_.files[static_cast<std::size_t>(tag)].path;
+    // A *KEYWORD line of the main deck: the layout it sets holds from it on,
+    // in the model as read and in keywords.k.
+    void keyword_line(const Frame& f) {
+        const long long at = in_.tell();
+        const long long model_at = vpos_ + at - f.span_start;
+        long long keyword_at = out_.tell();
+        if (keyword_at < 0) keyword_at = 0;
+        std::string line;
+        in_.take_line(line, cbuffer_max);
+        in_.seek(at);
+        in_.copy_line(out_);
+        Format layout = main_layout_;
+        if (!keyword_layout(upper_text(line), layout)) return;
+        main_layout_ = layout;
+        // Before the first mark the layout is the standard one.
+        if (m_.layouts.empty()) {
+            m_.layouts.push_back(TagMark{0, static_cast<int>(Format::standard)});
+            m_.keyword_layouts.push_back(TagMark{0, static_cast<int>(Format::standard)});
+        }
+        m_.layouts.push_back(TagMark{model_at, static_cast<int>(layout)});
+        m_.keyword_layouts.push_back(TagMark{keyword_at, static_cast<int>(layout)});
+    }
+
+    void done(std::size_t k) {
+        if (k > 0) open_ids_.erase(frames_[k].id);
+        frames_.pop_back();
+    }
+
+    // The scan of frames_[k] goes on after its include block.
+    void resume(std::size_t k) {
+        Frame& f = frames_[k];
+        if (open_tag_ != f.tag) {
+            in_.close();
+            open_tag_ = -1;
+            if (!in_.open(path_of(f.tag))) throw IoError("reopen", path_of(f.tag), std::strerror(errno));
+            open_tag_ = f.tag;
+        }
+        in_.seek(f.after);
+        mark(f.tag);
+        f.names.clear();
+        f.next = 0;
+        f.resume = false;
+    }
+
+    // Reads the next name of frames_[k]'s include block: finds the file and,
+    // when it is to be read, opens it and puts its frame on the stack.
+    void include_next(std::size_t k) {
+        Frame& f = frames_[k];
+        const BlockLine& n = f.names[f.next++];
+        if (n.text.empty()) return;
+        const std::size_t entry = f.entry;
+        if (n.cut) {
+            m_.includes[entry].lines.push_back("included file not found: " + n.text + "...\n");
+            warn_at(k, n.offset, "an included file name longer than " + std::to_string(include_line_max) +
+                                  " characters is not read: \"" + n.text.substr(0, 40) + "...\"");
+            return;
+        }
+        if (m_.files.size() > max_included_files) {
+            // Warned once; the model stops growing there.
+            m_.includes[entry].lines.push_back("included file not found: " + n.text + "\n");
+            if (!limit_warned_) {
+                limit_warned_ = true;
+                warn_at(k, n.offset, "included file \"" + n.text + "\" is not read: the model already includes " +
+                                      std::to_string(max_included_files) +
+                                      " files, the most it reads; no further file is included");
+            } else {
+                ++m_.problems;
+            }
+            return;
+        }
+        const int tag = f.tag;
+        std::string found;
+        FileId id;
+        if (!resolve(k, n, found, id)) return;
+        const int child = static_cast<int>(m_.files.size());
+        ModelFile file;
+        file.tag = child;
+        file.path = found;
+        file.parent = tag;
+        file.depth = m_.files[static_cast<std::size_t>(tag)].depth + 1;
+        // The layout it reads in: announced on the including line, or that
+        // of the including file at this place.
+        file.own_format = true;
+        file.format = f.suffix == '+'   ? Format::large
+                      : f.suffix == '%' ? Format::wide
+                      : f.suffix == '-' ? Format::standard
+                                        : file_layout(tag);
+        file.named_at = n.offset;
+        m_.files.push_back(std::move(file));
+        r_.file_attrs.push_back(f.attrs);
+        if (f.transform) m_.includes[entry].attrs = child;
+        m_.includes[entry].lines.push_back("included file: " + found + "\n");
+        in_.close();
+        open_tag_ = -1;
+        if (!in_.open(found)) {
+            // Found a moment ago: gone or unreadable since.
+            const int e = errno;
+            m_.files.pop_back();
+            r_.file_attrs.pop_back();
+            m_.includes[entry].attrs = -1;
+            m_.includes[entry].lines.back() = "included file not found: " + n.text + "\n";
+            warn_at(k, n.offset, "included file \"" + found + "\" cannot be read: " + std::strerror(e));
+            return;
+        }
+        open_tag_ = child;
+        open_ids_.insert(id);
+        mark(child);
+        frames_.emplace_back(child);
+        frames_.back().id = id;
+    }
+
+    // A warning about the place `offset` of file frames_[k]; a part of the
+    // model is not read.
+    void warn_at(std::size_t k, long long offset, const std::string& what) {
+        warn(r_, place_in_file(r_, frames_[k].tag, offset), what);
+        problem();
+    }
+
+    // Reads the include keyword at the current position of frames_[k]'s
+    // file and its data lines, copying them into keywords.k; the names of
+    // the files it names are left in the frame, to be read in turn.
+    void include_block(std::size_t k) {
+        Frame& f = frames_[k];
+        const int tag = f.tag;
         long long key_offset = in_.tell();
         std::string keyline;
-        in_.take_line(keyline, 4096);
+        in_.take_line(keyline, include_line_max);
         in_.seek(key_offset);
         in_.copy_line(out_);
         // The keyword is the line's first word.
@@ -254,7 +443,11 @@ private:
             if (head.empty() || head[0] == '*') break;
             BlockLine bl;
             bl.offset = in_.tell();
-            in_.take_line(bl.text, 4096);
+            in_.take_line(bl.text, include_line_max + 1);
+            if (bl.text.size() > include_line_max) {
+                bl.text.resize(include_line_max);
+                bl.cut = true;
+            }
             in_.seek(bl.offset);
             in_.copy_line(out_);
             if (bl.text.empty() || bl.text[0] != '$') lines.push_back(std::move(bl));
@@ -265,17 +458,18 @@ private:
         std::vector<BlockLine> cards;
         std::vector<std::size_t> card_line;  // the data line each card starts on
         bool open = false;
-        for (std::size_t k = 0; k < lines.size(); ++k) {
-            const BlockLine& bl = lines[k];
+        for (std::size_t j = 0; j < lines.size(); ++j) {
+            const BlockLine& bl = lines[j];
             std::string t = bl.text;
             while (!t.empty() && (t.back() == '\r' || t.back() == ' ' || t.back() == '\t')) t.pop_back();
-            bool more = t.size() >= 2 && t.back() == '+' && (t[t.size() - 2] == ' ' || t[t.size() - 2] == '\t');
+            bool more = !bl.cut && t.size() >= 2 && t.back() == '+' && (t[t.size() - 2] == ' ' || t[t.size() - 2] == '\t');
             if (more) t.resize(t.size() - 2);
             if (open) {
                 cards.back().text += trim(t);
+                cards.back().cut = cards.back().cut || bl.cut;
             } else {
-                cards.push_back(BlockLine{trim(t), bl.offset});
-                card_line.push_back(k);
+                cards.push_back(BlockLine{trim(t), bl.offset, bl.cut});
+                card_line.push_back(j);
             }
             open = more;
         }
@@ -295,8 +489,14 @@ private:
             m_.includes[entry].read = true;
             for (const BlockLine& c : cards) {
                 if (c.text.empty()) continue;
+                if (c.cut) {
+                    warn_at(k, c.offset, "a folder name longer than " + std::to_string(include_line_max) +
+                                          " characters is not read: \"" + c.text.substr(0, 40) + "...\"");
+                    continue;
+                }
                 m_.includes[entry].lines.push_back("include path: " + c.text + "\n");
                 m_.declared_paths.push_back(is_absolute(c.text) ? c.text : join(main_folder_, c.text));
+                if (declared_seen_.insert(m_.declared_paths.back()).second) declared_.push_back(m_.declared_paths.back());
             }
         } else if (key == "*INCLUDE_TRANSFORM") {
             if (!cards.empty()) {
@@ -310,6 +510,10 @@ private:
                                       : suffix == '%' ? Format::wide
                                       : suffix == '-' ? Format::standard
                                                       : file_layout(tag);
+                for (std::size_t j = 1; j < cards.size(); ++j)
+                    if (cards[j].cut)
+                        warn_at(k, cards[j].offset, "a card of *INCLUDE_TRANSFORM longer than " +
+                                                     std::to_string(include_line_max) + " characters is cut");
                 attrs = transform_cards(lines, cards.size() > 1 ? card_line[1] : lines.size(), attrs, ic, tag,
                                         layout);
                 if (ic.factors_ok || include_factors_ok(r_, ic, place_in_file(r_, tag, n.offset), n.text)) {
@@ -337,50 +541,18 @@ private:
         // The including file's bytes up to the end of the block, and a line
         // end when the block ends the file without one.
         bool at_end = in_.at_end();
-        bool nl = at_end && after > span_start && lacks_newline();
+        bool nl = at_end && after > f.span_start && lacks_newline();
         if (nl) out_.put('\n');
-        add_span(tag, span_start, after, nl);
-        span_start = after;
-
-        const int depth = m_.files[static_cast<std::size_t>(tag)].depth + 1;
-        for (const BlockLine& n : names) {
-            if (n.text.empty()) continue;
-            std::string found;
-            if (!resolve(n, tag, found, entry)) continue;
-            int child = static_cast<int>(m_.files.size());
-            m_.files.push_back(ModelFile{child, found, tag, depth});
-            m_.files.back().named_at = n.offset;
-            if (suffix) {
-                m_.files.back().own_format = true;
-                m_.files.back().format = suffix == '+' ? Format::large : suffix == '%' ? Format::wide : Format::standard;
-            }
-            r_.file_attrs.push_back(attrs);
-            if (transform) m_.includes[entry].attrs = child;
-            m_.includes[entry].lines.push_back("included file: " + found + "\n");
-            platform::FileId id;
-            platform::file_id(found, id);
-            open_ids_.push_back(id);
-            in_.close();
-            if (!in_.open(found)) {
-                // Found a moment ago: gone or unreadable since.
-                int e = errno;
-                m_.files.pop_back();
-                r_.file_attrs.pop_back();
-                m_.includes[entry].attrs = -1;
-                m_.includes[entry].lines.back() = "included file not found: " + n.text + "\n";
-                warn(r_, place_in_file(r_, tag, n.offset),
-                     "included file \"" + found + "\" cannot be read: " + std::strerror(e));
-                problem();
-            } else {
-                mark(child);
-                scan_file(child);
-            }
-            open_ids_.pop_back();
-            in_.close();
-            if (!in_.open(path)) throw IoError("reopen", path, std::strerror(errno));
-            mark(tag);
-        }
-        in_.seek(after);
+        add_span(tag, f.span_start, after, nl);
+        f.span_start = after;
+        f.names = std::move(names);
+        f.next = 0;
+        f.attrs = std::move(attrs);
+        f.transform = transform;
+        f.suffix = suffix;
+        f.entry = entry;
+        f.after = after;
+        f.resume = true;
     }
 
     // Reads the cards of an *INCLUDE_TRANSFORM after its file name, data
@@ -436,6 +608,7 @@ private:
         } else if (!in.open_spliced({out_.name()}, {Span{}}, m_.keyword_tags)) {
             return;
         }
+        in.attach_layouts(&m_.keyword_layouts);
         in.set_origin({Stream::Origin::keywords, 0});
         const bool hold = r_.hold_stderr;
         const std::size_t held = r_.held_stderr.size();
@@ -476,26 +649,38 @@ private:
         r_.incomplete = true;
     }
 
-    // Finds the file a name of an include block means; false (with a
-    // warning, an entry line and the problem counted) when there is none to
-    // read.
-    bool resolve(const BlockLine& n, int tag, std::string& found, std::size_t entry) {
-        const std::string& including = m_.files[static_cast<std::size_t>(tag)].path;
-        std::vector<std::string> folders;
-        auto add = [&](const std::string& f) {
-            if (std::find(folders.begin(), folders.end(), f) == folders.end()) folders.push_back(f);
+    // Calls fn with each folder a relative name is looked for in, in order,
+    // each once: the main deck's, the including file's, those of
+    // *INCLUDE_PATH met so far, those given on the command line; stops at
+    // the first call that returns true.
+    template <typename Fn>
+    bool each_folder(const std::string& including, Fn fn) const {
+        if (fn(main_folder_)) return true;
+        if (including != main_folder_ && fn(including)) return true;
+        for (const std::string& f : declared_)
+            if (f != main_folder_ && f != including && fn(f)) return true;
+        for (const std::string& f : given_)
+            if (f != main_folder_ && f != including && !declared_seen_.count(f) && fn(f)) return true;
+        return false;
+    }
+
+    // Finds the file a name of frames_[k]'s include block means; false
+    // (with a warning, an entry line and the problem counted) when there is
+    // none to read.
+    bool resolve(std::size_t k, const BlockLine& n, std::string& found, FileId& id) {
+        const int tag = frames_[k].tag;
+        const std::size_t entry = frames_[k].entry;
+        const std::string& including = path_of(tag);
+        const std::string including_folder = folder_of(including);
+        auto folders = [&](auto fn) {
+            return is_absolute(n.text) ? fn(std::string()) : each_folder(including_folder, fn);
         };
-        if (is_absolute(n.text)) {
-            add("");
-        } else {
-            add(main_folder_);
-            add(folder_of(including));
-            for (const std::string& f : m_.declared_paths) add(f);
-            for (const std::string& f : r_.include_paths) add(f);
-        }
         auto tried = [&] {
             std::string t;
-            for (const std::string& f : folders) t += (t.empty() ? "\"" : ", \"") + (f.empty() ? "." : f) + "\"";
+            folders([&](const std::string& f) {
+                t += (t.empty() ? "\"" : ", \"") + (f.empty() ? std::string(".") : f) + "\"";
+                return false;
+            });
             return t;
         };
         // The line that names the file, counted only for a warning.
@@ -513,26 +698,27 @@ private:
         // system, a name means what the solver reads there, with no other
         // spelling to look for.
         const std::string name = platform::native_name(n.text);
-        for (const std::string& f : folders) {
+        folders([&](const std::string& f) {
             std::string p = join(f, name);
             int w = what_is(p);
             if (w == 1) {
                 found = p;
-                break;
+                return true;
             }
             if (w == 2 && dir.empty()) dir = p;
-        }
+            return false;
+        });
         if (found.empty() && !platform::dos_names) {
             // Written on another system: "\" for "/", another letter case.
             std::string slashed = n.text;
             std::replace(slashed.begin(), slashed.end(), '\\', '/');
-            for (const std::string& f : folders) {
+            folders([&](const std::string& f) {
                 std::string p = join(f, slashed);
-                if (what_is(p) != 1 && !(find_any_case(f, slashed, p) && what_is(p) == 1)) continue;
+                if (what_is(p) != 1 && !(find_any_case(listings_, f, slashed, p) && what_is(p) == 1)) return false;
                 found = p;
                 respelled = true;
-                break;
-            }
+                return true;
+            });
         }
         if (found.empty()) return not_found(dir.empty() ? "is not found" : "is a directory, not a file");
         if (respelled) warn(r_, at(), "included file \"" + n.text + "\" is read as \"" + found + "\"");
@@ -542,14 +728,13 @@ private:
             return not_found(why.c_str());
         }
         std::fclose(test);
-        platform::FileId id;
         const bool known = platform::file_id(found, id);
-        auto among = [&](const std::vector<platform::FileId>& ids) {
-            return known && std::find(ids.begin(), ids.end(), id) != ids.end();
+        auto among_outputs = [&] {
+            return known && std::find(output_ids_.begin(), output_ids_.end(), id) != output_ids_.end();
         };
-        const char* refused = among(output_ids_) ? "is an output of this run, not read"
-                              : among(open_ids_) ? "is already open: an include cycle, not read again"
-                                                 : nullptr;
+        const char* refused = among_outputs()                  ? "is an output of this run, not read"
+                              : known && open_ids_.count(id) ? "is already open: an include cycle, not read again"
+                                                             : nullptr;
         if (refused) {
             m_.includes[entry].lines.push_back("included file not found: " + n.text + "\n");
             warn(r_, at(), "included file \"" + found + "\" " + refused);
@@ -564,9 +749,17 @@ private:
     Stream& in_;
     Out& out_;
     std::string main_folder_;
-    std::vector<platform::FileId> open_ids_;   // the files open in the include chain
-    std::vector<platform::FileId> output_ids_; // the files the run writes
-    Format main_format_ = Format::standard;
+    // The folders of *INCLUDE_PATH met so far and those given on the command
+    // line, each once, in order.
+    std::vector<std::string> declared_, given_;
+    std::unordered_set<std::string> declared_seen_, given_seen_;
+    std::vector<Frame> frames_;                     // the include chain being read, the main deck first
+    int open_tag_ = -1;                             // the file open in in_
+    std::unordered_set<FileId, FileIdHash> open_ids_; // the files of the chain (include cycles)
+    std::vector<FileId> output_ids_;                // the files the run writes
+    bool limit_warned_ = false;
+    Listings listings_;                             // folders read for names in another letter case
+    Format main_layout_ = Format::standard;         // set by the main deck's *KEYWORD lines so far
     // The parameters read for the cards of include transforms so far, and
     // how far into keywords.k (and past how many parameter keywords).
     Params so_far_;
@@ -602,6 +795,7 @@ void open_model(Run& r, bool keywords) {
         if (!ok) throw IoError("reopen", r.sourcefile, std::strerror(errno));
     }
     if (!keywords) r.infile.set_origin({Stream::Origin::model, 0});
+    r.infile.attach_layouts(keywords ? &m.keyword_layouts : &m.layouts);
 }
 
 void include_entry(Run& r) {

@@ -1,6 +1,6 @@
 // The model as read: the main deck with every file its *INCLUDE keywords
-// name spliced in after the *INCLUDE block, up to that file's own *END, to any
-// depth. One scan builds it, the same scan that writes keywords.k (the
+// name spliced in after the *INCLUDE block, up to that file's own *END, at any
+// depth, up to max_included_files files in all. One scan builds it, the same scan that writes keywords.k (the
 // expanded model, filtered); nothing else is copied and no file is loaded
 // whole. The result is a list of spans over the files, which the geometry and
 // set passes read as one spliced stream, and a table of the places in
@@ -19,6 +19,14 @@ namespace dekcon {
 struct Run;
 class Out;
 
+// The most files a model includes, counted over every inclusion (a file
+// included twice counts twice): past it no further file is read, with a
+// warning. Nesting is read without recursion, so any depth up to it is read.
+constexpr std::size_t max_included_files = 100000;
+// The longest data line of an include block (a file or folder name) read;
+// a longer name is not read, with a warning.
+constexpr std::size_t include_line_max = 4096;
+
 // One file of the model. Its tag is its index in Model::files; the main deck
 // is tag 0, with parent -1 and depth 0.
 struct ModelFile {
@@ -28,7 +36,8 @@ struct ModelFile {
     int depth = 0;      // include nesting depth
     // The field layout the including line announced with a suffix ("+"
     // long, "%" wide, "-" standard); without one the file reads in the
-    // layout of the file that includes it.
+    // layout of the file that includes it, at the including line. Resolved
+    // when the file is met: set for every included file.
     bool own_format = false;
     Format format = Format::standard;
     // Where the line that names it starts in the including file (warnings).
@@ -51,6 +60,10 @@ struct Model {
     std::vector<Span> spans;
     // Positions in keywords.k where the model file changes.
     std::vector<TagMark> keyword_tags;
+    // Where the main deck's *KEYWORD lines set a field layout (the value of
+    // a Format), in the model as read and in keywords.k.
+    std::vector<TagMark> layouts;
+    std::vector<TagMark> keyword_layouts;
     // Folders named by *INCLUDE_PATH and *INCLUDE_PATH_RELATIVE, as met.
     std::vector<std::string> declared_paths;
     // One entry per include keyword met, in deck order, and the final

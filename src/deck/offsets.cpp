@@ -5,7 +5,10 @@
 #include <string_view>
 
 #include "deck/fields.hpp"
+#include "deck/model.hpp"
+#include "driver/log.hpp"
 #include "driver/run.hpp"
+#include "driver/warn.hpp"
 
 namespace dekcon {
 
@@ -67,11 +70,52 @@ const IncludeAttrs& attrs_here(const Run& r) {
     return tag < r.file_attrs.size() ? r.file_attrs[tag] : none;
 }
 
-long offset_id(const Run& r, long id, IdKind k) {
-    return plus_offset(id, attrs_here(r).offset(k));
+long offset_id(Run& r, long id, IdKind k) { return plus_offset(r, id, attrs_here(r).offset(k), k); }
+
+namespace {
+const char* kind_name(IdKind k) {
+    switch (k) {
+    case IdKind::node: return "node";
+    case IdKind::element: return "element";
+    case IdKind::part: return "part";
+    case IdKind::material: return "material";
+    case IdKind::eos: return "equation of state";
+    case IdKind::set: return "set";
+    case IdKind::curve: return "curve";
+    case IdKind::define: return "definition";
+    case IdKind::other: return "identifier";
+    }
+    return "identifier";
+}
+} // namespace
+
+void offset_fault(Run& r, const OffsetFault& f) {
+    if (r.block_attrs) {
+        // A chunk's context: the main run warns, once per kind.
+        for (const OffsetFault& p : r.offset_faults.pending)
+            if (p.kind == f.kind) return;
+        r.offset_faults.pending.push_back(f);
+        r.offset_faults.pending.back().at = place_here(r);
+        return;
+    }
+    const int tag = r.model.files.size() > 1 ? r.infile.line_tag() : 0;
+    r.incomplete = true;
+    if (!r.offset_faults.warned.insert({tag, static_cast<int>(f.kind)}).second) return;
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "the %s id %ld moved by its file's offset %ld is %s; the ids of its kind that the offset "
+                  "moves out of 1 to %ld are written as read",
+                  kind_name(f.kind), f.id, f.off,
+                  f.off > 0 ? "past the largest id the outputs hold" : "0 or negative", max_output_id);
+    warn(r, f.at.file.empty() ? place_here(r) : f.at, text);
 }
 
-long contact_side_id(const Run& r, long id, int styp) {
+void merge_offset_faults(Run& r, std::vector<OffsetFault>& faults) {
+    for (const OffsetFault& f : faults) offset_fault(r, f);
+    faults.clear();
+}
+
+long contact_side_id(Run& r, long id, int styp) {
     if (styp == 5) return id;
     return offset_id(r, id, styp == 3 ? IdKind::part : IdKind::set);
 }
@@ -97,11 +141,15 @@ bool integer_text(const std::string& s) {
 }
 } // namespace
 
-void idtext(const Run& r, std::string& text, IdKind k) {
+void idtext(Run& r, std::string& text, IdKind k) {
     const long off = attrs_here(r).offset(k);
     if (off == 0 || !integer_text(text)) return;
     const long id = to_long(field_value(text));
     if (id <= 0) return;
+    if (!offset_fits(id, off)) {
+        offset_fault(r, OffsetFault{k, id, off, Place{}});
+        return;
+    }
     char buf[32];
     std::snprintf(buf, sizeof buf, "%*ld", static_cast<int>(text.size()), id + off);
     text = buf;

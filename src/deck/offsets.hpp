@@ -7,8 +7,12 @@
 // position stands in is added, and an identifier 0 (none) stays 0.
 #pragma once
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "deck/places.hpp"
 
 namespace dekcon {
 
@@ -73,17 +77,63 @@ const IncludeAttrs& attrs_here(const Run& r);
 // negative value is a flag (a blast curve -2, a plane-wave detonation).
 inline long plus_offset(long id, long off) { return id > 0 ? id + off : id; }
 
+// The largest identifier the outputs hold (they carry ids as 32-bit
+// integers); an id that an offset pushes past it, or to 0 or below, is
+// written as read, with a warning.
+constexpr long max_output_id = 2147483647;
+
+// True when `id` moved by `off` is still an id the outputs hold, or does not
+// move (0, a flag, no offset), or was past their range as written (the
+// deck's own value, moved as any other).
+inline bool offset_fits(long id, long off) {
+    long moved = 0;
+    return id <= 0 || off == 0 || id > max_output_id ||
+           (!__builtin_add_overflow(id, off, &moved) && moved >= 1 && moved <= max_output_id);
+}
+
+// An id of kind k that the offset of the file being read pushes out of range.
+struct OffsetFault {
+    IdKind kind = IdKind::other;
+    long id = 0;
+    long off = 0;
+    Place at;  // where it stands (filled in a chunk's context)
+};
+
+// The faults a chunk's context on a worker thread met (one per kind), for
+// the main run to warn of; and the files and kinds the main run has warned
+// of.
+struct OffsetFaults {
+    std::vector<OffsetFault> pending;
+    std::set<std::pair<int, int>> warned;
+};
+
+// plus_offset, checked: an id the offset pushes out of range is written as
+// read, and warned of once per file and kind (on a worker thread, kept for
+// the main run: merge_offset_faults).
+inline long plus_offset(Run& r, long id, long off, IdKind k);
+// Warns of the faults a chunk's context met, as the main run's own (the
+// block's file is the one being read).
+void merge_offset_faults(Run& r, std::vector<OffsetFault>& faults);
+// Notes (or warns of) one fault.
+void offset_fault(Run& r, const OffsetFault& f);
+
+inline long plus_offset(Run& r, long id, long off, IdKind k) {
+    if (offset_fits(id, off)) return plus_offset(id, off);
+    offset_fault(r, OffsetFault{k, id, off, Place{}});
+    return id;
+}
+
 // An identifier with the current file's offset of its kind (see plus_offset).
-long offset_id(const Run& r, long id, IdKind k);
+long offset_id(Run& r, long id, IdKind k);
 // The id of one side of a contact, by its type (SSTYP/MSTYP): a part for
 // type 3, none for type 5 (the whole model), a set otherwise.
-long contact_side_id(const Run& r, long id, int styp);
+long contact_side_id(Run& r, long id, int styp);
 // An identifier field read with ifield's rules, offset by its kind.
 long idfield(Run& r, int& flag, IdKind k, int width = 10);
 // An identifier carried as text (readident): a number is replaced by the
 // offset number, right-justified in the width the text had; a blank field
 // (" 0"), a zero or a text that is no number stays as it is.
-void idtext(const Run& r, std::string& text, IdKind k);
+void idtext(Run& r, std::string& text, IdKind k);
 // readident followed by idtext.
 void idstring(Run& r, std::string& dest, int width, int& flag, IdKind k);
 // A title of the file with its PREFIX and SUFFIX ("PREFIX.title.SUFFIX").

@@ -72,7 +72,11 @@ long Places::line_of(const std::string& path, long long offset) const {
     if (from == offset) return line;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return 0;
-    if (from > 0 && fseeko(f, static_cast<off_t>(from), SEEK_SET) != 0) {
+    // A file whose lines end in carriage returns alone counts those.
+    auto cr = cr_files_.find(path);
+    if (cr == cr_files_.end()) cr = cr_files_.emplace(path, cr_line_ends(f)).first;
+    const char end = cr->second ? '\r' : '\n';
+    if (fseeko(f, static_cast<off_t>(from), SEEK_SET) != 0) {
         std::fclose(f);
         return 0;
     }
@@ -82,9 +86,9 @@ long Places::line_of(const std::string& path, long long offset) const {
         std::size_t want = left < static_cast<long long>(sizeof buf) ? static_cast<std::size_t>(left) : sizeof buf;
         std::size_t got = std::fread(buf, 1, want, f);
         if (got == 0) break;
-        const char* end = buf + got;
-        for (const char* p = buf; p < end; ++p) {
-            p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* stop = buf + got;
+        for (const char* p = buf; p < stop; ++p) {
+            p = static_cast<const char*>(std::memchr(p, end, static_cast<std::size_t>(stop - p)));
             if (!p) break;
             ++line;
         }

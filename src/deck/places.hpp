@@ -70,6 +70,8 @@ private:
     // from every thread that warns.
     mutable std::mutex lock_;
     mutable std::map<std::string, std::map<long long, long>> counted_;
+    mutable std::map<std::string, bool> cr_files_; // lines end in carriage returns
+
 };
 
 // The place a position of stream `in` stands for: by what the stream reads

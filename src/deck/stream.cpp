@@ -56,7 +56,7 @@ bool Stream::open_spliced(std::vector<std::string> files, std::vector<Span> span
     files_ = std::move(files);
     spans_ = std::move(spans);
     tags_ = std::move(tags);
-    tag_lo_ = tag_hi_ = 0;
+    tag_cache_ = MarkCache{};
     adopt(fp, spans_.front().file);
     if (spans_.size() > 1 || spans_.front().begin != 0 || spans_.front().end >= 0) enter_span(0, spans_.front().begin);
     return true;
@@ -69,6 +69,8 @@ void Stream::adopt(std::FILE* fp, int file) {
     fp_ = fp;
     file_ = file;
     name_ = files_[static_cast<std::size_t>(file)];
+    cr_ = cr_file(file);
+    if (std::fseek(fp, 0, SEEK_SET) != 0) throw IoError("seek in", name_, std::strerror(errno));
     if (buf_.size() < buffer_size + page) buf_.resize(buffer_size + page);
     std::size_t misalign = reinterpret_cast<std::uintptr_t>(buf_.data()) % page;
     data_ = buf_.data() + (misalign ? page - misalign : 0);
@@ -89,6 +91,7 @@ void Stream::open_memory(std::string data, int tag) {
     memory_ = true;
     name_ = "(memory)";
     buf_.assign(data.begin(), data.end());
+    if (cr_line_ends(std::string_view(buf_.data(), buf_.size()))) std::replace(buf_.begin(), buf_.end(), '\r', '\n');
     data_ = buf_.data();
     cap_ = buf_.size();
     pos_ = last_ = 0;
@@ -109,7 +112,10 @@ void Stream::close() {
     files_.clear();
     spans_.clear();
     tags_.clear();
-    tag_lo_ = tag_hi_ = 0;
+    tag_cache_ = MarkCache{};
+    layouts_ = nullptr;
+    layout_cache_ = MarkCache{};
+    cr_ = false;
     span_ = 0;
     file_ = -1;
     shift_ = 0;
@@ -123,16 +129,39 @@ long Stream::memory_line(long long pos) const {
     return 1 + static_cast<long>(std::count(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(n), '\n'));
 }
 
-int Stream::tag_at(long long at) const {
-    if (tags_.empty()) return spans_.empty() ? 0 : spans_[span_].tag;
-    if (at >= tag_lo_ && at < tag_hi_) return tag_;
-    auto it = std::upper_bound(tags_.begin(), tags_.end(), at,
-                               [](long long v, const TagMark& m) { return v < m.at; });
-    const std::size_t next = static_cast<std::size_t>(it - tags_.begin());
-    tag_ = next == 0 ? tags_.front().tag : tags_[next - 1].tag;
-    tag_lo_ = next == 0 ? std::numeric_limits<long long>::min() : tags_[next - 1].at;
-    tag_hi_ = next < tags_.size() ? tags_[next].at : std::numeric_limits<long long>::max();
-    return tag_;
+int Stream::mark_at(const std::vector<TagMark>& marks, MarkCache& cache, long long at, int none) {
+    if (marks.empty()) return none;
+    if (at >= cache.lo && at < cache.hi) return cache.value;
+    auto it = std::upper_bound(marks.begin(), marks.end(), at, [](long long v, const TagMark& m) { return v < m.at; });
+    const std::size_t next = static_cast<std::size_t>(it - marks.begin());
+    cache.value = next == 0 ? marks.front().tag : marks[next - 1].tag;
+    cache.lo = next == 0 ? std::numeric_limits<long long>::min() : marks[next - 1].at;
+    cache.hi = next < marks.size() ? marks[next].at : std::numeric_limits<long long>::max();
+    return cache.value;
+}
+
+bool cr_line_ends(std::string_view data) {
+    return data.find('\n') == std::string_view::npos && data.find('\r') != std::string_view::npos;
+}
+
+bool cr_line_ends(std::FILE* f) {
+    char buf[65536];
+    bool cr = false;
+    for (std::size_t got; (got = std::fread(buf, 1, sizeof buf, f)) > 0;) {
+        if (std::memchr(buf, '\n', got)) return false;
+        cr = cr || std::memchr(buf, '\r', got);
+    }
+    return cr && !std::ferror(f);
+}
+
+bool Stream::cr_file(int file) {
+    const std::string& path = files_[static_cast<std::size_t>(file)];
+    auto known = cr_paths_.find(path);
+    if (known == cr_paths_.end()) {
+        if (std::fseek(fp_, 0, SEEK_SET) != 0) throw IoError("seek in", name_, std::strerror(errno));
+        known = cr_paths_.emplace(path, cr_line_ends(fp_)).first;
+    }
+    return known->second;
 }
 
 void Stream::open_file(int file) {
@@ -145,6 +174,7 @@ void Stream::open_file(int file) {
     fp_ = fp;
     file_ = file;
     name_ = path;
+    cr_ = cr_file(file);
 }
 
 void Stream::enter_span(std::size_t k, long long off) {
@@ -212,6 +242,8 @@ void Stream::read_span(std::size_t want) {
                 newline_due_ = false;
             }
         }
+        // Carriage returns that end lines are read as newlines.
+        if (cr_) std::replace(data_ + end_, data_ + end_ + got, '\r', '\n');
         end_ += got;
         if (watch_) watch_(watch_ctx_, *this, shift_ + base_ + static_cast<long long>(end_));
     }
@@ -372,3 +404,4 @@ void Stream::copy_line(Out& out) {
 }
 
 } // namespace dekcon
+

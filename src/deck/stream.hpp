@@ -4,7 +4,12 @@
 //
 // A carriage return directly before a newline is part of the line end: get()
 // returns the pair as one '\n', so every reader sees Windows decks exactly like
-// Unix ones. peek() and the raw line copy see the bytes as they stand.
+// Unix ones. peek() and the raw line copy see the bytes as they stand, with one
+// exception: a file that holds carriage returns and no newline at all (lines
+// ended the old Mac way) has every carriage return read as a newline, in the
+// window itself, so that every reader, fast paths included, sees its lines;
+// positions are those of the file, byte for byte. (Such a file is read once
+// more to the end on opening, to see that no newline follows.)
 #pragma once
 
 #include <cstddef>
@@ -13,6 +18,8 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace dekcon {
@@ -37,6 +44,11 @@ struct TagMark {
     long long at = 0;
     int tag = 0;
 };
+
+// True when the data (the file from its position to its end) holds carriage
+// returns and no newline: its lines end in carriage returns.
+bool cr_line_ends(std::string_view data);
+bool cr_line_ends(std::FILE* f);
 
 class Stream {
 public:
@@ -95,7 +107,15 @@ public:
     // The tag of the byte at virtual position `at`. Cheap enough to ask per
     // field: the range of positions of the last answer is kept, and only a
     // position outside it is looked up.
-    int tag_at(long long at) const;
+    int tag_at(long long at) const { return mark_at(tags_, tag_cache_, at, spans_.empty() ? 0 : spans_[span_].tag); }
+
+    // Marks of the main deck's field layout (the value of a Format) from the
+    // positions where a *KEYWORD line sets one, handed over by the owner of
+    // both, as attach_index; dropped when the stream is closed or opened anew.
+    void attach_layouts(const std::vector<TagMark>* marks) { layouts_ = marks; }
+    // The layout in force at position `at` (Format::standard, 0, without a
+    // mark before it); -1 without marks attached.
+    int layout_at(long long at) const { return layouts_ ? mark_at(*layouts_, layout_cache_, at, 0) : -1; }
     void seek(long long pos);
     void rewind() { seek(0); }
 
@@ -204,6 +224,16 @@ public:
     }
 
 private:
+    // The last answer of a lookup in marks and the virtual positions [lo, hi)
+    // it holds for.
+    struct MarkCache {
+        int value = 0;
+        long long lo = 0;
+        long long hi = 0;
+    };
+    // The value of the last mark at or before `at` (that of the first mark
+    // before them all; `none` without marks).
+    static int mark_at(const std::vector<TagMark>& marks, MarkCache& cache, long long at, int none);
     // Makes at least `want` bytes available from pos_ (fewer at the end of the
     // file); false when none is left.
     bool fill(std::size_t want);
@@ -218,6 +248,9 @@ private:
     void read_span(std::size_t want);
     // Takes over an open file as the current one, with a fresh window.
     void adopt(std::FILE* fp, int file);
+    // Whether the lines of file `file`, open in fp_ (its position left
+    // anywhere), end in carriage returns.
+    bool cr_file(int file);
     // Makes span k current with its window at file offset `off`.
     void enter_span(std::size_t k, long long off);
     void open_file(int file);
@@ -245,10 +278,14 @@ private:
     std::vector<std::string> files_;
     std::vector<Span> spans_;
     std::vector<TagMark> tags_;
-    // tag()'s last answer and the virtual positions [lo, hi) it holds for.
-    mutable int tag_ = 0;
-    mutable long long tag_lo_ = 0;
-    mutable long long tag_hi_ = 0;
+    mutable MarkCache tag_cache_;
+    const std::vector<TagMark>* layouts_ = nullptr;
+    mutable MarkCache layout_cache_;
+    // The files whose carriage returns are line ends, by path, as found
+    // when each was first opened (kept over open() and close(): a model
+    // reopens its files many times), and whether the current one's are.
+    std::unordered_map<std::string, bool> cr_paths_;
+    bool cr_ = false;
     std::size_t span_ = 0;
     int file_ = -1;
     long long shift_ = 0;

@@ -146,6 +146,15 @@ void row_warning(Run* r, const TransformRows& t, const TransformRow& row, const 
          true);
 }
 
+bool finite(const Affine& m) {
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(m.t[i])) return false;
+        for (int j = 0; j < 3; ++j)
+            if (!std::isfinite(m.a[i][j])) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TransformRows read_rows(Run& r) {
@@ -299,7 +308,15 @@ bool compose_rows(const TransformRows& t, const NodeCoordinates& nodes, Affine& 
             ok = false;
             continue;
         }
-        m = m.then(row);
+        // A value out of the range of a double (1e999) or a product that
+        // overflows would move every point to infinity.
+        const Affine next = m.then(row);
+        if (!finite(row) || !finite(next)) {
+            row_warning(r, t, rw, "gives a value that is not a finite number");
+            ok = false;
+            continue;
+        }
+        m = next;
     }
     return ok;
 }

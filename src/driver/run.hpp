@@ -184,6 +184,8 @@ struct Run {
     // A chunk's context on a worker thread reads one block of one file: its
     // attributes, set from the main run (nullptr: by the read position).
     const IncludeAttrs* block_attrs = nullptr;
+    // Ids that a file's offsets push out of the outputs' range.
+    OffsetFaults offset_faults;
     // *DEFINE_TRANSFORMATION definitions by TRANID, collected once when an
     // include names one.
     std::map<long, Affine> transformations;

@@ -126,6 +126,7 @@ struct Chunk : Workers::Task {
     std::string geom, sets; // what the loop wrote
     long counts[5] = {0, 0, 0, 0, 0}; // nodes, shells, solids, SPH particles, ten-node solids
     bool at_keyword = false;
+    std::vector<OffsetFault> faults;  // ids the file's offsets pushed out of range
     // What the chunk's positions stand for in the model, and the warnings
     // its loop gave, held for the main run.
     Stream::Origin origin;
@@ -154,6 +155,7 @@ void convert_chunk(Chunk& ch, typename L::State& st) {
     ch.counts[2] = x.nsolid;
     ch.counts[3] = x.nsph;
     ch.counts[4] = x.nsolid10;
+    ch.faults = std::move(x.offset_faults.pending);
     ch.held = std::move(x.held_stderr);
     ch.w.reset();
 }
@@ -215,6 +217,7 @@ void data_lines(Run& r, int c, int flag, typename L::State& st) {
                 convert_chunk<L>(ch, st);
                 put_chunk(r, ch.geom, ch.sets);
             }
+            merge_offset_faults(r, ch.faults);
             for (HeldText& t : ch.held) give_held(r, std::move(t));
             ch.held.clear();
             r.nnode += static_cast<int>(ch.counts[0]);

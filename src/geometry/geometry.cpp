@@ -67,7 +67,7 @@ void NodeLines::lines(Run& r, int c, int flag, State&) {
     while (c != '*') {
         ++r.nnode;
         auto read = [&](auto& f) {
-            long nid = plus_offset(f.integer64(8), noff);
+            long nid = plus_offset(r, f.integer64(8), noff, IdKind::node);
             double xd = f.real(16), yd = f.real(16), zd = f.real(16);
             if (xf) xf->apply(xd, yd, zd);
             float x = static_cast<float>(xd);
@@ -94,7 +94,7 @@ void NodeLines::lines(Run& r, int c, int flag, State&) {
             c = card_start(r, flag);
             continue;
         }
-        long nid = plus_offset(to_long(fblanks(r, 8, flag)), noff);
+        long nid = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
         double xd = fblanks(r, 16, flag);
         double yd = fblanks(r, 16, flag);
         double zd = fblanks(r, 16, flag);
@@ -206,13 +206,13 @@ void ShellLines::lines(Run& r, int c, int flag, State& st) {
             n7 = f.integer64(8);
             n8 = f.integer64(8);
             if (renumber) {
-                id[0] = plus_offset(id[0], eoff);
-                id[1] = plus_offset(id[1], poff);
-                for (int k = 2; k < 6; ++k) id[k] = plus_offset(id[k], noff);
-                n5 = plus_offset(n5, noff);
-                n6 = plus_offset(n6, noff);
-                n7 = plus_offset(n7, noff);
-                n8 = plus_offset(n8, noff);
+                id[0] = plus_offset(r, id[0], eoff, IdKind::element);
+                id[1] = plus_offset(r, id[1], poff, IdKind::part);
+                for (int k = 2; k < 6; ++k) id[k] = plus_offset(r, id[k], noff, IdKind::node);
+                n5 = plus_offset(r, n5, noff, IdKind::node);
+                n6 = plus_offset(r, n6, noff, IdKind::node);
+                n7 = plus_offset(r, n7, noff, IdKind::node);
+                n8 = plus_offset(r, n8, noff, IdKind::node);
             }
             LineOut o; // the id line, then the zero thickness line
             shell_ids(o, id);
@@ -228,16 +228,16 @@ void ShellLines::lines(Run& r, int c, int flag, State& st) {
             c = card_start(r, flag);
             continue;
         }
-        long eid = plus_offset(to_long(fblanks(r, 8, flag)), eoff);
-        long pid = plus_offset(to_long(fblanks(r, 8, flag)), poff);
-        long n1 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
-        long n2 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
-        long n3 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
-        long n4 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
-        n5 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
-        n6 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
-        n7 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
-        n8 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
+        long eid = plus_offset(r, to_long(fblanks(r, 8, flag)), eoff, IdKind::element);
+        long pid = plus_offset(r, to_long(fblanks(r, 8, flag)), poff, IdKind::part);
+        long n1 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        long n2 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        long n3 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        long n4 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        n5 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        n6 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        n7 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        n8 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
         c = next_card(r, flag);
         g.w("%8li %8li %10li %10li %10li %10li\n", eid, pid, n1, n2, n3, n4);
         g.w("%6s %10.3e %10.3e %10.3e %10.3e %10.3e\n", " ", 0.0, 0.0, 0.0, 0.0, 0.0);
@@ -293,13 +293,13 @@ void ThickShellLines::lines(Run& r, int c, int flag, State& st) {
             n7 = f.integer32(8);
             n8 = f.integer32(8);
             if (renumber) {
-                id[0] = plus_offset(id[0], eoff);
-                id[1] = plus_offset(id[1], poff);
-                for (int k = 2; k < 6; ++k) id[k] = plus_offset(id[k], noff);
-                n5 = static_cast<int>(plus_offset(n5, noff));
-                n6 = static_cast<int>(plus_offset(n6, noff));
-                n7 = static_cast<int>(plus_offset(n7, noff));
-                n8 = static_cast<int>(plus_offset(n8, noff));
+                id[0] = plus_offset(r, id[0], eoff, IdKind::element);
+                id[1] = plus_offset(r, id[1], poff, IdKind::part);
+                for (int k = 2; k < 6; ++k) id[k] = plus_offset(r, id[k], noff, IdKind::node);
+                n5 = static_cast<int>(plus_offset(r, n5, noff, IdKind::node));
+                n6 = static_cast<int>(plus_offset(r, n6, noff, IdKind::node));
+                n7 = static_cast<int>(plus_offset(r, n7, noff, IdKind::node));
+                n8 = static_cast<int>(plus_offset(r, n8, noff, IdKind::node));
             }
             shell_ids(o, id);
         };
@@ -326,16 +326,16 @@ void ThickShellLines::lines(Run& r, int c, int flag, State& st) {
             g.put(o.view());
             continue;
         }
-        int eid = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), eoff));
-        int pid = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), poff));
-        int n1 = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), noff));
-        int n2 = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), noff));
-        int n3 = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), noff));
-        int n4 = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), noff));
-        n5 = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), noff));
-        n6 = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), noff));
-        n7 = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), noff));
-        n8 = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), noff));
+        int eid = static_cast<int>(plus_offset(r, to_int(fblanks(r, 8, flag)), eoff, IdKind::element));
+        int pid = static_cast<int>(plus_offset(r, to_int(fblanks(r, 8, flag)), poff, IdKind::part));
+        int n1 = static_cast<int>(plus_offset(r, to_int(fblanks(r, 8, flag)), noff, IdKind::node));
+        int n2 = static_cast<int>(plus_offset(r, to_int(fblanks(r, 8, flag)), noff, IdKind::node));
+        int n3 = static_cast<int>(plus_offset(r, to_int(fblanks(r, 8, flag)), noff, IdKind::node));
+        int n4 = static_cast<int>(plus_offset(r, to_int(fblanks(r, 8, flag)), noff, IdKind::node));
+        n5 = static_cast<int>(plus_offset(r, to_int(fblanks(r, 8, flag)), noff, IdKind::node));
+        n6 = static_cast<int>(plus_offset(r, to_int(fblanks(r, 8, flag)), noff, IdKind::node));
+        n7 = static_cast<int>(plus_offset(r, to_int(fblanks(r, 8, flag)), noff, IdKind::node));
+        n8 = static_cast<int>(plus_offset(r, to_int(fblanks(r, 8, flag)), noff, IdKind::node));
         // The thickness card follows; "$" lines before it are skipped. When
         // the next keyword stands there instead, the thicknesses read 0.
         next_card(r, flag);
@@ -470,19 +470,19 @@ void SolidLines::lines(Run& r, int c, int flag, State&) {
             long eid = 0, pid = 0;
             if (comma) {
                 CommaFields f(r.card);
-                eid = plus_offset(f.integer64(8), eoff);
-                pid = plus_offset(f.integer64(8), poff);
+                eid = plus_offset(r, f.integer64(8), eoff, IdKind::element);
+                pid = plus_offset(r, f.integer64(8), poff, IdKind::part);
                 r.infile.skip(used);
             } else {
-                eid = plus_offset(to_long(fblanks(r, 8, flag)), eoff);
-                pid = plus_offset(to_long(fblanks(r, 8, flag)), poff);
+                eid = plus_offset(r, to_long(fblanks(r, 8, flag)), eoff, IdKind::element);
+                pid = plus_offset(r, to_long(fblanks(r, 8, flag)), poff, IdKind::part);
                 r.infile.skip_line();
             }
             long n[10];
             solid_nodes(r, n, c, flag);
             if (n[8] != 0 || n[9] != 0) ++r.nsolid10;
             if (renumber)
-                for (long& v : n) v = plus_offset(v, noff);
+                for (long& v : n) v = plus_offset(r, v, noff, IdKind::node);
             LineOut o; // "%8li" ten times, blank-separated
             o.integer(eid, 8);
             o.ch(' ');
@@ -499,7 +499,9 @@ void SolidLines::lines(Run& r, int c, int flag, State&) {
             LineOut o; // "%8li" ten times, blank-separated
             for (int k = 0; k < 10; ++k) {
                 long v = f.integer64(8);
-                if (renumber) v = plus_offset(v, k == 0 ? eoff : k == 1 ? poff : noff);
+                if (renumber)
+                    v = plus_offset(r, v, k == 0 ? eoff : k == 1 ? poff : noff,
+                                    k == 0 ? IdKind::element : k == 1 ? IdKind::part : IdKind::node);
                 if (k > 0) o.ch(' ');
                 o.integer(v, 8);
             }
@@ -519,16 +521,16 @@ void SolidLines::lines(Run& r, int c, int flag, State&) {
             one_card(f);
             continue;
         }
-        long eid = plus_offset(to_long(fblanks(r, 8, flag)), eoff);
-        long pid = plus_offset(to_long(fblanks(r, 8, flag)), poff);
-        long n1 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
-        long n2 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
-        long n3 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
-        long n4 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
-        long n5 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
-        long n6 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
-        long n7 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
-        long n8 = plus_offset(to_long(fblanks(r, 8, flag)), noff);
+        long eid = plus_offset(r, to_long(fblanks(r, 8, flag)), eoff, IdKind::element);
+        long pid = plus_offset(r, to_long(fblanks(r, 8, flag)), poff, IdKind::part);
+        long n1 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        long n2 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        long n3 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        long n4 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        long n5 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        long n6 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        long n7 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        long n8 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
         c = next_card(r, flag);
         g.w("%8li %8li %8li %8li %8li %8li %8li %8li %8li %8li\n", eid, pid, n1, n2, n3, n4, n5, n6, n7, n8);
     }
@@ -555,8 +557,8 @@ void SphLines::lines(Run& r, int c, int flag, State&) {
     while (c != '*') {
         ++r.nsph;
         auto read = [&](auto& f) {
-            long nid = plus_offset(f.integer32(8), noff);
-            long pid = plus_offset(f.integer32(8), poff);
+            long nid = plus_offset(r, f.integer32(8), noff, IdKind::node);
+            long pid = plus_offset(r, f.integer32(8), poff, IdKind::part);
             float mass = static_cast<float>(f.real(16));
             LineOut o; // "%8i %8i %16.8e\n"
             o.integer(nid, 8);
@@ -571,8 +573,8 @@ void SphLines::lines(Run& r, int c, int flag, State&) {
             c = card_start(r, flag);
             continue;
         }
-        int nid = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), noff));
-        int pid = static_cast<int>(plus_offset(to_int(fblanks(r, 8, flag)), poff));
+        int nid = static_cast<int>(plus_offset(r, to_int(fblanks(r, 8, flag)), noff, IdKind::node));
+        int pid = static_cast<int>(plus_offset(r, to_int(fblanks(r, 8, flag)), poff, IdKind::part));
         float mass = static_cast<float>(fblanks(r, 16, flag));
         c = next_card(r, flag);
         g.w("%8i %8i %16.8e\n", nid, pid, mass);

@@ -129,7 +129,8 @@ void SetLines::lines(Run& r, int c, int flag, State& st) {
     Out& s = r.setfile;
     int& entries = st.entries;
     // Each id offset as one of its kind in the file the block stands in.
-    const long off = attrs_here(r).offset(entry_kind(r.cbuffer));
+    const IdKind kind = entry_kind(r.cbuffer);
+    const long off = attrs_here(r).offset(kind);
     while (c != '*') {
         // A line whole in the read buffer, of at most 80 columns or a comma
         // card: the same fields and entries, formatted into one buffer.
@@ -139,7 +140,7 @@ void SetLines::lines(Run& r, int c, int flag, State& st) {
             for (int k = 0; k < 8; ++k) {
                 long id = f.integer32(10);
                 if (id == 0) continue;
-                id = plus_offset(id, off);
+                id = plus_offset(r, id, off, kind);
                 ++entries;
                 o.integer(id, 10); // "%10i"
                 if (entries % 8 == 0) o.ch('\n');
@@ -154,7 +155,7 @@ void SetLines::lines(Run& r, int c, int flag, State& st) {
         for (int k = 0; k < 8; ++k) {
             long id = ifield(r, flag);
             if (id == 0) continue;
-            id = plus_offset(id, off);
+            id = plus_offset(r, id, off, kind);
             ++entries;
             s.w("%10li", id);
             if (entries % 8 == 0) s.w("\n");

@@ -155,5 +155,47 @@ TEST(Model, FileAttributesFollowTheReadPosition) {
     EXPECT_TEXT(expected, walk());
 }
 
+// The layout of the main deck at every keyword line, in the model as read
+// and in keywords.k: what the *KEYWORD lines before it set (those of included
+// files set none), and an included file's own, resolved where it is named.
+TEST(Model, LayoutsHoldFromTheirKeywordLineOn) {
+    Scanned m({
+        {"model.k", "*KEYWORD\n*PART\n*INCLUDE\na.k\n*KEYWORD I10=Y\n*SECTION_SOLID\n*INCLUDE\nb.k\n"
+                    "*KEYWORD LONG=Y\n*MAT_ELASTIC\n*INCLUDE +\nc.k\n*END\n"},
+        {"a.k", "*KEYWORD LONG=Y\n*NODE\n"},
+        {"b.k", "*ELEMENT_SOLID\n"},
+        {"c.k", "*SET_NODE\n"},
+    });
+    const Model& model = m.r.model;
+    ASSERT_EQ(model.files.size(), 4u);
+    EXPECT_EQ(model.files[1].format, Format::standard);
+    EXPECT_EQ(model.files[2].format, Format::wide);
+    EXPECT_EQ(model.files[3].format, Format::large);
+    const char* const expected = "*KEYWORD 0\n*PART 0\n*INCLUDE 0\n*KEYWORD 0\n*NODE 0\n*KEYWORD 2\n"
+                                 "*SECTION_SOLID 2\n*INCLUDE 2\n*ELEMENT_SOLID 2\n*KEYWORD 1\n*MAT_ELASTIC 1\n"
+                                 "*INCLUDE 1\n*SET_NODE 1\n*END 1\n";
+    // The layout of the main deck at each keyword line (that of a line in an
+    // included file too, though its cards read in the file's own).
+    for (bool keywords : {false, true}) {
+        SCOPED_TRACE(keywords ? "keywords.k" : "the model as read");
+        if (keywords) {
+            ASSERT_TRUE(m.r.infile.open_spliced({m.dir.file("keywords.k")}, {Span{}}, model.keyword_tags));
+            m.r.infile.attach_layouts(&model.keyword_layouts);
+        } else {
+            ASSERT_TRUE(m.r.infile.open_spliced(model.paths(), model.spans));
+            m.r.infile.attach_layouts(&model.layouts);
+        }
+        std::string s;
+        m.r.infile.rewind();
+        while (keyword(m.r)) {
+            const long long at = m.r.infile.tell();
+            const int layout = m.r.infile.layout_at(at - 1);
+            s += m.r.cbuffer.substr(0, m.r.cbuffer.find(' ')) + " " + std::to_string(layout) + "\n";
+        }
+        m.r.infile.close();
+        EXPECT_EQ(s, expected);
+    }
+}
+
 } // namespace
 } // namespace dekcon::test

@@ -1,5 +1,6 @@
 #include "support/fuzz_harness.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -347,6 +348,23 @@ Outcome convert_input(std::string_view input, const std::string& dir) {
             if (it->second != text) fault("the deck with CRLF line ends, on three threads without the keyword index, writes another " + name);
         }
         if (crlf_files.size() != lf_files.size()) fault("the deck with CRLF line ends, on three threads without the keyword index, writes other files");
+
+        // The same deck with carriage returns alone as line ends (no
+        // newline left) converts like it too.
+        if (deck.find('\n') != std::string_view::npos) {
+            std::string mac(deck);
+            std::replace(mac.begin(), mac.end(), '\n', '\r');
+            Files cr_files;
+            Outcome m = run_once(settings_text, no_settings, mac, deck_name, old_card, dir, &cr_files);
+            if (m.status != out.status || m.error != out.error) fault("the deck with CR line ends ends differently");
+            if (m.console != out.console) fault("the deck with CR line ends prints differently");
+            for (const auto& [name, text] : lf_files) {
+                auto it = cr_files.find(name);
+                if (it == cr_files.end()) fault("the deck with CR line ends does not write " + name);
+                if (it->second != text) fault("the deck with CR line ends writes another " + name);
+            }
+            if (cr_files.size() != lf_files.size()) fault("the deck with CR line ends writes other files");
+        }
 
         // The same deck cut into a main deck and included files converts
         // like the deck itself, the entries of the include keywords aside.

@@ -41,9 +41,9 @@ const std::string& scratch_dir();
 // conversion inside it (answering "yes" to the overwrite question unless the
 // input says "n"; a switch-line deck without carriage returns runs a second
 // time with CRLF line ends, on three threads in small chunks and with the
-// passes scanning keywords.k whole instead of going by its index, and a third
-// time cut into a main deck and included files, which must both give the
-// same outputs) and
+// passes scanning keywords.k whole instead of going by its index, a third
+// time with carriage returns alone as line ends, and a fourth time cut into
+// a main deck and included files, which must all give the same outputs) and
 // returns to the previous working directory. Aborts when the run reports
 // success but an output it names is missing, the debug file lacks its
 // closing line or the source deck was changed, when a failed run printed

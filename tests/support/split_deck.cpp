@@ -15,6 +15,18 @@ std::string upper_head(const std::string& s, std::size_t at, std::size_t n) {
 
 
 
+// Whether a piece of a deck (keyword lines first on their lines) holds a
+// *KEYWORD line.
+bool holds_keyword_line(const std::string& piece) {
+    for (std::size_t p = 0; p < piece.size();) {
+        if (piece[p] == '*' && upper_head(piece, p, 8) == "*KEYWORD") return true;
+        std::size_t nl = piece.find('\n', p);
+        if (nl == std::string::npos) break;
+        p = nl + 1;
+    }
+    return false;
+}
+
 // What an included file holds around its part of the model.
 const char* const head = "*KEYWORD\n$ an included file\n";
 const char* const after_end = "*END\n$ after its *END nothing belongs to the model\n*NODE\n99999999     1.0\n";
@@ -69,7 +81,9 @@ SplitDeck split_deck(const std::string& deck, const std::string& main_name, std:
     bool crlf_done = false, continued = false;
     for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
         std::string piece = deck.substr(cuts[k], cuts[k + 1] - cuts[k]);
-        if (k % 2 == 1 || piece.back() != '\n') {
+        // A piece that holds a *KEYWORD line stays too: the layout such a
+        // line sets holds in the main deck only.
+        if (k % 2 == 1 || piece.back() != '\n' || holds_keyword_line(piece)) {
             // Stays in the main deck; so does a piece that ends the deck
             // without a line end (an included file's last line is always a
             // whole line, as if it had one).

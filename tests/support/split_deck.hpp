@@ -21,7 +21,9 @@ struct SplitDeck {
 // including file's folder (a file included from an included one) and through
 // an *INCLUDE_PATH folder; every included file has *KEYWORD and *END lines
 // and lines after its *END that are not part of the model; one of them has
-// CR LF line ends; one name is continued over two lines. Decks holding
+// CR LF line ends; one name is continued over two lines; a part that holds
+// a *KEYWORD line stays in the main deck (the layout it sets holds there
+// only). Decks holding
 // *INCLUDE keywords of their own are not split (included is 0).
 // With `exact`, the included files hold their part of the deck alone (no
 // *KEYWORD line, no CR LF), so that the single twin is the deck itself.
