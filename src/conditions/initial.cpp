@@ -142,7 +142,6 @@ void idetonat(Run& r) {
             log_noloss(r);
         }
 
-        note_reference(r, RefKind::part, pid);
         o.w("\n Detonation point definition:\n");
         o.w("!%9s %10s %10s %10s %10s\n", "mid", "dx", "dy", "dz", "dtime");
         o.w("%10i %10.3e %10.3e %10.3e %10.3e\n", pid, x, y, z, lt);

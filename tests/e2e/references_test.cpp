@@ -96,7 +96,7 @@ TEST(References, CurvesAreCheckedWhenTheirSectionIsWritten) {
                        "model does not define it (the model itself is at fault)\n");
 }
 
-// The references of the history sets, blasts, detonations, SPH parts, the
+// The references of the history sets, blasts, SPH parts, the
 // hourglass and thermal ids of part lines and the comprehensive deck's
 // maximum time step curve: each row's deck names one id, defined by a keyword
 // that is not converted (status 3), by none (the model at fault, status 0),
@@ -148,13 +148,6 @@ TEST(References, EveryKindOfWrittenLineIsChecked) {
          blast + "*SET_SEGMENT_N8\n         9\n         1         2         3         3\n",
          skipped("2", "*LOAD_BLAST names segment set 9", "*SET_SEGMENT_N8", "7"), 3},
         {"blast segment set, nowhere", blast, nowhere("2", "*LOAD_BLAST names segment set 9"), 0},
-        {"detonation part, composite part",
-         "*INITIAL_DETONATION\n        33       0.0       0.0       0.0       0.0\n*PART_COMPOSITE\nlayered\n        33\n",
-         skipped("2", "*INITIAL_DETONATION names part 33", "*PART_COMPOSITE", "4"), 3},
-        {"detonation part, nowhere", "*INITIAL_DETONATION\n        44       0.0       0.0       0.0       0.0\n",
-         nowhere("2", "*INITIAL_DETONATION names part 44"), 0},
-        {"detonation part, written", "*INITIAL_DETONATION\n         1       0.0       0.0       0.0       0.0\n", "",
-         0},
         {"SPH part, written", "*SECTION_SPH\n         3\n*PART\nsph\n         5         3         1\n", "", 0},
         {"hourglass, nowhere", hourglass_part, nowhere("2", "*PART names hourglass 7"), 0},
         {"hourglass, written", hourglass_part + "*HOURGLASS\n         7         1\n", "", 0},
