@@ -20,6 +20,7 @@
 #include "driver/log.hpp"
 #include "driver/references.hpp"
 #include "driver/run.hpp"
+#include "geometry/columns.hpp"
 #include "parts/part_cards.hpp"
 #include "parts/parts.hpp"
 
@@ -1157,10 +1158,30 @@ void SetBook::scan_mesh(Run& r, const Needs& n) {
         model_keywords(r, 1u << BlockIndex::node, [&] {
             if (!begins(r.cbuffer, "*NODE") || node_pass_skips(r.cbuffer)) return;
             int flag = 0;
-            for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-                const long nid = idfield(r, flag, IdKind::node, 8);
-                double x = fblanks(r, 16, flag), y = fblanks(r, 16, flag), z = fblanks(r, 16, flag);
-                if (const Affine* xf = transform_here(r)) xf->apply(x, y, z);
+            const long noff = attrs_here(r).offset(IdKind::node);
+            const Affine* xf = transform_here(r);
+            for (int c = card_start(r, flag); c != '*';) {
+                // A line whole in the read buffer through the geometry's
+                // fast path, else through the card field reader.
+                long nid = 0;
+                double x = 0.0, y = 0.0, z = 0.0;
+                auto read = [&](auto& f) {
+                    nid = f.integer64(8);
+                    x = f.real(16);
+                    y = f.real(16);
+                    z = f.real(16);
+                };
+                if (fast_line(r, read)) {
+                    c = card_start(r, flag);
+                } else {
+                    nid = to_long(fblanks(r, 8, flag));
+                    x = fblanks(r, 16, flag);
+                    y = fblanks(r, 16, flag);
+                    z = fblanks(r, 16, flag);
+                    c = next_card(r, flag);
+                }
+                nid = plus_offset(nid, noff);
+                if (xf) xf->apply(x, y, z);
                 if (nid == 0) continue;
                 if (n.all[m_node]) all_[m_node].push_back(nid);
                 if (!n.ranges[m_node].empty() && in_ranges(n.ranges[m_node], nid)) exist_[m_node].push_back(nid);
@@ -1233,28 +1254,41 @@ void SetBook::scan_mesh(Run& r, const Needs& n) {
         const Elem form = element_form(r.cbuffer, cards);
         if (form == Elem::none) return;
         int flag = 0;
+        const IncludeAttrs& file = attrs_here(r);
+        const long eoff = file.offset(IdKind::element), poff = file.offset(IdKind::part);
+        const long noff = file.offset(IdKind::node);
+        // The ids of one line, `count` of them (element, part, nodes), through
+        // the geometry's fast path when the line is whole in the read buffer;
+        // the first character of the next card.
+        long ids[10];
+        auto line = [&](int count) {
+            auto read = [&](auto& f) {
+                for (int k = 0; k < count; ++k) ids[k] = f.integer64(8);
+            };
+            if (fast_line(r, read)) return card_start(r, flag);
+            for (int k = 0; k < count; ++k) ids[k] = to_long(fblanks(r, 8, flag));
+            return next_card(r, flag);
+        };
         for (int c = card_start(r, flag); c != '*';) {
             if (form == Elem::sph) {
-                long nid = idfield(r, flag, IdKind::node, 8);
-                long pid = idfield(r, flag, IdKind::part, 8);
+                c = line(2);
+                const long nid = plus_offset(ids[0], noff), pid = plus_offset(ids[1], poff);
                 // A particle is a node of its part.
                 if (nid != 0 && n.parts[m_node].count(pid) && part_nodes[pid].insert(nid).second)
                     of_part_[m_node][pid].push_back(nid);
-                c = next_card(r, flag);
                 continue;
             }
-            long eid = idfield(r, flag, IdKind::element, 8);
-            long pid = idfield(r, flag, IdKind::part, 8);
+            c = line(10);
+            const long eid = plus_offset(ids[0], eoff), pid = plus_offset(ids[1], poff);
             long nodes[8];
-            for (long& v : nodes) v = idfield(r, flag, IdKind::node, 8);
-            c = next_card(r, flag);
+            for (int k = 0; k < 8; ++k) nodes[k] = plus_offset(ids[2 + k], noff);
             if (form == Elem::solid) {
                 bool none = true;
                 for (long v : nodes) none = none && v == 0;
                 // A two-card solid: its nodes on the next card.
                 if (none && c != '*') {
-                    for (long& v : nodes) v = idfield(r, flag, IdKind::node, 8);
-                    c = next_card(r, flag);
+                    c = line(8);
+                    for (int k = 0; k < 8; ++k) nodes[k] = plus_offset(ids[k], noff);
                 }
                 element(m_solid, eid, pid, nodes, 8);
                 element(m_seg_solid, eid, pid, nodes, 8);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/columns.hpp"
 #include "support/fixture.hpp"
 
 namespace fs = std::filesystem;
@@ -400,6 +401,30 @@ TEST(SetRules, SegmentRulesAreWrittenAsTheirListSets) {
               "written without its row\n"
               "dekcon: converted, but part of the model was not read\n");
     EXPECT_EQ(set_lines(c.sets, " Segment set definition :   70"), "         1         2         3         4\n");
+}
+
+// The mesh the rules read goes through the geometry's fast path when its
+// lines are whole in the read buffer, and through the card field reader
+// otherwise: both give the same sets.
+TEST(SetRules, MeshReadOnTheFastPathAsByTheFieldReader) {
+    const std::string deck = model("*SET_NODE_GENERAL\n        40\nPART               1\nBOX                1\n"
+                                   "*SET_SHELL_GENERAL\n        41\nALL\nDBOX               1\n"
+                                   "*SET_SOLID_GENERAL\n        42\nPART               3\n"
+                                   "*SET_SEGMENT_GENERAL\n        43\nALL\n"
+                                   "*SET_NODE_LIST_GENERATE\n        44\n         3        16\n");
+    std::vector<RunFiles> runs;
+    for (bool fast : {true, false}) {
+        TempDir dir;
+        dir.write("deck.k", deck);
+        dir.write("input.dekcon", settings("deck.k", 1, 1, 1, 0, 0, 1, 1, 0, 0, 0, 1, 1, 0));
+        fast_columns = fast;
+        runs.push_back(run_in_process(dir, [](dekcon::Run&) {}, {"deck.sets", "deck.card"}));
+    }
+    fast_columns = true;
+    EXPECT_EQ(runs[0].status, 0);
+    expect_same_run(runs[0], runs[1]);
+    ASSERT_EQ(runs[0].files[0].first, "deck.sets");
+    EXPECT_EQ(set_lines(runs[0].files[0].second, " Element set definition :   42"), "         1         2\n");
 }
 
 // The node ids of a deck's *NODE blocks (eight columns), read here on their
