@@ -292,6 +292,14 @@ private:
 
 using Quad = std::array<long, 4>;
 
+struct QuadHash {
+    std::size_t operator()(const Quad& q) const {
+        std::size_t h = 0;
+        for (long v : q) h = h * 1000003u ^ std::hash<long>()(v);
+        return h;
+    }
+};
+
 // A segment's nodes without their order: sorted, each once, 0 after them.
 Quad loose(const Quad& q) {
     Quad k = q;
@@ -332,8 +340,8 @@ public:
 private:
     std::vector<Quad> list_;
     std::vector<bool> alive_;
-    std::set<Quad> exact_;
-    std::map<Quad, std::vector<std::size_t>> by_nodes_;
+    std::unordered_set<Quad, QuadHash> exact_;
+    std::unordered_map<Quad, std::vector<std::size_t>, QuadHash> by_nodes_;
 };
 
 // The faces of a solid, by its nodes n1..n8 as read: the six faces of the
@@ -911,7 +919,7 @@ void SetBook::general_segments(Run& r, std::size_t i, const std::vector<GeneralR
                     picked.emplace_back(std::move(sh), std::move(so));
                 }
                 // How many solids of the selection share each face.
-                std::map<Quad, int> shared;
+                std::unordered_map<Quad, int, QuadHash> shared;
                 std::unordered_set<long> counted;
                 for (const auto& p : picked)
                     for (long e : p.second) {
