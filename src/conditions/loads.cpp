@@ -30,6 +30,7 @@ int blast_segment_set(Run& r) {
     const int place = r.place;
     const bool block_set = r.block_format_set;
     const Format block = r.block_format;
+    const long long keyword_at = r.keyword_at;
 
     int ssid = 0;
     static constexpr Rule loads[] = {
@@ -56,6 +57,7 @@ int blast_segment_set(Run& r) {
     r.place = place;
     r.block_format_set = block_set;
     r.block_format = block;
+    r.keyword_at = keyword_at;
     r.blastsearched = true;
     r.blastssid = ssid;
     return ssid;
@@ -83,6 +85,7 @@ void loadblast(Run& r) {
         log_noloss(r);
 
         const int ssid = blast_segment_set(r);
+        note_reference(r, RefKind::segment_set, ssid);
 
         o.w("\n Blast Load (CONWEP) Definition:\n");
         o.w("!%9s %10s %10s %10s %10s\n", "ssid", "wgt", "xbo", "ybo", "zbo");

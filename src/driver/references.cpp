@@ -80,6 +80,8 @@ const char* kind_text(RefKind k) {
     case RefKind::section: return "section";
     case RefKind::curve: return "curve";
     case RefKind::box: return "box";
+    case RefKind::hourglass: return "hourglass";
+    case RefKind::thermal_material: return "thermal material";
     case RefKind::none: break;
     }
     return "id";
@@ -136,7 +138,11 @@ void find_definitions(Run& r, unsigned kinds, std::map<std::pair<int, long>, Def
             }
             continue;
         }
-        if (begins(kw, "*MAT")) {
+        if (begins(kw, "*MAT_THERMAL_")) {
+            // Thermal materials are numbered apart from the others.
+            k = RefKind::thermal_material;
+            ik = IdKind::material;
+        } else if (begins(kw, "*MAT")) {
             k = RefKind::material;
             ik = IdKind::material;
         } else if (begins(kw, "*EOS")) {
@@ -150,6 +156,8 @@ void find_definitions(Run& r, unsigned kinds, std::map<std::pair<int, long>, Def
         } else if (begins(kw, "*DEFINE_BOX")) {
             k = RefKind::box;
             ik = IdKind::define;
+        } else if (begins(kw, "*HOURGLASS")) {
+            k = RefKind::hourglass;
         }
         if (k == RefKind::none || !want(k)) continue;
         if (has_word(kw, "TITLE")) {

@@ -1,5 +1,5 @@
 // References between the lines the run writes: every set, part, material,
-// equation-of-state, section, curve and box id that a written Tessarin line
+// equation-of-state, section, curve, box, hourglass and thermal material id that a written Tessarin line
 // names is noted where the line is written (with the keyword line it comes
 // from), and so is every id the run writes a definition for. At the end of the
 // run each reference is checked once against the ids written: one that names
@@ -34,6 +34,8 @@ enum class RefKind : unsigned char {
     section,
     curve,
     box,
+    hourglass,
+    thermal_material,
 };
 inline RefKind set_ref_kind(int set_kind) { return static_cast<RefKind>(set_kind); }
 

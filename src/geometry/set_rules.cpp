@@ -20,6 +20,7 @@
 #include "driver/log.hpp"
 #include "driver/references.hpp"
 #include "driver/run.hpp"
+#include "geometry/columns.hpp"
 #include "parts/part_cards.hpp"
 #include "parts/parts.hpp"
 
@@ -60,7 +61,7 @@ Shape shape_of(std::string_view line) {
         {"*SET_PART_TREE",                     part_sets,    Form::other},
         {"*SET_PART",                          part_sets,    Form::list},
         {"*SET_SEGMENT_ADD",                   segment_sets, Form::add},
-        {"*SET_SEGMENT_GENERAL",               segment_sets, Form::other},
+        {"*SET_SEGMENT_GENERAL",               segment_sets, Form::general},
         {"*SET_SEGMENT_INTERSECT",             segment_sets, Form::intersect},
         {"*SET_SEGMENT_N8",                    segment_sets, Form::other},
         {"*SET_SEGMENT",                       segment_sets, Form::list},
@@ -219,26 +220,28 @@ struct GeneralRow {
     long e[7] = {0, 0, 0, 0, 0, 0, 0};
 };
 
-// What the mesh must give: per kind (node, shell, solid, part), whether every
-// id, the ids in ranges, the members of parts, the entities in boxes, and
-// the nodes of given elements.
+// Mesh kinds used by the needs: nodes, shells, solids, parts, and the shells
+// and solids of segments, which keep the nodes of each element as read.
+enum MeshKind : int { m_node = 1, m_shell = 2, m_solid = 3, m_part = 4, m_seg_shell = 5, m_seg_solid = 6 };
+constexpr int mesh_kinds = 7;
+
+// What the mesh must give: per kind, whether every id, the ids in ranges,
+// the members of parts, the entities in boxes, and the nodes of given
+// elements.
 struct Needs {
-    bool all[5] = {false, false, false, false, false};
-    std::vector<std::pair<long, long>> ranges[5];
-    std::set<long> parts[5];
-    std::set<long> boxes[5];
-    std::set<long> element_nodes[5]; // shell and solid ids
+    bool all[mesh_kinds] = {};
+    std::vector<std::pair<long, long>> ranges[mesh_kinds];
+    std::set<long> parts[mesh_kinds];
+    std::set<long> boxes[mesh_kinds];
+    std::set<long> element_nodes[mesh_kinds]; // shell and solid ids
 
     bool empty() const {
-        for (int k = 0; k < 5; ++k)
+        for (int k = 0; k < mesh_kinds; ++k)
             if (all[k] || !ranges[k].empty() || !parts[k].empty() || !boxes[k].empty() || !element_nodes[k].empty())
                 return false;
         return true;
     }
 };
-
-// Mesh kinds used by the needs: nodes, shells, solids, parts.
-enum MeshKind : int { m_node = 1, m_shell = 2, m_solid = 3, m_part = 4 };
 
 int mesh_kind(int set_kind) {
     switch (set_kind) {
@@ -287,6 +290,87 @@ private:
     std::unordered_map<long, std::size_t> at_;
 };
 
+using Quad = std::array<long, 4>;
+
+struct QuadHash {
+    std::size_t operator()(const Quad& q) const {
+        std::size_t h = 0;
+        for (long v : q) h = h * 1000003u ^ std::hash<long>()(v);
+        return h;
+    }
+};
+
+// A segment's nodes without their order: sorted, each once, 0 after them.
+Quad loose(const Quad& q) {
+    Quad k = q;
+    std::sort(k.begin(), k.end());
+    auto end = std::unique(k.begin(), k.end());
+    std::fill(end, k.end(), 0);
+    return k;
+}
+
+// The segments a rule builds, in order, each once (the same nodes in the
+// same order). A deletion takes out every segment of the same nodes in any
+// order.
+class Segments {
+public:
+    void add(const Quad& q) {
+        if (!exact_.insert(q).second) return;
+        by_nodes_[loose(q)].push_back(list_.size());
+        list_.push_back(q);
+        alive_.push_back(true);
+    }
+    void add(const long* n) { add(Quad{n[0], n[1], n[2], n[3]}); }
+    void remove(const Quad& q) {
+        auto it = by_nodes_.find(loose(q));
+        if (it == by_nodes_.end()) return;
+        for (std::size_t i : it->second) {
+            alive_[i] = false;
+            exact_.erase(list_[i]);
+        }
+        by_nodes_.erase(it);
+    }
+    std::vector<long> take() const {
+        std::vector<long> out;
+        for (std::size_t i = 0; i < list_.size(); ++i)
+            if (alive_[i]) out.insert(out.end(), list_[i].begin(), list_[i].end());
+        return out;
+    }
+
+private:
+    std::vector<Quad> list_;
+    std::vector<bool> alive_;
+    std::unordered_set<Quad, QuadHash> exact_;
+    std::unordered_map<Quad, std::vector<std::size_t>, QuadHash> by_nodes_;
+};
+
+// The faces of a solid, by its nodes n1..n8 as read: the six faces of the
+// brick (n1..n4 one face, n5..n8 the opposite one, n1 joined to n5 and so
+// on), each written counter-clockwise seen from outside the element; a face
+// whose nodes coincide keeps its distinct nodes (a triangle as n1 n2 n3 n3),
+// and one of fewer than three is none. A four-node tetrahedron, n4 repeated
+// to n8, has its four triangles.
+std::vector<Quad> solid_faces(const std::array<long, 8>& n) {
+    static constexpr int brick[6][4] = {{0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6},
+                                        {0, 4, 7, 3}, {0, 3, 2, 1}, {4, 5, 6, 7}};
+    static constexpr int tetra[4][4] = {{0, 2, 1, 1}, {0, 1, 3, 3}, {1, 2, 3, 3}, {0, 3, 2, 2}};
+    const bool tet = n[2] != n[3] && n[3] == n[4] && n[4] == n[5] && n[5] == n[6] && n[6] == n[7];
+    std::vector<Quad> out;
+    auto face = [&](const int (&f)[4]) {
+        std::vector<long> v;
+        for (int k : f)
+            if (v.empty() || v.back() != n[static_cast<std::size_t>(k)]) v.push_back(n[static_cast<std::size_t>(k)]);
+        while (v.size() > 1 && v.back() == v.front()) v.pop_back();
+        if (v.size() == 3) out.push_back({v[0], v[1], v[2], v[2]});
+        if (v.size() == 4) out.push_back({v[0], v[1], v[2], v[3]});
+    };
+    if (tet)
+        for (const auto& f : tetra) face(f);
+    else
+        for (const auto& f : brick) face(f);
+    return out;
+}
+
 } // namespace
 
 class SetBook {
@@ -308,7 +392,8 @@ public:
         resolved_.clear();
         planned_ = false;
         have_ = Needs{};
-        for (int k = 0; k < 5; ++k) {
+        for (int k = 0; k < mesh_kinds; ++k) {
+            raw_[k].clear();
             exist_[k].clear();
             all_[k].clear();
             of_part_[k].clear();
@@ -336,6 +421,8 @@ private:
     std::vector<long> resolve(Run& r, std::size_t i);
     std::vector<long> of_set(Run& r, int kind, long sid, std::size_t from);
     void general(Run& r, std::size_t i, const std::vector<GeneralRow>& rows, Ordered& out);
+    void general_segments(Run& r, std::size_t i, const std::vector<GeneralRow>& rows, Segments& out);
+    void box_missing(Run& r, std::size_t i, long box);
     void plan(Run& r);
     void ensure(Run& r, const Needs& n);
     void scan_mesh(Run& r, const Needs& n);
@@ -351,11 +438,13 @@ private:
     // The mesh as the rules asked for it.
     bool planned_ = false;
     Needs have_;
-    std::vector<long> exist_[5];   // sorted
-    std::vector<long> all_[5];     // deck order
-    std::map<long, std::vector<long>> of_part_[5];
-    std::map<long, std::vector<long>> in_box_[5];
-    std::map<long, std::vector<long>> element_nodes_[5];
+    std::vector<long> exist_[mesh_kinds]; // sorted
+    std::vector<long> all_[mesh_kinds];   // deck order
+    std::map<long, std::vector<long>> of_part_[mesh_kinds];
+    std::map<long, std::vector<long>> in_box_[mesh_kinds];
+    std::map<long, std::vector<long>> element_nodes_[mesh_kinds];
+    // The nodes of the segment kinds' elements, as read (shells: four).
+    std::unordered_map<long, std::array<long, 8>> raw_[mesh_kinds];
     std::map<long, Box> boxes_;
     std::set<long> missing_boxes_;
 };
@@ -396,10 +485,10 @@ std::vector<GeneralRow> read_general(Run& r, int flag) {
 
 // The id kind of a _GENERAL option's entries.
 IdKind option_ids(std::string_view base) {
-    if (base == "NODE") return IdKind::node;
-    if (base == "ELEM") return IdKind::element;
+    if (base == "NODE" || base == "SEG") return IdKind::node;
+    if (base == "ELEM" || base == "SHELL") return IdKind::element;
     if (base == "PART") return IdKind::part;
-    if (base == "BOX") return IdKind::define;
+    if (begins(base, "BOX")) return IdKind::define;
     return IdKind::set;
 }
 
@@ -422,7 +511,23 @@ bool known_option(int kind, std::string_view o) {
     return false;
 }
 
+// The segment options: segments of shells (one each) and the exterior
+// faces of solids, of every element, of parts, of boxes (of shells or solids
+// only with _SHELL, _SOLID), of shells and of shell and solid sets; the
+// members of segment sets; one segment of four nodes. The deletion forms
+// are those of parts, boxes, segment sets and single segments.
+bool segment_option(std::string_view o, bool deletes) {
+    if (o == "PART" || o == "BOX" || o == "BOX_SHELL" || o == "BOX_SOLID" || o == "SET" || o == "SEG") return true;
+    return !deletes && (o == "ALL" || o == "SHELL" || o == "SET_SHELL" || o == "SET_SOLID");
+}
+
 Option option_of(int kind, const std::string& text) {
+    if (kind == segment_sets) {
+        if (segment_option(text, false)) return {text, false};
+        if (text.size() > 1 && text[0] == 'D' && segment_option(std::string_view(text).substr(1), true))
+            return {text.substr(1), true};
+        return {};
+    }
     if (known_option(kind, text)) return {text, false};
     if (text.size() > 1 && text[0] == 'D' && text != "DALL" && known_option(kind, std::string_view(text).substr(1)))
         return {text.substr(1), true};
@@ -519,13 +624,8 @@ std::vector<long> SetBook::resolve(Run& r, std::size_t i) {
     const bool segments = kind == segment_sets;
 
     Ordered out;
-    std::set<std::array<long, 4>> seen; // segments
-    std::vector<long> segs;
-    auto add_segment = [&](const long* n) {
-        std::array<long, 4> key = {n[0], n[1], n[2], n[3]};
-        if (!seen.insert(key).second) return;
-        segs.insert(segs.end(), n, n + 4);
-    };
+    Segments segs;
+    auto add_segment = [&](const long* n) { segs.add(n); };
     bool intersect_started = false;
     std::vector<long> common; // _INTERSECT: what every set so far holds
 
@@ -635,13 +735,16 @@ std::vector<long> SetBook::resolve(Run& r, std::size_t i) {
                 if (o.base.empty() || o.base == "ALL") continue;
                 for (long& e : row.e) e = offset_id(r, e, option_ids(o.base));
             }
-            general(r, g, gr, out);
+            if (segments)
+                general_segments(r, g, gr, segs);
+            else
+                general(r, g, gr, out);
             break;
         }
         case Form::other: break;
         }
     }
-    return segments ? segs : out.take();
+    return segments ? segs.take() : out.take();
 }
 
 void SetBook::general(Run& r, std::size_t i, const std::vector<GeneralRow>& gr, Ordered& out) {
@@ -728,6 +831,125 @@ void SetBook::general(Run& r, std::size_t i, const std::vector<GeneralRow>& gr, 
     }
 }
 
+void SetBook::box_missing(Run& r, std::size_t i, long box) {
+    const Block& b = blocks_[i];
+    set_warning(r, b.keyline,
+                std::string(kind_name(b.shape.kind)) + " " + std::to_string(b.sid) + " names box " +
+                    std::to_string(box) + ", which the model does not define",
+                true);
+}
+
+// A segment rule's row adds (or deletes) the segments of what it selects:
+// each shell gives its segment, and the solids it selects their exterior
+// faces, those that no other solid of the row's selection shares. Its ids
+// are E1..E3 (E4..E7 set the new segments' attributes); a deletion's are
+// E1..E7; a single segment's nodes are E1..E4.
+void SetBook::general_segments(Run& r, std::size_t i, const std::vector<GeneralRow>& gr, Segments& out) {
+    const Block& b = blocks_[i];
+    if (!planned_) plan(r);
+    for (const GeneralRow& row : gr) {
+        Option o = option_of(segment_sets, row.option);
+        if (o.base.empty()) {
+            set_warning(r, b.keyline,
+                        "the rule option \"" + row.option + "\" of " + kind_name(segment_sets) + " " +
+                            std::to_string(b.sid) + " is not converted; the set is written without its row",
+                        true);
+            continue;
+        }
+        std::vector<Quad> made;
+        if (o.base == "SEG") {
+            made.push_back({row.e[0], row.e[1], row.e[2], row.e[3]});
+        } else {
+            std::vector<long> ids;
+            if (o.base == "ALL") ids.push_back(0);
+            for (int k = 0; k < (o.deletes ? 7 : 3) && o.base != "ALL"; ++k)
+                if (row.e[k] != 0) ids.push_back(row.e[k]);
+            if (o.base == "SET") {
+                for (long sid : ids) {
+                    std::vector<long> m = of_set(r, segment_sets, sid, i);
+                    for (std::size_t k = 0; k + 3 < m.size(); k += 4) made.push_back({m[k], m[k + 1], m[k + 2], m[k + 3]});
+                }
+            } else {
+                // The shells and solids each id selects.
+                std::vector<std::pair<std::vector<long>, std::vector<long>>> picked;
+                const bool shells = o.base != "BOX_SOLID" && o.base != "SET_SOLID";
+                const bool solids = o.base != "BOX_SHELL" && o.base != "SHELL" && o.base != "SET_SHELL";
+                for (long id : ids) {
+                    Needs n;
+                    std::vector<long> sh, so;
+                    auto from = [](const std::map<long, std::vector<long>>& m, long key) {
+                        auto it = m.find(key);
+                        return it == m.end() ? std::vector<long>() : it->second;
+                    };
+                    if (o.base == "ALL") {
+                        n.all[m_seg_shell] = n.all[m_seg_solid] = true;
+                        ensure(r, n);
+                        sh = all_[m_seg_shell];
+                        so = all_[m_seg_solid];
+                    } else if (o.base == "PART") {
+                        n.parts[m_seg_shell].insert(id);
+                        n.parts[m_seg_solid].insert(id);
+                        ensure(r, n);
+                        sh = from(of_part_[m_seg_shell], id);
+                        so = from(of_part_[m_seg_solid], id);
+                    } else if (begins(o.base, "BOX")) {
+                        if (shells) n.boxes[m_seg_shell].insert(id);
+                        if (solids) n.boxes[m_seg_solid].insert(id);
+                        ensure(r, n);
+                        if (!boxes_.count(id)) {
+                            box_missing(r, i, id);
+                            continue;
+                        }
+                        if (shells) sh = from(in_box_[m_seg_shell], id);
+                        if (solids) so = from(in_box_[m_seg_solid], id);
+                    } else if (o.base == "SHELL") {
+                        sh.push_back(id);
+                    } else if (o.base == "SET_SHELL") {
+                        sh = of_set(r, shell_sets, id, i);
+                    } else if (o.base == "SET_SOLID") {
+                        so = of_set(r, solid_sets, id, i);
+                    }
+                    if (o.base == "SHELL" || o.base == "SET_SHELL" || o.base == "SET_SOLID") {
+                        n.element_nodes[m_seg_shell].insert(sh.begin(), sh.end());
+                        n.element_nodes[m_seg_solid].insert(so.begin(), so.end());
+                        ensure(r, n);
+                    }
+                    if (!shells) sh.clear();
+                    if (!solids) so.clear();
+                    picked.emplace_back(std::move(sh), std::move(so));
+                }
+                // How many solids of the selection share each face.
+                std::unordered_map<Quad, int, QuadHash> shared;
+                std::unordered_set<long> counted;
+                for (const auto& p : picked)
+                    for (long e : p.second) {
+                        auto it = raw_[m_seg_solid].find(e);
+                        if (it == raw_[m_seg_solid].end() || !counted.insert(e).second) continue;
+                        for (const Quad& f : solid_faces(it->second)) ++shared[loose(f)];
+                    }
+                std::unordered_set<long> done;
+                for (const auto& p : picked) {
+                    for (long e : p.first)
+                        if (auto it = raw_[m_seg_shell].find(e); it != raw_[m_seg_shell].end())
+                            made.push_back({it->second[0], it->second[1], it->second[2], it->second[3]});
+                    for (long e : p.second) {
+                        auto it = raw_[m_seg_solid].find(e);
+                        if (it == raw_[m_seg_solid].end() || !done.insert(e).second) continue;
+                        for (const Quad& f : solid_faces(it->second))
+                            if (shared[loose(f)] == 1) made.push_back(f);
+                    }
+                }
+            }
+        }
+        for (const Quad& q : made) {
+            if (o.deletes)
+                out.remove(q);
+            else
+                out.add(q);
+        }
+    }
+}
+
 // What every _GENERAL and generate block of the model asks of the mesh,
 // gathered before the first reading of it, so that one reading serves them
 // all.
@@ -738,7 +960,7 @@ void SetBook::plan(Run& r) {
     for (const Block& b : blocks_) {
         const int kind = b.shape.kind;
         const int mk = mesh_kind(kind);
-        if (mk == 0) continue;
+        if (mk == 0 && kind != segment_sets) continue;
         if (b.shape.form != Form::general && b.shape.form != Form::generate && b.shape.form != Form::increment)
             continue;
         r.infile.seek(b.keyline);
@@ -759,6 +981,21 @@ void SetBook::plan(Run& r) {
         }
         for (GeneralRow& row : read_general(r, flag)) {
             Option o = option_of(kind, row.option);
+            if (kind == segment_sets) {
+                if (o.base == "ALL") n.all[m_seg_shell] = n.all[m_seg_solid] = true;
+                if (o.base != "PART" && !begins(o.base, "BOX")) continue;
+                for (int k = 0; k < (o.deletes ? 7 : 3); ++k) {
+                    const long e = row.e[k] != 0 ? offset_id(r, row.e[k], option_ids(o.base)) : 0;
+                    if (e == 0) continue;
+                    if (o.base == "PART" || o.base == "BOX") {
+                        (o.base == "PART" ? n.parts : n.boxes)[m_seg_shell].insert(e);
+                        (o.base == "PART" ? n.parts : n.boxes)[m_seg_solid].insert(e);
+                    } else {
+                        n.boxes[o.base == "BOX_SHELL" ? m_seg_shell : m_seg_solid].insert(e);
+                    }
+                }
+                continue;
+            }
             if (o.base == "ALL") n.all[mk] = true;
             if (o.base != "PART" && o.base != "BOX") continue;
             for (long e : row.e) {
@@ -843,7 +1080,7 @@ bool node_pass_skips(std::string_view line) {
 void SetBook::ensure(Run& r, const Needs& want) {
     // What is not had yet.
     Needs n;
-    for (int k = 1; k < 5; ++k) {
+    for (int k = 1; k < mesh_kinds; ++k) {
         n.all[k] = want.all[k] && !have_.all[k];
         for (const auto& p : want.ranges[k]) {
             bool covered = false;
@@ -858,19 +1095,19 @@ void SetBook::ensure(Run& r, const Needs& want) {
             if (!have_.element_nodes[k].count(e)) n.element_nodes[k].insert(e);
     }
     if (n.empty()) return;
-    for (int k = 1; k < 5; ++k) n.ranges[k] = merged(n.ranges[k]);
+    for (int k = 1; k < mesh_kinds; ++k) n.ranges[k] = merged(n.ranges[k]);
 
     Spot keep(r);
     // The boxes not read yet.
     std::set<long> boxes;
-    for (int k = 1; k < 5; ++k)
+    for (int k = 1; k < mesh_kinds; ++k)
         for (long b : n.boxes[k])
             if (!boxes_.count(b) && !missing_boxes_.count(b)) boxes.insert(b);
     if (!boxes.empty()) scan_boxes(r, boxes);
     scan_mesh(r, n);
     if (n.all[m_part] || !n.ranges[m_part].empty()) scan_parts(r, n);
 
-    for (int k = 1; k < 5; ++k) {
+    for (int k = 1; k < mesh_kinds; ++k) {
         have_.all[k] = have_.all[k] || n.all[k];
         for (const auto& p : n.ranges[k]) have_.ranges[k].push_back(p);
         have_.parts[k].insert(n.parts[k].begin(), n.parts[k].end());
@@ -919,19 +1156,40 @@ void SetBook::scan_boxes(Run& r, const std::set<long>& wanted) {
 void SetBook::scan_mesh(Run& r, const Needs& n) {
     // Nodes first: the ids asked for, and which nodes each box holds (an
     // element is in a box when all its nodes are).
-    const bool nodes_needed = n.all[m_node] || !n.ranges[m_node].empty() || !n.boxes[m_node].empty() ||
-                              !n.boxes[m_shell].empty() || !n.boxes[m_solid].empty();
-    std::set<long> element_boxes(n.boxes[m_shell].begin(), n.boxes[m_shell].end());
-    element_boxes.insert(n.boxes[m_solid].begin(), n.boxes[m_solid].end());
+    std::set<long> element_boxes;
+    for (int mk : {m_shell, m_solid, m_seg_shell, m_seg_solid})
+        element_boxes.insert(n.boxes[mk].begin(), n.boxes[mk].end());
+    const bool nodes_needed =
+        n.all[m_node] || !n.ranges[m_node].empty() || !n.boxes[m_node].empty() || !element_boxes.empty();
     std::map<long, std::unordered_set<long>> inside; // box -> nodes, for element boxes
     if (nodes_needed) {
         model_keywords(r, 1u << BlockIndex::node, [&] {
             if (!begins(r.cbuffer, "*NODE") || node_pass_skips(r.cbuffer)) return;
             int flag = 0;
-            for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-                const long nid = idfield(r, flag, IdKind::node, 8);
-                double x = fblanks(r, 16, flag), y = fblanks(r, 16, flag), z = fblanks(r, 16, flag);
-                if (const Affine* xf = transform_here(r)) xf->apply(x, y, z);
+            const long noff = attrs_here(r).offset(IdKind::node);
+            const Affine* xf = transform_here(r);
+            for (int c = card_start(r, flag); c != '*';) {
+                // A line whole in the read buffer through the geometry's
+                // fast path, else through the card field reader.
+                long nid = 0;
+                double x = 0.0, y = 0.0, z = 0.0;
+                auto read = [&](auto& f) {
+                    nid = f.integer64(8);
+                    x = f.real(16);
+                    y = f.real(16);
+                    z = f.real(16);
+                };
+                if (fast_line(r, read)) {
+                    c = card_start(r, flag);
+                } else {
+                    nid = to_long(fblanks(r, 8, flag));
+                    x = fblanks(r, 16, flag);
+                    y = fblanks(r, 16, flag);
+                    z = fblanks(r, 16, flag);
+                    c = next_card(r, flag);
+                }
+                nid = plus_offset(nid, noff);
+                if (xf) xf->apply(x, y, z);
                 if (nid == 0) continue;
                 if (n.all[m_node]) all_[m_node].push_back(nid);
                 if (!n.ranges[m_node].empty() && in_ranges(n.ranges[m_node], nid)) exist_[m_node].push_back(nid);
@@ -947,17 +1205,26 @@ void SetBook::scan_mesh(Run& r, const Needs& n) {
         });
     }
 
-    const bool elements_needed = !n.parts[m_node].empty() || n.all[m_shell] || n.all[m_solid] ||
-                                 !n.ranges[m_shell].empty() || !n.ranges[m_solid].empty() ||
-                                 !n.parts[m_shell].empty() || !n.parts[m_solid].empty() || !element_boxes.empty() ||
-                                 !n.element_nodes[m_shell].empty() || !n.element_nodes[m_solid].empty();
+    bool elements_needed = !n.parts[m_node].empty() || !element_boxes.empty();
+    for (int mk : {m_shell, m_solid, m_seg_shell, m_seg_solid})
+        elements_needed = elements_needed || n.all[mk] || !n.ranges[mk].empty() || !n.parts[mk].empty() ||
+                          !n.element_nodes[mk].empty();
     if (!elements_needed) return;
     std::map<long, std::unordered_set<long>> part_nodes; // for the order of first appearance
     auto element = [&](int mk, long eid, long pid, const long* nodes, int count) {
-        if (n.all[mk]) all_[mk].push_back(eid);
+        // The segment kinds keep the nodes of every element they take.
+        const bool raw = mk == m_seg_shell || mk == m_seg_solid;
+        bool taken = false;
+        if (n.all[mk]) {
+            all_[mk].push_back(eid);
+            taken = true;
+        }
         if (!n.ranges[mk].empty() && in_ranges(n.ranges[mk], eid)) exist_[mk].push_back(eid);
-        if (n.parts[mk].count(pid)) of_part_[mk][pid].push_back(eid);
-        if (n.parts[m_node].count(pid)) {
+        if (n.parts[mk].count(pid)) {
+            of_part_[mk][pid].push_back(eid);
+            taken = true;
+        }
+        if (!raw && n.parts[m_node].count(pid)) {
             std::unordered_set<long>& seen = part_nodes[pid];
             for (int k = 0; k < count; ++k)
                 if (nodes[k] != 0 && seen.insert(nodes[k]).second) of_part_[m_node][pid].push_back(nodes[k]);
@@ -971,7 +1238,18 @@ void SetBook::scan_mesh(Run& r, const Needs& n) {
                 any = true;
                 all_in = it->second.count(nodes[k]) != 0;
             }
-            if (any && all_in) in_box_[mk][b].push_back(eid);
+            if (any && all_in) {
+                in_box_[mk][b].push_back(eid);
+                taken = true;
+            }
+        }
+        if (raw) {
+            if (taken || n.element_nodes[mk].count(eid)) {
+                std::array<long, 8> a{};
+                std::copy(nodes, nodes + count, a.begin());
+                raw_[mk].emplace(eid, a);
+            }
+            return;
         }
         if (n.element_nodes[mk].count(eid)) {
             std::vector<long>& v = element_nodes_[mk][eid];
@@ -984,35 +1262,50 @@ void SetBook::scan_mesh(Run& r, const Needs& n) {
         const Elem form = element_form(r.cbuffer, cards);
         if (form == Elem::none) return;
         int flag = 0;
+        const IncludeAttrs& file = attrs_here(r);
+        const long eoff = file.offset(IdKind::element), poff = file.offset(IdKind::part);
+        const long noff = file.offset(IdKind::node);
+        // The ids of one line, `count` of them (element, part, nodes), through
+        // the geometry's fast path when the line is whole in the read buffer;
+        // the first character of the next card.
+        long ids[10];
+        auto line = [&](int count) {
+            auto read = [&](auto& f) {
+                for (int k = 0; k < count; ++k) ids[k] = f.integer64(8);
+            };
+            if (fast_line(r, read)) return card_start(r, flag);
+            for (int k = 0; k < count; ++k) ids[k] = to_long(fblanks(r, 8, flag));
+            return next_card(r, flag);
+        };
         for (int c = card_start(r, flag); c != '*';) {
             if (form == Elem::sph) {
-                long nid = idfield(r, flag, IdKind::node, 8);
-                long pid = idfield(r, flag, IdKind::part, 8);
+                c = line(2);
+                const long nid = plus_offset(ids[0], noff), pid = plus_offset(ids[1], poff);
                 // A particle is a node of its part.
                 if (nid != 0 && n.parts[m_node].count(pid) && part_nodes[pid].insert(nid).second)
                     of_part_[m_node][pid].push_back(nid);
-                c = next_card(r, flag);
                 continue;
             }
-            long eid = idfield(r, flag, IdKind::element, 8);
-            long pid = idfield(r, flag, IdKind::part, 8);
+            c = line(10);
+            const long eid = plus_offset(ids[0], eoff), pid = plus_offset(ids[1], poff);
             long nodes[8];
-            for (long& v : nodes) v = idfield(r, flag, IdKind::node, 8);
-            c = next_card(r, flag);
+            for (int k = 0; k < 8; ++k) nodes[k] = plus_offset(ids[2 + k], noff);
             if (form == Elem::solid) {
                 bool none = true;
                 for (long v : nodes) none = none && v == 0;
                 // A two-card solid: its nodes on the next card.
                 if (none && c != '*') {
-                    for (long& v : nodes) v = idfield(r, flag, IdKind::node, 8);
-                    c = next_card(r, flag);
+                    c = line(8);
+                    for (int k = 0; k < 8; ++k) nodes[k] = plus_offset(ids[k], noff);
                 }
                 element(m_solid, eid, pid, nodes, 8);
+                element(m_seg_solid, eid, pid, nodes, 8);
                 continue;
             }
             // Shells: four nodes in the geometry file (the others dropped).
             for (int k = 1; k < cards && c != '*'; ++k) c = next_card(r, flag);
             element(m_shell, eid, pid, nodes, 4);
+            element(m_seg_shell, eid, pid, nodes, 4);
         }
     });
 }

@@ -1,7 +1,9 @@
 // Sets defined by a rule: the _GENERATE and _GENERATE_INCREMENT ranges, the
 // _ADD union and _INTERSECT intersection of other sets, and the _GENERAL rule
 // rows (ALL, NODE/ELEM, PART, BOX, SET and their D- deletion forms) of node,
-// part, shell and solid sets, and _ADD/_INTERSECT of segment sets. Each is
+// part, shell and solid sets, and the _ADD, _INTERSECT and _GENERAL forms of
+// segment sets (segments of shells, exterior faces of solids, single
+// segments). Each is
 // written to the set file as the list set with the same id, title and
 // attributes would be: its identifiers in the order the rule gives them, each
 // once.

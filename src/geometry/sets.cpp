@@ -352,7 +352,7 @@ constexpr Rule set_pass[] = {
     {"*SET_PART_TREE",           Act::skip},
     {"*SET_PART",                Act::convert, part_set},
     {"*SET_SEGMENT_ADD",         Act::convert, rule_set},
-    {"*SET_SEGMENT_GENERAL",     Act::skip},
+    {"*SET_SEGMENT_GENERAL",     Act::convert, rule_set},
     {"*SET_SEGMENT_INTERSECT",   Act::convert, rule_set},
     {"*SET_SEGMENT_N8",          Act::skip},
     {"*SET_SEGMENT",             Act::convert, setsegment},

@@ -10,6 +10,7 @@
 #include "deck/keywords.hpp"
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
+#include "driver/references.hpp"
 #include "driver/run.hpp"
 #include "driver/text.hpp"
 #include "parts/parts.hpp"
@@ -72,6 +73,7 @@ void hourglass(Run& r) {
     t.text(" Hourglass formulation definition: ").right(hgid.c_str(), 10).ch(' ').integer(ihq, 7).ch(' ');
     t.fixed(qh, 7, 2).ch(' ').integer(qtype, 7).ch(' ').fixed(q1, 7, 2).ch(' ').fixed(q2, 7, 2).ch('\n');
     r.inpfile.put(t.view());
+    note_written_text(r, RefKind::hourglass, hgid);
 }
 
 std::span<const Rule> hourglass_table() { return hourglass_pass; }

@@ -81,6 +81,8 @@ void part(Run& r) {
         note_reference_text(r, RefKind::section, secid);
         note_reference_text(r, RefKind::material, mid);
         note_reference_text(r, RefKind::eos, eosid);
+        note_reference_text(r, RefKind::hourglass, hgid);
+        note_reference_text(r, RefKind::thermal_material, tmid);
 
         log_recognized(r);
         if (variant) log_note(r, Note::ignored_cards3up);

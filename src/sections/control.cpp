@@ -7,6 +7,7 @@
 #include "deck/offsets.hpp"
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
+#include "driver/references.hpp"
 #include "driver/run.hpp"
 #include "sections/controls.hpp"
 #include "sections/sections.hpp"
@@ -89,6 +90,8 @@ void tstep(Run& r) {
     int erode = ifield(r, flag);
     int ms1st = ifield(r, flag);
     r.lctm = static_cast<int>(offset_id(r, to_int(lctm), IdKind::curve));
+    // The comprehensive deck's max time step line names the curve.
+    if (r.defflag == 1) note_reference(r, RefKind::curve, r.lctm);
     log_recognized(r);
     log_note(r, Note::ignored_card2);
     log_unused(r);

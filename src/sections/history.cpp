@@ -6,6 +6,7 @@
 #include "deck/offsets.hpp"
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
+#include "driver/references.hpp"
 #include "driver/run.hpp"
 #include "sections/controls.hpp"
 #include "sections/sections.hpp"
@@ -48,6 +49,7 @@ void histlocal(Run& r, int setform) {
                 if (count % 8 == 0) o.w("\n");
             } else {
                 o.w(" Node history set               : %10i\n", id);
+                note_reference(r, RefKind::node_set, id);
             }
         }
         c = next_card(r, flag);
@@ -117,8 +119,10 @@ void histset(Run& r, History kind, int setform) {
                 if (count % 8 == 0) o.w("\n");
             } else if (kind == History::node) {
                 o.w(" Node history set               : %10i\n", id);
+                note_reference(r, RefKind::node_set, id);
             } else {
                 o.w(" Element history set            : %10i\n", id);
+                note_reference(r, kind == History::solid ? RefKind::solid_set : RefKind::shell_set, id);
             }
         }
         c = next_card(r, flag);

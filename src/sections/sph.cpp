@@ -13,6 +13,7 @@
 #include "deck/keywords.hpp"
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
+#include "driver/references.hpp"
 #include "driver/run.hpp"
 #include "parts/part_cards.hpp"
 #include "sections/sections.hpp"
@@ -97,6 +98,7 @@ void partsph(Run& r, const std::vector<std::string>& sph_ids) {
         if (std::binary_search(sph_ids.begin(), sph_ids.end(), secid)) {
             r.inpfile.w(" Smoothing length                     : %5i%5.1f%5i", pid, 1.5, r.sphnbr);
             r.inpfile.w("   !--- pid; factor; neighbors\n");
+            note_reference(r, RefKind::part, pid);
         }
         if (cards.variant && !cards.options) break;
         skip_part_options(r, cards, flag);

@@ -4,6 +4,7 @@
 // ends with status 3, and when nothing defines it, the model is at fault and
 // the status stays.
 #include <string>
+#include <vector>
 
 #include "support/fixture.hpp"
 
@@ -93,6 +94,85 @@ TEST(References, CurvesAreCheckedWhenTheirSectionIsWritten) {
     EXPECT_EQ(res.status, 0);
     EXPECT_EQ(res.err, "dekcon: deck.k:2: warning: *LOAD_NODE_POINT names curve 6, which this run did not write: the "
                        "model does not define it (the model itself is at fault)\n");
+}
+
+// The references of the history sets, blasts, SPH parts, the
+// hourglass and thermal ids of part lines and the comprehensive deck's
+// maximum time step curve: each row's deck names one id, defined by a keyword
+// that is not converted (status 3), by none (the model at fault, status 0),
+// or written (no warning).
+struct RefCase {
+    const char* what;
+    std::string first; // the lines before the plate, from line 2 on
+    std::string err;   // "" when the reference holds
+    int status;
+    int defflag = 0;
+    int lcflag = 0;
+};
+
+std::string skipped(const std::string& at, const std::string& names, const std::string& by, const std::string& def) {
+    return "dekcon: deck.k:" + at + ": warning: " + names + ", which this run did not write: the model defines it by " +
+           by + " (deck.k:" + def + "), which was not converted\n"
+           "dekcon: converted, but part of the model was not read\n";
+}
+
+std::string nowhere(const std::string& at, const std::string& names) {
+    return "dekcon: deck.k:" + at + ": warning: " + names +
+           ", which this run did not write: the model does not define it (the model itself is at fault)\n";
+}
+
+TEST(References, EveryKindOfWrittenLineIsChecked) {
+    const std::string blast = "*LOAD_BLAST\n"
+                              "       1.0       0.0       0.0       0.0       0.0         2         1\n"
+                              "       1.0       1.0       1.0       1.0\n"
+                              "*LOAD_SEGMENT_SET\n         9        -2\n";
+    // A second part (line 2): hourglass 7 in its fifth field, thermal
+    // material 8 in its eighth.
+    const std::string hourglass_part = "*PART\nother\n         2         1         1         0         7\n";
+    const std::string thermal_part = "*PART\nother\n         2         1         1         0         0         0         0         8\n";
+    const std::string timestep = "*CONTROL_TIMESTEP\n       0.0       0.9         0       0.0       0.0         4\n";
+    const std::vector<RefCase> cases = {
+        {"history node set, column set",
+         "*DATABASE_HISTORY_NODE_SET\n         5\n*SET_NODE_COLUMN\n         5\n         1       1.0\n",
+         skipped("2", "*DATABASE_HISTORY_NODE_SET names node set 5", "*SET_NODE_COLUMN", "4"), 3},
+        {"history node set of the local form, nowhere", "*DATABASE_HISTORY_NODE_SET_LOCAL\n        12\n",
+         nowhere("2", "*DATABASE_HISTORY_NODE_SET_LOCAL names node set 12"), 0},
+        {"history solid set, nowhere", "*DATABASE_HISTORY_SOLID_SET\n         0         6\n",
+         nowhere("2", "*DATABASE_HISTORY_SOLID_SET names solid set 6"), 0},
+        {"history shell set, column set",
+         "*DATABASE_HISTORY_SHELL_SET\n         7\n*SET_SHELL_COLUMN\n         7\n         1\n",
+         skipped("2", "*DATABASE_HISTORY_SHELL_SET names shell set 7", "*SET_SHELL_COLUMN", "4"), 3},
+        {"history shell set, written", "*DATABASE_HISTORY_SHELL_SET\n         7\n*SET_SHELL\n         7\n         1\n",
+         "", 0},
+        {"blast segment set, eight-node set",
+         blast + "*SET_SEGMENT_N8\n         9\n         1         2         3         3\n",
+         skipped("2", "*LOAD_BLAST names segment set 9", "*SET_SEGMENT_N8", "7"), 3},
+        {"blast segment set, nowhere", blast, nowhere("2", "*LOAD_BLAST names segment set 9"), 0},
+        {"SPH part, written", "*SECTION_SPH\n         3\n*PART\nsph\n         5         3         1\n", "", 0},
+        {"hourglass, nowhere", hourglass_part, nowhere("2", "*PART names hourglass 7"), 0},
+        {"hourglass, written", hourglass_part + "*HOURGLASS\n         7         1\n", "", 0},
+        {"thermal material, thermal keyword",
+         thermal_part + "*MAT_THERMAL_ISOTROPIC\n         8    7.8e-9\n",
+         skipped("2", "*PART names thermal material 8", "*MAT_THERMAL_ISOTROPIC", "5"), 3},
+        {"thermal material, nowhere", thermal_part, nowhere("2", "*PART names thermal material 8"), 0},
+        {"thermal material, not a material of the same id",
+         thermal_part + "*MAT_PIECEWISE_LINEAR_PLASTICITY\n         8    7.8e-9\n",
+         nowhere("2", "*PART names thermal material 8"), 0},
+        {"maximum time step curve, curve function",
+         timestep + "*DEFINE_CURVE_FUNCTION\n         4\nsin(time)\n",
+         skipped("2", "*CONTROL_TIMESTEP names curve 4", "*DEFINE_CURVE_FUNCTION", "4"), 3, 1, 1},
+        {"maximum time step curve, nowhere", timestep, nowhere("2", "*CONTROL_TIMESTEP names curve 4"), 0, 1, 1},
+        {"maximum time step curve, not in the plain deck", timestep, "", 0, 0, 1},
+    };
+    for (const RefCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("deck.k", plate(c.first));
+        dir.write("input.dekcon", settings("deck.k", 1, 1, 1, c.defflag, 0, 1, 1, c.lcflag, 0, 0, 1, 1, 0));
+        Result res = run_dekcon(dir.path());
+        EXPECT_EQ(res.status, c.status);
+        EXPECT_EQ(res.err, c.err);
+    }
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 // over sets before and after them, nested and in a cycle; _GENERAL rules over
 // a small mesh; the rule sets of the shared decks.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "geometry/columns.hpp"
 #include "support/fixture.hpp"
 
 namespace fs = std::filesystem;
@@ -305,6 +307,124 @@ TEST(SetRules, UnknownGeneralOptionIsWarnedAndItsRowLeftOut) {
               "written without its row\n"
               "dekcon: converted, but part of the model was not read\n");
     EXPECT_EQ(set_lines(c.sets, " Node set definition    :   70"), "         4\n");
+}
+
+// Segment rules over the mesh above, each against the list set of the
+// segments written out by hand. A shell gives its segment (n1 n2 n3 n4); a
+// solid its faces counter-clockwise seen from outside, in the order n1 n2 n6
+// n5, n2 n3 n7 n6, n3 n4 n8 n7, n1 n5 n8 n4, n1 n4 n3 n2, n5 n6 n7 n8 of its
+// nodes, less the faces another solid of the row's selection shares (solid
+// 1's second face is solid 2's fourth: 2 6 16 14). A deletion takes out the
+// segments of the same nodes in any order.
+TEST(SetRules, SegmentRulesAreWrittenAsTheirListSets) {
+    auto segs = [](std::initializer_list<std::array<long, 4>> quads) {
+        std::string s = "*SET_SEGMENT\n        30\n";
+        for (const auto& q : quads) s += i10(q[0]) + i10(q[1]) + i10(q[2]) + i10(q[3]) + "\n";
+        return s;
+    };
+    // Solid 1's exterior faces and solid 2's, of part 3.
+    const std::initializer_list<std::array<long, 4>> part3 = {
+        {1, 2, 14, 13}, {6, 5, 15, 16}, {1, 13, 15, 5}, {1, 5, 6, 2},  {13, 14, 16, 15},
+        {2, 3, 17, 14}, {3, 7, 18, 17}, {7, 6, 16, 18}, {2, 6, 7, 3}, {14, 17, 18, 16}};
+    // Box 2 holds nodes 2, 3, 6, 7, 14, 16, 17, 18: shell 2 and solid 2.
+    const std::string box2 = "*DEFINE_BOX\n         2       0.5       2.5      -0.5       1.5      -0.5       1.5\n";
+    // A tetrahedron (n4 repeated to n8) and a wedge (n5 = n6, n7 = n8) in
+    // solid set 12.
+    const std::string more = "*ELEMENT_SOLID\n" + i8(3) + i8(3) + i8(13) + i8(15) + i8(14) + i8(1) + i8(1) + i8(1) +
+                             i8(1) + i8(1) + "\n" + i8(4) + i8(3) + i8(3) + i8(4) + i8(8) + i8(7) + i8(17) + i8(17) +
+                             i8(18) + i8(18) + "\n*SET_SOLID\n        12\n         3         4\n";
+    struct Case {
+        const char* name;
+        std::string rule, twin;
+    };
+    const Case cases[] = {
+        {"the solids of a part: their exterior faces", "*SET_SEGMENT_GENERAL\n        30\nPART               3\n",
+         segs(part3)},
+        {"the shells of two parts, in the order of the ids",
+         "*SET_SEGMENT_GENERAL\n        30\nPART               2         1\n",
+         segs({{3, 4, 8, 7}, {5, 6, 10, 9}, {7, 8, 12, 11}, {1, 2, 6, 5}, {2, 3, 7, 6}, {6, 7, 11, 10}})},
+        {"every shell and solid, less part 1's segments in any order",
+         "*SET_SEGMENT_GENERAL\n        30\n       ALL\n     DPART         1\n",
+         segs({{3, 4, 8, 7}, {5, 6, 10, 9}, {7, 8, 12, 11}, {1, 2, 14, 13}, {6, 5, 15, 16}, {1, 13, 15, 5},
+               {13, 14, 16, 15}, {2, 3, 17, 14}, {3, 7, 18, 17}, {7, 6, 16, 18}, {14, 17, 18, 16}})},
+        {"E4..E7 set attributes, not ids", "*SET_SEGMENT_GENERAL\n        30\nPART               1         0         0         2\n",
+         segs({{1, 2, 6, 5}, {2, 3, 7, 6}, {6, 7, 11, 10}})},
+        {"single segments, a segment set, a deletion in another order",
+         "*SET_SEGMENT_GENERAL\n        30\nSEG                9        10        11        12\nSET               10\n"
+         "DSEG               6         2         3         7\n",
+         segs({{9, 10, 11, 12}, {1, 2, 6, 5}})},
+        {"shells by id, a shell set (its shell 4 again, once), a solid set alone",
+         "*SET_SEGMENT_GENERAL\n        30\nSHELL              4         6\nSET_SHELL         10\nSET_SOLID         10\n",
+         segs({{5, 6, 10, 9}, {7, 8, 12, 11}, {2, 3, 7, 6}, {1, 2, 14, 13}, {2, 6, 16, 14}, {6, 5, 15, 16},
+               {1, 13, 15, 5}, {1, 5, 6, 2}, {13, 14, 16, 15}})},
+        {"a box, less its shells' nodes", box2 + "*SET_SEGMENT_GENERAL\n        30\nBOX                2\nDBOX_SHELL         2\n",
+         box2 + segs({{2, 3, 17, 14}, {3, 7, 18, 17}, {7, 6, 16, 18}, {2, 14, 16, 6}, {14, 17, 18, 16}})},
+        {"a box's shells and part 3, less the box's solids: shell 2 has the nodes of solid 2's fifth face",
+         box2 + "*SET_SEGMENT_GENERAL\n        30\nBOX_SHELL          2\nPART               3\nDBOX_SOLID         2\n",
+         box2 + segs({{1, 2, 14, 13}, {6, 5, 15, 16}, {1, 13, 15, 5}, {1, 5, 6, 2}, {13, 14, 16, 15}})},
+        {"a tetrahedron's four triangles and a wedge's five faces",
+         more + "*SET_SEGMENT_GENERAL\n        30\nSET_SOLID         12\n",
+         more + segs({{13, 14, 15, 15}, {13, 15, 1, 1}, {15, 14, 1, 1}, {13, 1, 14, 14}, {3, 4, 17, 17},
+                      {4, 8, 18, 17}, {8, 7, 18, 18}, {3, 17, 18, 7}, {3, 7, 8, 4}})},
+        {"with its title and attributes, and _COLLECT blocks",
+         "*SET_SEGMENT_GENERAL_COLLECT_TITLE\nfaces\n        30       1.5\nSHELL              1\n"
+         "*SET_SEGMENT_GENERAL_COLLECT\n        30\nSHELL              2\n",
+         "*SET_SEGMENT_TITLE\nfaces\n        30       1.5\n         1         2         6         5\n"
+         "         2         3         7         6\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Converted rule = convert(model(c.rule));
+        Converted twin = convert(model(c.twin));
+        EXPECT_EQ(rule.res.status, 0) << rule.res.err;
+        EXPECT_EQ(twin.res.status, 0) << twin.res.err;
+        EXPECT_EQ(rule.res.err, "");
+        EXPECT_TEXT(twin.sets, rule.sets);
+        EXPECT_TEXT(twin.card, rule.card);
+        EXPECT_TEXT(twin.geom, rule.geom);
+        EXPECT_TEXT(twin.res.out, rule.res.out);
+        const std::string keyword = c.rule.substr(c.rule.find("*SET_SEGMENT_GENERAL"));
+        EXPECT_NE(rule.debug.find(keyword.substr(0, keyword.find('\n')) + " . . . recognized keyword\n"),
+                  std::string::npos)
+            << rule.debug;
+    }
+
+    // Options without a meaning given here: a warning, the set written
+    // without the row, status 3.
+    Converted c = convert(model("*SET_SEGMENT_GENERAL\n        70\nSEG                1         2         3         4\n"
+                                "VOL                1\nPSLDF1             3\n"));
+    EXPECT_EQ(c.res.status, 3);
+    EXPECT_EQ(c.res.err,
+              "dekcon: deck.k:20: warning: the rule option \"VOL\" of segment set 70 is not converted; the set is "
+              "written without its row\n"
+              "dekcon: deck.k:20: warning: the rule option \"PSLDF1\" of segment set 70 is not converted; the set is "
+              "written without its row\n"
+              "dekcon: converted, but part of the model was not read\n");
+    EXPECT_EQ(set_lines(c.sets, " Segment set definition :   70"), "         1         2         3         4\n");
+}
+
+// The mesh the rules read goes through the geometry's fast path when its
+// lines are whole in the read buffer, and through the card field reader
+// otherwise: both give the same sets.
+TEST(SetRules, MeshReadOnTheFastPathAsByTheFieldReader) {
+    const std::string deck = model("*SET_NODE_GENERAL\n        40\nPART               1\nBOX                1\n"
+                                   "*SET_SHELL_GENERAL\n        41\nALL\nDBOX               1\n"
+                                   "*SET_SOLID_GENERAL\n        42\nPART               3\n"
+                                   "*SET_SEGMENT_GENERAL\n        43\nALL\n"
+                                   "*SET_NODE_LIST_GENERATE\n        44\n         3        16\n");
+    std::vector<RunFiles> runs;
+    for (bool fast : {true, false}) {
+        TempDir dir;
+        dir.write("deck.k", deck);
+        dir.write("input.dekcon", settings("deck.k", 1, 1, 1, 0, 0, 1, 1, 0, 0, 0, 1, 1, 0));
+        fast_columns = fast;
+        runs.push_back(run_in_process(dir, [](dekcon::Run&) {}, {"deck.sets", "deck.card"}));
+    }
+    fast_columns = true;
+    EXPECT_EQ(runs[0].status, 0);
+    expect_same_run(runs[0], runs[1]);
+    ASSERT_EQ(runs[0].files[0].first, "deck.sets");
+    EXPECT_EQ(set_lines(runs[0].files[0].second, " Element set definition :   42"), "         1         2\n");
 }
 
 // The node ids of a deck's *NODE blocks (eight columns), read here on their

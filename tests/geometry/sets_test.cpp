@@ -241,7 +241,7 @@ TEST(SetSection, BannersDispatchAndTableOfContents) {
               "*SET_NODE_ADD_ADVANCED\n"
               "         9\n"
               "*SET_NODE_COLUMN\n"
-              "*SET_SEGMENT_GENERAL\n"
+              "*SET_SEGMENT_N8\n"
               "*SET_SHELL_COLUMN\n"
               "*SET_PART_TREE\n"
               "*SET_BEAM\n"
@@ -275,7 +275,7 @@ TEST(SetSection, BannersDispatchAndTableOfContents) {
                 f.inp());
     EXPECT_TEXT(std::string("\n*SET_NODE_ADD_ADVANCED . . . skipped\n"
                             "\n*SET_NODE_COLUMN . . . skipped\n"
-                            "\n*SET_SEGMENT_GENERAL . . . skipped\n"
+                            "\n*SET_SEGMENT_N8 . . . skipped\n"
                             "\n*SET_SHELL_COLUMN . . . skipped\n"
                             "\n*SET_PART_TREE . . . skipped\n"
                             "\n*SET_BEAM . . . skipped\n"

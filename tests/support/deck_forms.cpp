@@ -179,20 +179,25 @@ Model generate_model(Choices& c, int mesh) {
             }
         }
     }
-    // The parts name the model's shell section and material, as written
-    // there, and no equation of state, and the loads its curve: every id a
-    // written line names is one the model defines.
+    // The parts name the model's shell section, material and hourglass, as
+    // written there, and no equation of state or thermal material, and the
+    // loads and the time step limit its curve: every id a written line names is one the model
+    // defines.
     const ModelBlock* section = nullptr;
+    const ModelBlock* hourglass = nullptr;
     const ModelBlock* material = nullptr;
     const ModelBlock* curve = nullptr;
     for (const ModelBlock& b : m.blocks) {
         if (b.keyword == "*SECTION_SHELL") section = &b;
         if (b.keyword == "*MAT_ELASTIC") material = &b;
         if (b.keyword == "*DEFINE_CURVE") curve = &b;
+        if (b.keyword == "*HOURGLASS") hourglass = &b;
     }
     for (ModelBlock& b : m.blocks)
         if (b.keyword == "*LOAD_NODE_POINT")
             for (ModelLine& l : b.lines) l.fields[2].text = curve->lines[0].fields[0].text;
+        else if (b.keyword == "*CONTROL_TIMESTEP")
+            b.lines[0].fields[5].text = curve->lines[0].fields[0].text;
     for (ModelBlock& b : m.blocks) {
         if (b.keyword != "*PART") continue;
         for (ModelLine& l : b.lines) {
@@ -200,6 +205,8 @@ Model generate_model(Choices& c, int mesh) {
             l.fields[1].text = section->lines[0].fields[0].text;
             l.fields[2].text = material->lines[0].fields[0].text;
             l.fields[3].text.clear();
+            l.fields[4].text = hourglass->lines[0].fields[0].text;
+            l.fields[7].text.clear();
         }
     }
     return m;
