@@ -1,4 +1,5 @@
 #include "driver/cli.hpp"
+#include "driver/threads.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -30,7 +31,8 @@ const char* const help =
     "                          to the question is no\n"
     "  -q, --quiet             no run report and no progress line\n"
     "      --jobs N            threads for the geometry and set passes (N >= 1;\n"
-    "                          default: one per core)\n"
+    "                          more than 256 are taken as 256; default: one per\n"
+    "                          core, at most 12)\n"
     "  -h, --help              print this help and exit\n"
     "      --version           print the version and exit\n"
     "\n"
@@ -117,9 +119,10 @@ struct Parser {
         char* end = nullptr;
         errno = 0;
         long n = v.empty() || v[0] < '0' || v[0] > '9' ? 0 : std::strtol(v.c_str(), &end, 10);
-        if (n < 1 || *end != '\0' || errno == ERANGE || n > INT_MAX)
+        if (n < 1 || *end != '\0')
             return fail("--jobs needs a number of threads from 1 up, not \"" + v + "\"");
-        out.opts.jobs = static_cast<int>(n);
+        // Threads past the most are taken as the most.
+        out.opts.jobs = errno == ERANGE || n > max_jobs ? max_jobs : static_cast<int>(n);
         return true;
     }
 

@@ -1,4 +1,5 @@
 #include "driver/out.hpp"
+#include "driver/threads.hpp"
 
 #include <cerrno>
 #include <condition_variable>
@@ -32,7 +33,7 @@ struct Out::Behind {
     int error = 0;
     std::thread writer;
 
-    explicit Behind(std::FILE* f) : fp(f), writer([this] { run(); }) {}
+    explicit Behind(std::FILE* f) : fp(f) {}
 
     void run() {
         std::unique_lock<std::mutex> lock(m);
@@ -77,10 +78,15 @@ Out::~Out() {
     std::free(mem_);
 }
 
-void Out::write_behind() {
-    if (!fp_ || str_ || mem_ || behind_) return;
-    behind_ = std::make_unique<Behind>(fp_);
+bool Out::write_behind(int* allowance) {
+    if (!fp_ || str_ || mem_) return false;
+    if (behind_) return true;
+    auto b = std::make_unique<Behind>(fp_);
+    Behind* p = b.get();
+    if (!start_thread(b->writer, [p] { p->run(); }, allowance)) return false;
+    behind_ = std::move(b);
     pending_.reserve(buffer_size);
+    return true;
 }
 
 void Out::behind_append(std::string_view s) {

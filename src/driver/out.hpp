@@ -65,7 +65,9 @@ public:
     // while the writer goes on; tell, seek, flush and close wait for the
     // blocks handed over. A write that failed there raises IoError at the
     // next hand-over or at close. For the large files of a run with threads.
-    void write_behind();
+    // False, and the file written as before, when no thread can be started
+    // (`allowance`: see start_thread).
+    bool write_behind(int* allowance = nullptr);
 
 private:
     [[noreturn]] void fail(const char* what);

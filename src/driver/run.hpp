@@ -203,6 +203,9 @@ struct Run {
     std::size_t chunk_bytes = default_chunk_bytes;
     // The worker threads, started for the first block that needs them.
     std::shared_ptr<Workers> workers;
+    // Threads the run may still start before starting one fails as when
+    // the system can make no more (tests); below zero, no bound.
+    int thread_allowance = -1;
 
     // Set in the context of the geometry section when it runs on its own
     // thread: its texts for standard error are held here instead.

@@ -340,25 +340,80 @@ TEST(Chunks, StringOutputTakesWhatAFileTakes) {
     EXPECT_EQ(text, want);
 }
 
-TEST(Chunks, ReaderCutsBeforeTheFirstCardOfAnElement) {
-    // Thickness shells: an id line and a thickness line, comments anywhere.
-    std::string block;
-    for (int k = 0; k < 50; ++k) block += "id" + std::to_string(k) + "\n$ c\nthick\n" + (k % 3 ? "" : "$ d\n");
-    for (std::size_t bytes : {std::size_t{1}, std::size_t{10}, std::size_t{33}, std::size_t{100}}) {
-        Fixture f(block);
-        ChunkReader reader(f.r, f.r.infile, static_cast<long long>(block.size()), bytes,
-                           [](const dekcon::Run&, std::string_view) { return 2; });
-        std::string data, joined;
-        long long start = 0;
-        int chunks = 0;
-        while (reader.next(data, start)) {
-            EXPECT_EQ(start, static_cast<long long>(joined.size()));
-            EXPECT_EQ(data.rfind("id", 0), 0u) << data;
-            joined += data;
-            ++chunks;
+// A block of elements of one to three cards, "$" lines before, between and
+// after their cards; where each element begins is noted as the block is
+// written. An element's first card names its card count ("e2 ..."), as
+// the cards function below reads it; the other cards are "c" lines.
+struct CardBlock {
+    std::string text;
+    std::vector<long long> starts;
+};
+
+CardBlock card_block(std::uint64_t seed, int elements, int most_cards, bool windows) {
+    SplitMix g{seed};
+    CardBlock b;
+    const std::string end = windows ? "\r\n" : "\n";
+    for (int k = 0; k < elements; ++k) {
+        const int cards = 1 + g.below(most_cards);
+        b.starts.push_back(static_cast<long long>(b.text.size()));
+        for (int c = 0; c < cards; ++c) {
+            b.text += (c == 0 ? "e" + std::to_string(cards) + " element " + std::to_string(k) : std::string("c")) + end;
+            if (g.below(4) == 0) b.text += "$ comment" + end;
+            if (g.below(9) == 0) b.text += "$" + end;
         }
-        EXPECT_EQ(joined, block);
-        EXPECT_GT(chunks, 1);
+    }
+    return b;
+}
+
+int named_cards(const dekcon::Run&, std::string_view line) {
+    return line.size() > 1 && line[0] == 'e' ? line[1] - '0' : 1;
+}
+
+// The pieces a block is cut into, found by the threads that read them (and
+// for several cards by the scan on the pool): every chunk begins where an
+// element begins, the chunks follow each other without a gap or an overlap,
+// and together they are the block, whatever the piece size (one byte: a
+// cut at every byte, inside every line, comment and CR LF pair).
+TEST(Chunks, CutsBeginEveryChunkAtTheFirstCardOfAnElement) {
+    Workers pool(3, nullptr);
+    struct Form {
+        int most_cards; // 1: every data line is an element (no cards function)
+        bool windows;
+    };
+    for (Form form : {Form{1, false}, Form{1, true}, Form{2, false}, Form{2, true}, Form{3, false}, Form{3, true}}) {
+        const CardBlock b = card_block(static_cast<std::uint64_t>(form.most_cards) * 7 + form.windows, 60,
+                                       form.most_cards, form.windows);
+        for (std::size_t bytes : {std::size_t{1}, std::size_t{5}, std::size_t{33}, std::size_t{100}, std::size_t{4096}}) {
+            SCOPED_TRACE("cards " + std::to_string(form.most_cards) + (form.windows ? " CR LF" : "") + " bytes " +
+                         std::to_string(bytes));
+            Fixture f(b.text);
+            BlockCuts cuts(f.r, 0, static_cast<long long>(b.text.size()), bytes,
+                           form.most_cards > 1 ? named_cards : nullptr, form.most_cards);
+            if (form.most_cards > 1) cuts.find_elements(pool);
+            std::string joined, buf;
+            int chunks = 0;
+            for (std::size_t k = 0; k < cuts.pieces(); ++k) {
+                long long start = 0;
+                std::string_view data = cuts.chunk(k, buf, start);
+                if (data.empty()) continue;
+                EXPECT_EQ(start, static_cast<long long>(joined.size()));
+                if (form.most_cards > 1) {
+                    // The first card of an element (or comment lines before it).
+                    std::size_t first = 0;
+                    while (data[first] == '$') first = data.find('\n', first) + 1;
+                    EXPECT_TRUE(std::binary_search(b.starts.begin(), b.starts.end(), start + static_cast<long long>(first)))
+                        << data.substr(0, 40);
+                } else {
+                    EXPECT_TRUE(start == 0 || b.text[static_cast<std::size_t>(start) - 1] == '\n');
+                }
+                joined += data;
+                ++chunks;
+            }
+            EXPECT_EQ(joined, b.text);
+            if (bytes < b.text.size() / 4) {
+                EXPECT_GT(chunks, 3);
+            }
+        }
     }
 }
 
