@@ -119,10 +119,10 @@ struct Parser {
         char* end = nullptr;
         errno = 0;
         long n = v.empty() || v[0] < '0' || v[0] > '9' ? 0 : std::strtol(v.c_str(), &end, 10);
-        if (n < 1 || *end != '\0')
+        if (n < 1 || *end != '\0' || errno == ERANGE || n > INT_MAX)
             return fail("--jobs needs a number of threads from 1 up, not \"" + v + "\"");
         // Threads past the most are taken as the most.
-        out.opts.jobs = errno == ERANGE || n > max_jobs ? max_jobs : static_cast<int>(n);
+        out.opts.jobs = n > max_jobs ? max_jobs : static_cast<int>(n);
         return true;
     }
 

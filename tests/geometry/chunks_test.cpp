@@ -433,7 +433,7 @@ RunFiles run_here(const fs::path& deck, int jobs, std::size_t chunk) {
     dir.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
     return run_in_process(
         dir,
-        [&](Run& r) {
+        [&](dekcon::Run& r) {
             r.jobs = jobs;
             r.chunk_bytes = chunk;
         },
@@ -482,6 +482,19 @@ TEST(Chunks, JobsOption) {
     for (const char* name : {"deck.card", "deck.geom", "deck.sets", "debug.dekcon", "keywords.k"}) {
         SCOPED_TRACE(name);
         EXPECT_TEXT(plain.read(name), threaded.read(name));
+    }
+    // More threads than the most are taken as the most: the run neither
+    // fails nor differs.
+    TempDir huge;
+    huge.write("deck.k", deck);
+    huge.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+    Result c = run_dekcon(huge.path(), "", "--jobs 40000");
+    EXPECT_EQ(c.status, 0) << c.err;
+    EXPECT_TEXT(a.out, c.out);
+    EXPECT_TEXT(a.err, c.err);
+    for (const char* name : {"deck.card", "deck.geom", "deck.sets", "debug.dekcon", "keywords.k"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TEXT(plain.read(name), huge.read(name));
     }
     for (const char* args : {"--jobs", "--jobs 0", "--jobs -2", "--jobs 2x"}) {
         SCOPED_TRACE(args);
@@ -636,6 +649,83 @@ TEST(Overlap, EveryRealDeckGivesTheSameStreamsOnFourThreads) {
         expect_same_binary(runs[0], runs[1]);
     }
     EXPECT_GT(seen, 0);
+}
+
+// A model spread over included files (one with CR LF line ends, files
+// that end without a line end, lines after an *END that are no part of
+// the model) is cut and read by the workers at its positions as read:
+// the same bytes on one thread and on many, in small and default chunks.
+TEST(Chunks, ModelInIncludedFilesCutOnManyThreads) {
+    for (std::uint64_t seed : {1u, 3u}) {
+        for (bool exact : {false, true}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + (exact ? " exact" : ""));
+            SplitDeck split = split_deck(tricky_deck(seed, 3000), "deck.k", seed, exact);
+            ASSERT_GE(split.included, 3);
+            auto run = [&](int jobs, std::size_t chunk) {
+                TempDir dir;
+                for (const auto& [name, text] : split.files) {
+                    fs::create_directories(fs::path(dir.file(name)).parent_path());
+                    dir.write(name, text);
+                }
+                dir.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+                return run_in_process(
+                    dir,
+                    [&](dekcon::Run& r) {
+                        r.jobs = jobs;
+                        r.chunk_bytes = chunk;
+                    },
+                    {"deck.card", "deck.geom", "deck.sets", "debug.dekcon", "keywords.k"});
+            };
+            RunFiles want = run(1, 0);
+            EXPECT_EQ(want.status, 0);
+            for (std::size_t chunk : {std::size_t{61}, std::size_t{997}, default_chunk_bytes}) {
+                SCOPED_TRACE("chunk " + std::to_string(chunk));
+                expect_same_run(want, run(4, chunk));
+            }
+        }
+    }
+}
+
+// Threads that cannot be started: the pool runs with those that could,
+// or the blocks are converted on the thread that reads them; the files
+// written behind are written directly and the geometry section converts
+// at its place when its own thread cannot be had. The same bytes at every
+// point where starting a thread fails.
+TEST(Chunks, ThreadsThatCannotBeStartedAreDoneWithout) {
+    {
+        int allowance = 3;
+        Workers some(8, &allowance);
+        EXPECT_EQ(some.threads(), 3);
+        EXPECT_EQ(some.wanted(), 8);
+        EXPECT_EQ(allowance, 0);
+        Workers none(4, &allowance);
+        EXPECT_EQ(none.threads(), 0);
+        Fixture f("*NODE\n");
+        f.r.jobs = 4;
+        f.r.thread_allowance = 0;
+        EXPECT_EQ(workers(f.r), nullptr);
+    }
+    TempDir src;
+    src.write("deck.k", tricky_deck(9, 6000));
+    RunFiles want = run_here(src.file("deck.k"), 1, 0);
+    ASSERT_EQ(want.status, 0);
+    // Threads are started in this order: the two writers, the pool, the
+    // geometry section's own.
+    for (int allowance : {0, 1, 2, 3, 5, 8}) {
+        SCOPED_TRACE("threads that can be started: " + std::to_string(allowance));
+        TempDir dir;
+        fs::copy_file(src.file("deck.k"), dir.file("deck.k"));
+        dir.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+        expect_same_run(want, run_in_process(
+                                  dir,
+                                  [&](dekcon::Run& r) {
+                                      r.jobs = 6;
+                                      r.chunk_bytes = 3000;
+                                      r.thread_allowance = allowance;
+                                  },
+                                  {"deck.card", "deck.geom", "deck.sets", "debug.dekcon", "keywords.k",
+                                   "accel_def.zeph"}));
+    }
 }
 
 TEST(Chunks, GeneratedDecksConvertToTheSameBytesOnManyThreads) {
