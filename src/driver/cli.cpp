@@ -32,7 +32,7 @@ const char* const help =
     "  -q, --quiet             no run report and no progress line\n"
     "      --jobs N            threads for the geometry and set passes (N >= 1;\n"
     "                          more than 256 are taken as 256; default: one per\n"
-    "                          core, at most 12)\n"
+    "                          core, at most 8)\n"
     "  -h, --help              print this help and exit\n"
     "      --version           print the version and exit\n"
     "\n"

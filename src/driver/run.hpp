@@ -197,8 +197,9 @@ struct Run {
     bool use_keyword_index = true;
 
     // Threads that convert the data lines of large node, element and set
-    // blocks: 0 for one per core, 1 for none besides the main one. A block
-    // is cut into chunks of about chunk_bytes of data lines.
+    // blocks: 0 for the default (see default_threads), 1 for none besides
+    // the main one. A block is cut into chunks of about chunk_bytes of data
+    // lines.
     int jobs = 0;
     std::size_t chunk_bytes = default_chunk_bytes;
     // The worker threads, started for the first block that needs them.

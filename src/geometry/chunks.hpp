@@ -59,10 +59,12 @@ using ElementCards = int (*)(const Run& r, std::string_view first_line);
 int thread_count(const Run& r);
 
 // The default thread count on a machine of `cores` cores: one per core up
-// to default_threads_max. More threads stop helping there: the writing of
-// the geometry file into the page cache, one thread's work, is the limit
-// by then, and each further thread only adds the memory of its chunks.
-inline constexpr int default_threads_max = 12;
+// to default_threads_max. More threads stop helping there: a gigabyte of
+// deck takes about 3 s of work on the threads, and its geometry file about
+// 0.3 s of writing into the page cache on the one thread that writes it,
+// so that from about eight threads on the writer is the limit, and each
+// further thread only adds the memory of its chunks.
+inline constexpr int default_threads_max = 8;
 int default_threads(int cores);
 
 // What the field readers look at in the main run besides the stream, as it
