@@ -16,6 +16,10 @@ namespace dekcon {
 
 namespace {
 constexpr std::size_t buffer_size = std::size_t{1} << 20;
+// What may wait for the writer of a file written behind: enough that a
+// writer kept from running for a moment (a busy machine) does not hold up
+// the threads that hand it their chunks.
+constexpr std::size_t in_flight = std::size_t{4} << 20;
 }
 
 // The writer thread of a file written behind: it takes the blocks in the
@@ -102,7 +106,7 @@ void Out::hand_over() {
 void Out::give(std::string& text, bool reuse) {
     Behind& b = *behind_;
     std::unique_lock<std::mutex> lock(b.m);
-    b.cv.wait(lock, [&b] { return b.queued < buffer_size || b.error != 0; });
+    b.cv.wait(lock, [&b] { return b.queued < in_flight || b.error != 0; });
     if (b.error != 0) {
         errno = b.error;
         lock.unlock();

@@ -61,7 +61,7 @@ public:
     void swap(Out& other) noexcept;
 
     // Makes the file written from a thread of its own: what is written is
-    // handed over in blocks (about a megabyte in flight) and written in order
+    // handed over in blocks (a few megabytes in flight) and written in order
     // while the writer goes on; tell, seek, flush and close wait for the
     // blocks handed over. A write that failed there raises IoError at the
     // next hand-over or at close. For the large files of a run with threads.
