@@ -4,7 +4,6 @@
 #include "driver/threads.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 namespace dekcon {
@@ -62,28 +61,24 @@ Workers::~Workers() {
 }
 
 namespace {
-// A task of a chunk takes a fraction of a millisecond, and waking a thread
-// that sleeps costs several microseconds: a thread that runs out of work, or
-// waits for a task, looks again for a short while before it sleeps.
-constexpr auto spin_time = std::chrono::microseconds(50);
-
+// A thread that runs out of work, or waits for a task, looks again a few
+// hundred times (a few microseconds) before it sleeps: a task that is all
+// but done is met without the cost of a sleep and a wake-up. Not longer:
+// on a busy machine a spinning thread takes the core from those that work.
 inline void pause() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #endif
 }
 
-// Spins until ready() holds or the spin time is over; whether it holds.
+// Whether ready() holds within the spin.
 template <class F>
 bool spin_until(F ready) {
-    const auto until = std::chrono::steady_clock::now() + spin_time;
-    for (;;) {
-        for (int k = 0; k < 64; ++k) {
-            if (ready()) return true;
-            pause();
-        }
-        if (std::chrono::steady_clock::now() >= until) return ready();
+    for (int k = 0; k < 256; ++k) {
+        if (ready()) return true;
+        pause();
     }
+    return ready();
 }
 } // namespace
 
