@@ -200,25 +200,28 @@ std::string_view BlockCuts::piece(std::size_t k, std::string& buf, long long& st
         // not begin a comment line (comments go with the chunk before, so
         // that every chunk begins with a data line); the block's end when
         // there is none. Both chunks beside a cut find the same edge.
+        // The first line end at or after index `at` of v, or nullptr.
+        auto line_end = [&](std::size_t at) -> const char* {
+            if (at >= v.size()) return nullptr;
+            return static_cast<const char*>(std::memchr(v.data() + at, '\n', v.size() - at));
+        };
         auto edge = [&](long long cut_at) {
             long long q = cut_at;
             if (q > begin_) {
-                const std::size_t at = static_cast<std::size_t>(q - 1 - from);
-                const void* nl = at < v.size() ? std::memchr(v.data() + at, '\n', v.size() - at) : nullptr;
+                const char* nl = line_end(static_cast<std::size_t>(q - 1 - from));
                 if (!nl) {
                     more = got < end_;
                     return end_;
                 }
-                q = from + (static_cast<const char*>(nl) - v.data()) + 1;
+                q = from + (nl - v.data()) + 1;
             }
             while (q < got && v[static_cast<std::size_t>(q - from)] == '$') {
-                const std::size_t at = static_cast<std::size_t>(q - from);
-                const void* nl = std::memchr(v.data() + at, '\n', v.size() - at);
+                const char* nl = line_end(static_cast<std::size_t>(q - from));
                 if (!nl) {
                     more = got < end_;
                     return end_;
                 }
-                q = from + (static_cast<const char*>(nl) - v.data()) + 1;
+                q = from + (nl - v.data()) + 1;
             }
             if (q >= got && got < end_) more = true;
             return q < end_ ? q : end_;

@@ -223,6 +223,7 @@ void convert_chunk(Chunk& ch, Run& x, typename L::State& st) {
 // Whether a chunk's lines may name parameters ("&name", or "<...>" on a
 // comma card), which only the main run can look up.
 inline bool needs_parameters(std::string_view data) {
+    if (data.empty()) return false;
     return std::memchr(data.data(), '&', data.size()) || std::memchr(data.data(), '<', data.size());
 }
 
