@@ -404,7 +404,11 @@ TEST(Chunks, CutsBeginEveryChunkAtTheFirstCardOfAnElement) {
                     EXPECT_TRUE(std::binary_search(b.starts.begin(), b.starts.end(), start + static_cast<long long>(first)))
                         << data.substr(0, 40);
                 } else {
+                    // A line start, and a data line: comment lines go with
+                    // the chunk before (a chunk of comments alone would
+                    // carry no element's values on to the next).
                     EXPECT_TRUE(start == 0 || b.text[static_cast<std::size_t>(start) - 1] == '\n');
+                    EXPECT_NE(data[0], '$') << data.substr(0, 40);
                 }
                 joined += data;
                 ++chunks;
