@@ -8,7 +8,7 @@
 
 #include "driver/out.hpp"
 
-#if defined(__unix__) || defined(__APPLE__)
+#if (defined(__unix__) || defined(__APPLE__)) && !defined(DEKCON_PLAIN_READS)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,15 +52,25 @@ struct DeckBytes::File {
     explicit File(const std::string& p) : path(p) {
         std::FILE* f = std::fopen(p.c_str(), "rb");
         if (!f) throw IoError("read", path, std::strerror(errno));
+#ifdef _WIN32
+        _fseeki64(f, 0, SEEK_END);
+        size = static_cast<long long>(_ftelli64(f));
+#else
         std::fseek(f, 0, SEEK_END);
         size = static_cast<long long>(std::ftell(f));
+#endif
         std::fclose(f);
     }
     std::size_t read(char* to, std::size_t n, long long at) const {
         std::FILE* f = std::fopen(path.c_str(), "rb");
         if (!f) throw IoError("read", path, std::strerror(errno));
         std::size_t got = 0;
-        if (std::fseek(f, static_cast<long>(at), SEEK_SET) == 0) got = std::fread(to, 1, n, f);
+#ifdef _WIN32
+        const bool there = _fseeki64(f, at, SEEK_SET) == 0;
+#else
+        const bool there = std::fseek(f, static_cast<long>(at), SEEK_SET) == 0;
+#endif
+        if (there) got = std::fread(to, 1, n, f);
         const bool bad = std::ferror(f) != 0;
         std::fclose(f);
         if (bad) throw IoError("read", path, std::strerror(errno));
@@ -92,7 +102,7 @@ DeckBytes::File& DeckBytes::file(int k) const {
 std::string_view DeckBytes::read(long long from, long long to, std::string& buf) const {
     if (from < 0) from = 0;
     if (to <= from) return {};
-    if (!spans_.size()) {
+    if (spans_.empty()) {
         const std::size_t a = std::min(static_cast<std::size_t>(from), memory_size_);
         const std::size_t b = std::min(static_cast<std::size_t>(to), memory_size_);
         return {memory_ ? memory_ + a : nullptr, b - a};

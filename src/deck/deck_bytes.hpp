@@ -3,7 +3,8 @@
 // themselves, each at its own place in the deck, instead of one thread
 // reading the block for all of them. A memory stream's bytes are given where
 // they stand; the model's files are read at their offsets (positioned reads
-// where the system has them, a file opened per read where it has not), with
+// where the system has them, a file opened per read where it has not or
+// where DEKCON_PLAIN_READS is defined), with
 // the line ends a spliced stream adds where a file lacks its last one.
 #pragma once
 
