@@ -357,9 +357,15 @@ CardBlock card_block(std::uint64_t seed, int elements, int most_cards, bool wind
         const int cards = 1 + g.below(most_cards);
         b.starts.push_back(static_cast<long long>(b.text.size()));
         for (int c = 0; c < cards; ++c) {
-            b.text += (c == 0 ? "e" + std::to_string(cards) + " element " + std::to_string(k) : std::string("c")) + end;
-            if (g.below(4) == 0) b.text += "$ comment" + end;
-            if (g.below(9) == 0) b.text += "$" + end;
+            // Appended piece by piece (GCC 12 misreads the concatenation).
+            if (c == 0) {
+                b.text.append("e").append(std::to_string(cards)).append(" element ").append(std::to_string(k));
+            } else {
+                b.text.append("c");
+            }
+            b.text.append(end);
+            if (g.below(4) == 0) b.text.append("$ comment").append(end);
+            if (g.below(9) == 0) b.text.append("$").append(end);
         }
     }
     return b;
