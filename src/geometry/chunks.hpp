@@ -338,6 +338,9 @@ void data_lines(Run& r, int c, int flag, typename L::State& st) {
             r.nsph += static_cast<int>(ch.counts[3]);
             r.nsolid10 += ch.counts[4];
             at_keyword = ch.at_keyword;
+            // The progress line follows the chunks, which the stream does
+            // not read itself.
+            if (r.progress.on()) r.progress.read(r.infile, ch.start + static_cast<long long>(ch.data.size()));
             if (ch.used < static_cast<long long>(ch.data.size())) {
                 // The block ends inside this chunk: the rest is not its own.
                 ended = true;
