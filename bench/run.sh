@@ -10,14 +10,19 @@
 #   bench/run.sh            the full table (a few minutes)
 #   bench/run.sh quick      the 20 MB and 200 MB decks only
 #
-# Each deck is also converted with 1, 2 and 4 threads (--jobs N) and with the
-# default (one per core): a second table shows those times, their ratios to
-# the one-thread time and the peak memory of each.
+# Each deck is also converted with 1, 2, 4, 8 threads, one per core (--jobs
+# N) and with the default: a second table gives, deck by deck, the copy of
+# the deck (cp) as its reference row and then each conversion's time, its
+# ratio to the copy, its speed-up over one thread and its peak memory; the
+# figures the targets ask for follow it.
 #
 # Environment: REPS (runs per measurement, the fastest counts; default 3),
-# THREADS (the thread counts of the second table; default "1 2 4 default";
-# "default" runs without --jobs, which is what a binary older than the option
-# takes: THREADS=default with DEKCON_BIN),
+# THREADS (the thread counts of the second table; default "1 2 4 8 <cores>
+# default"; "default" runs without --jobs, which is what a binary older than
+# the option takes: THREADS=default with DEKCON_BIN),
+# BASELINE_BIN (an older dekcon binary: its one-thread time on each deck is
+# measured in the same run, for the one-thread ratio to the copy then and
+# now),
 # SCRATCH (where the decks go; default build/bench-decks, never committed),
 # DEKCON_BIN (another dekcon binary to measure instead of the one built here),
 # TIMEOUT (seconds one conversion may take before it is stopped and shown as
@@ -27,7 +32,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-full}
 reps=${REPS:-3}
-threads=${THREADS:-1 2 4 default}
+cores=$(nproc)
+default_counts="1 2 4 8"
+[ "$cores" -le 8 ] || default_counts+=" $cores"
+threads=${THREADS:-$default_counts default}
+baseline=${BASELINE_BIN:-}
 timeout=${TIMEOUT:-600}
 scratch=${SCRATCH:-$root/build/bench-decks}
 
@@ -81,9 +90,8 @@ best() {
     echo "$t $m"
 }
 
-declare -A secs tsecs
+declare -A secs tsecs tpeak tcps tbase bytes_of
 rows=()
-trows=()
 for deck in "${decks[@]}"; do
     read -r name mb parts form <<<"$deck"
     dir=$scratch/$name
@@ -101,6 +109,7 @@ for deck in "${decks[@]}"; do
     files=(model.k)
     [ -z "$split" ] || files+=(mesh/*.k sets/*.k)
     bytes=$(cat "${files[@]}" | wc -c)
+    bytes_of[$name]=$bytes
     cat "${files[@]}" >/dev/null   # into the page cache first
 
     read -r tcat _ < <(best /dev/null cat "${files[@]}")
@@ -110,8 +119,7 @@ for deck in "${decks[@]}"; do
         read -r tcp _ < <(best /dev/null sh -c 'cat "$@" > copy.k' cat "${files[@]}")
     fi
     # The thread table: each count in turn; the default also fills the
-    # main table.
-    trow=$(printf '| %-6s |' "$name")
+    # main table. The copy above is its reference row.
     t1=""
     tdek=""
     for n in $threads; do
@@ -123,15 +131,17 @@ for deck in "${decks[@]}"; do
             read -r tn kn < <(best dekcon.out "$dekcon" --jobs "$n")
         fi
         if [ "$tn" = timeout ]; then
-            trow+=" stopped | | |"
             continue
         fi
         tsecs[$name,$n]=$tn
+        tpeak[$name,$n]=$kn
         [ "$n" = 1 ] && t1=$tn
-        trow+=$(awk -v t="$tn" -v o="$t1" -v k="$kn" -v b="$bytes" 'BEGIN {
-            printf " %9.3f | %6.1f | %5s | %7.1f |", t, b / 1e6 / t, (o == "" ? "" : sprintf("%.2f", o / t)), k / 1024 }')
     done
-    trows+=("$trow")
+    tcps[$name]=$tcp
+    if [ -n "$baseline" ]; then
+        read -r tb _ < <(best dekcon.out "$baseline" --jobs 1)
+        tbase[$name]=$tb
+    fi
     if [ -z "$tdek" ]; then
         read -r tdek kb < <(best dekcon.out "$dekcon")
     fi
@@ -174,21 +184,67 @@ for n in 1 default; do
     fi
 done
 echo
-echo "Threads ($(nproc) cores; default = one per core): wall s, MB/s, speed-up over one thread, peak MB"
+echo "Threads ($cores cores; the default: one per core, at most 8): wall s, ratio to the copy of the deck"
+echo "(cp, the reference row of each deck), speed-up over one thread, MB/s, peak MB"
 echo
-head="| deck   |"
-rule="|--------|"
-for n in $threads; do
-    head+=$(printf ' %7s s |   MB/s |  x 1  | peak MB |' "$n")
-    rule+="-----------|--------|-------|---------|"
+echo "| deck   | threads  |   wall s |   x cp |   x 1 |    MB/s | peak MB |"
+echo "|--------|----------|----------|--------|-------|---------|---------|"
+for deck in "${decks[@]}"; do
+    read -r name _ <<<"$deck"
+    [ -n "${tcps[$name]:-}" ] || continue
+    printf '| %-6s | %-8s | %8.3f | %6.2f | %5s | %7s | %7s |\n' "$name" cp "${tcps[$name]}" 1 "" "" ""
+    for n in $threads; do
+        if [ -z "${tsecs[$name,$n]:-}" ]; then
+            printf '| %-6s | %-8s | stopped  |        |       |         |         |\n' "$name" "$n"
+            continue
+        fi
+        awk -v d="$name" -v n="$n" -v t="${tsecs[$name,$n]}" -v c="${tcps[$name]}" -v o="${tsecs[$name,1]:-}" \
+            -v k="${tpeak[$name,$n]}" -v b="${bytes_of[$name]}" 'BEGIN {
+            printf "| %-6s | %-8s | %8.3f | %6.2f | %5s | %7.1f | %7.1f |\n", d, n, t, t / c,
+                   (o == "" ? "" : sprintf("%.2f", o / t)), b / 1e6 / t, k / 1024 }'
+    done
+    if [ -n "${tbase[$name]:-}" ]; then
+        awk -v d="$name" -v t="${tbase[$name]}" -v c="${tcps[$name]}" -v b="${bytes_of[$name]}" 'BEGIN {
+            printf "| %-6s | %-8s | %8.3f | %6.2f |       | %7.1f |         |\n", d, "1 before", t, t / c, b / 1e6 / t }'
+    fi
 done
-echo "$head"
-echo "$rule"
-for r in "${trows[@]}"; do echo "$r"; done
 echo
+# The targets, from the figures above: the default against one thread and
+# against the copy, the default against every fixed count, one thread's
+# ratio to the copy (and the older binary's), peak memory at every count,
+# and the 20,000-part deck against the 20-part one.
+want=8
+[ "$cores" -ge 15 ] || want=$(awk -v c="$cores" 'BEGIN { printf "%.1f", c / 2 }')
+for deck in "${decks[@]}"; do
+    read -r name _ <<<"$deck"
+    td=${tsecs[$name,default]:-}
+    t1=${tsecs[$name,1]:-}
+    [ -n "$td" ] && [ -n "$t1" ] || continue
+    fastest=""
+    fastest_n=""
+    peak=0
+    for n in $threads; do
+        t=${tsecs[$name,$n]:-}
+        [ -n "$t" ] || continue
+        k=${tpeak[$name,$n]}
+        peak=$(( k > peak ? k : peak ))
+        [ "$n" = default ] && continue
+        if [ -z "$fastest" ] || awk -v a="$t" -v b="$fastest" 'BEGIN { exit !(a < b) }'; then
+            fastest=$t
+            fastest_n=$n
+        fi
+    done
+    awk -v d="$name" -v td="$td" -v t1="$t1" -v c="${tcps[$name]}" -v w="$want" -v f="$fastest" -v fn="$fastest_n" \
+        -v p="$peak" -v base="${tbase[$name]:-}" 'BEGIN {
+        printf "%s: default %.2f times faster than one thread (target >= %s), %.2f x cp (target <= 2), ", d, t1 / td, w, td / c
+        printf "%.2f x the fastest fixed count (%s threads; target <= 1); one thread %.2f x cp", td / f, fn, t1 / c
+        if (base != "") printf " (before: %.2f x cp)", base / c
+        printf "; peak %.1f MB at most (target < 64)\n", p / 1024 }'
+done
 for n in $threads; do
     if [ -n "${tsecs[p200,$n]:-}" ] && [ -n "${tsecs[d200,$n]:-}" ]; then
         awk -v a="${tsecs[p200,$n]}" -v b="${tsecs[d200,$n]}" -v n="$n" 'BEGIN { printf "parts, %s threads: 20,000-part / 20-part time (200 MB) = %.2f (target <= 1.5)\n", n, a / b }'
     fi
 done
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "runs per figure: $reps (fastest wall time, largest peak memory); decks in $scratch"

@@ -100,6 +100,17 @@ void Stream::open_memory(std::string data, int tag) {
     file_end_ = true;
 }
 
+void Stream::open_view(std::string_view data) {
+    close();
+    memory_ = true;
+    name_ = "(memory)";
+    data_ = const_cast<char*>(data.data());
+    cap_ = end_ = data.size();
+    pos_ = last_ = 0;
+    base_ = 0;
+    file_end_ = true;
+}
+
 void Stream::close() {
     clean_from_ = clean_until_ = -1;
     index_ = nullptr;

@@ -26,6 +26,7 @@ namespace dekcon {
 
 class Out;
 class KeywordIndex;
+class DeckBytes;
 
 // One byte range of a spliced stream: bytes [begin, end) of file `file`
 // (end < 0: up to the file's end), at virtual position `vbegin`, followed by
@@ -65,6 +66,9 @@ public:
     // Reads from a copy of the given bytes (tests, fuzzing; cards read again
     // from text), as bytes of the model file `tag`.
     void open_memory(std::string data, int tag = 0);
+    // Reads the given bytes where they stand, without a copy: they must
+    // stay as they are while the stream reads them.
+    void open_view(std::string_view data);
     // Opens the spliced stream of the given spans over the given files
     // (spans in order of vbegin, laid end to end; the first at 0). Tags give
     // tag() its answers; empty, the spans' own tags are used. False (errno
@@ -234,6 +238,9 @@ private:
     // The value of the last mark at or before `at` (that of the first mark
     // before them all; `none` without marks).
     static int mark_at(const std::vector<TagMark>& marks, MarkCache& cache, long long at, int none);
+    // Reads what the stream reads, at any position and from any thread.
+    friend class DeckBytes;
+
     // Makes at least `want` bytes available from pos_ (fewer at the end of the
     // file); false when none is left.
     bool fill(std::size_t want);

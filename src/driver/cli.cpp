@@ -1,4 +1,5 @@
 #include "driver/cli.hpp"
+#include "driver/threads.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -30,7 +31,8 @@ const char* const help =
     "                          to the question is no\n"
     "  -q, --quiet             no run report and no progress line\n"
     "      --jobs N            threads for the geometry and set passes (N >= 1;\n"
-    "                          default: one per core)\n"
+    "                          more than 256 are taken as 256; default: one per\n"
+    "                          core, at most 8)\n"
     "      --report FILE       write the run report to FILE as JSON: the model data\n"
     "                          read and written, the keywords skipped, every warning\n"
     "                          and the exit status (not \"-\": standard output is\n"
@@ -123,7 +125,8 @@ struct Parser {
         long n = v.empty() || v[0] < '0' || v[0] > '9' ? 0 : std::strtol(v.c_str(), &end, 10);
         if (n < 1 || *end != '\0' || errno == ERANGE || n > INT_MAX)
             return fail("--jobs needs a number of threads from 1 up, not \"" + v + "\"");
-        out.opts.jobs = static_cast<int>(n);
+        // Threads past the most are taken as the most.
+        out.opts.jobs = n > max_jobs ? max_jobs : static_cast<int>(n);
         return true;
     }
 

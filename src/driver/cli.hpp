@@ -37,7 +37,8 @@ struct Options {
     Answer answer = Answer::ask;
     // -q, --quiet: no run report and no progress display.
     bool quiet = false;
-    // --jobs N: threads of the geometry and set passes; 0 = one per core.
+    // --jobs N: threads of the geometry and set passes (at most max_jobs);
+    // 0 = the default (see default_threads).
     int jobs = 0;
     // --report FILE: the run report as JSON, written there ("" for none).
     std::string report;

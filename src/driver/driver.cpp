@@ -346,8 +346,8 @@ int run(Run& r, const std::string& settings_name) {
     if (r.setflag == 1) r.setfile.open(r.setname);
     // With threads, the two large files are written beside the conversion.
     if (r.jobs != 1) {
-        r.geomfile.write_behind();
-        r.setfile.write_behind();
+        r.geomfile.write_behind(&r.thread_allowance);
+        r.setfile.write_behind(&r.thread_allowance);
     }
 
     start_progress(r);

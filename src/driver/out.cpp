@@ -1,5 +1,6 @@
 #include "driver/out.hpp"
 #include "driver/platform.hpp"
+#include "driver/threads.hpp"
 
 #include <cerrno>
 #include <condition_variable>
@@ -16,6 +17,10 @@ namespace dekcon {
 
 namespace {
 constexpr std::size_t buffer_size = std::size_t{1} << 20;
+// What may wait for the writer of a file written behind: enough that a
+// writer kept from running for a moment (a busy machine) does not hold up
+// the threads that hand it their chunks.
+constexpr std::size_t in_flight = std::size_t{4} << 20;
 }
 
 // The writer thread of a file written behind: it takes the blocks in the
@@ -33,7 +38,7 @@ struct Out::Behind {
     int error = 0;
     std::thread writer;
 
-    explicit Behind(std::FILE* f) : fp(f), writer([this] { run(); }) {}
+    explicit Behind(std::FILE* f) : fp(f) {}
 
     void run() {
         std::unique_lock<std::mutex> lock(m);
@@ -78,10 +83,15 @@ Out::~Out() {
     std::free(mem_);
 }
 
-void Out::write_behind() {
-    if (!fp_ || str_ || mem_ || behind_) return;
-    behind_ = std::make_unique<Behind>(fp_);
+bool Out::write_behind(int* allowance) {
+    if (!fp_ || str_ || mem_) return false;
+    if (behind_) return true;
+    auto b = std::make_unique<Behind>(fp_);
+    Behind* p = b.get();
+    if (!start_thread(b->writer, [p] { p->run(); }, allowance)) return false;
+    behind_ = std::move(b);
     pending_.reserve(buffer_size);
+    return true;
 }
 
 void Out::behind_append(std::string_view s) {
@@ -97,7 +107,7 @@ void Out::hand_over() {
 void Out::give(std::string& text, bool reuse) {
     Behind& b = *behind_;
     std::unique_lock<std::mutex> lock(b.m);
-    b.cv.wait(lock, [&b] { return b.queued < buffer_size || b.error != 0; });
+    b.cv.wait(lock, [&b] { return b.queued < in_flight || b.error != 0; });
     if (b.error != 0) {
         errno = b.error;
         lock.unlock();

@@ -61,11 +61,13 @@ public:
     void swap(Out& other) noexcept;
 
     // Makes the file written from a thread of its own: what is written is
-    // handed over in blocks (about a megabyte in flight) and written in order
+    // handed over in blocks (a few megabytes in flight) and written in order
     // while the writer goes on; tell, seek, flush and close wait for the
     // blocks handed over. A write that failed there raises IoError at the
     // next hand-over or at close. For the large files of a run with threads.
-    void write_behind();
+    // False, and the file written as before, when no thread can be started
+    // (`allowance`: see start_thread).
+    bool write_behind(int* allowance = nullptr);
 
 private:
     [[noreturn]] void fail(const char* what);

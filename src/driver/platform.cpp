@@ -1,5 +1,6 @@
 #include "driver/platform.hpp"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -9,6 +10,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +35,51 @@ long long file_size(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA d;
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d)) return -1;
     return static_cast<long long>((static_cast<std::uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow);
+}
+
+bool ReadAt::open(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : ENOENT;
+        return false;
+    }
+    LARGE_INTEGER n;
+    if (!GetFileSizeEx(h, &n)) {
+        CloseHandle(h);
+        errno = EIO;
+        return false;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(h);
+    size_ = static_cast<long long>(n.QuadPart);
+    return true;
+}
+
+ReadAt::~ReadAt() {
+    if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+long long ReadAt::read(char* to, std::size_t n, long long at) const {
+    // Each read names its offset, so that threads reading the same handle
+    // at once do not meet on a shared file position.
+    std::size_t got = 0;
+    while (got < n) {
+        OVERLAPPED o{};
+        const std::uint64_t off = static_cast<std::uint64_t>(at) + got;
+        o.Offset = static_cast<DWORD>(off & 0xffffffffu);
+        o.OffsetHigh = static_cast<DWORD>(off >> 32);
+        const std::size_t left = n - got;
+        const DWORD want = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+        DWORD k = 0;
+        if (!ReadFile(reinterpret_cast<HANDLE>(handle_), to + got, want, &k, &o)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            errno = EIO;
+            return -1;
+        }
+        if (k == 0) break;
+        got += k;
+    }
+    return static_cast<long long>(got);
 }
 
 bool file_id(const std::string& path, FileId& id) {
@@ -141,6 +188,38 @@ long long file_size(const std::string& path) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) return -1;
     return static_cast<long long>(st.st_size);
+}
+
+bool ReadAt::open(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return false;
+    }
+    handle_ = fd;
+    size_ = static_cast<long long>(st.st_size);
+    return true;
+}
+
+ReadAt::~ReadAt() {
+    if (handle_ != -1) ::close(static_cast<int>(handle_));
+}
+
+long long ReadAt::read(char* to, std::size_t n, long long at) const {
+    std::size_t got = 0;
+    while (got < n) {
+        ssize_t k = ::pread(static_cast<int>(handle_), to + got, n - got,
+                            static_cast<off_t>(at + static_cast<long long>(got)));
+        if (k < 0 && errno == EINTR) continue;
+        if (k < 0) return -1;
+        if (k == 0) break;
+        got += static_cast<std::size_t>(k);
+    }
+    return static_cast<long long>(got);
 }
 
 bool file_id(const std::string& path, FileId& id) {

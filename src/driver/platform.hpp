@@ -30,6 +30,25 @@ Kind kind_of(const std::string& path);
 // The size in bytes of the file at a path; -1 when there is none.
 long long file_size(const std::string& path);
 
+// A file open for reads at any offset, from any thread at once.
+class ReadAt {
+public:
+    ReadAt() = default;
+    ~ReadAt();
+    ReadAt(const ReadAt&) = delete;
+    ReadAt& operator=(const ReadAt&) = delete;
+    // False, with errno set, when the file cannot be opened.
+    bool open(const std::string& path);
+    long long size() const { return size_; }
+    // Up to n bytes at offset `at`, fewer only at the end of the file; -1,
+    // with errno set, when the read fails.
+    long long read(char* to, std::size_t n, long long at) const;
+
+private:
+    std::intptr_t handle_ = -1;
+    long long size_ = 0;
+};
+
 // The identity of a file: equal for every name of the same file (another
 // spelling, a link, another letter case where the file system ignores it).
 struct FileId {

@@ -217,12 +217,16 @@ struct Run {
     bool use_keyword_index = true;
 
     // Threads that convert the data lines of large node, element and set
-    // blocks: 0 for one per core, 1 for none besides the main one. A block
-    // is cut into chunks of about chunk_bytes of data lines.
+    // blocks: 0 for the default (see default_threads), 1 for none besides
+    // the main one. A block is cut into chunks of about chunk_bytes of data
+    // lines.
     int jobs = 0;
     std::size_t chunk_bytes = default_chunk_bytes;
     // The worker threads, started for the first block that needs them.
     std::shared_ptr<Workers> workers;
+    // Threads the run may still start before starting one fails as when
+    // the system can make no more (tests); below zero, no bound.
+    int thread_allowance = -1;
 
     // Set in the context of the geometry section when it runs on its own
     // thread (and of a chunk on a worker thread): its texts for standard

@@ -1,28 +1,45 @@
 #include "geometry/chunks.hpp"
 
 #include "deck/offsets.hpp"
+#include "driver/threads.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace dekcon {
 
-int thread_count(const Run& r) {
-    if (r.jobs > 0) return r.jobs;
-    unsigned n = std::thread::hardware_concurrency();
-    return n > 0 ? static_cast<int>(n) : 1;
+int default_threads(int cores) {
+    if (cores < 1) return 1;
+    return cores < default_threads_max ? cores : default_threads_max;
 }
 
-void worker_context(const Run& main, Run& w) {
+int thread_count(const Run& r) {
+    if (r.jobs > 0) return r.jobs < max_jobs ? r.jobs : max_jobs;
+    return default_threads(static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+ReadingState reading_state(const Run& main) {
+    ReadingState s;
+    s.cbuffer = main.cbuffer;
+    // The ids and coordinates of the chunk's file: those of the block.
+    s.attrs = &attrs_here(main);
+    // The field layout of the block. A chunk holds no parameter reference
+    // or inline expression (data_lines converts those on the main thread,
+    // where the parameters are).
+    s.format = line_format(main);
+    s.place = main.place;
+    s.places = main.places;
+    s.origin = main.infile.origin();
+    return s;
+}
+
+void worker_context(const ReadingState& main, Run& w) {
     // The field readers look at the stream and at_keyword only; a chunk
     // starts on a data line, not at a keyword.
     w.cbuffer = main.cbuffer;
     w.at_keyword = false;
-    // The ids and coordinates of the chunk's file: those of the block.
-    w.block_attrs = &attrs_here(main);
-    // The field layout of the block. A chunk holds no parameter reference
-    // or inline expression (data_lines converts those on the main thread,
-    // where the parameters are).
-    w.deck_format = line_format(main);
+    w.block_attrs = main.attrs;
+    w.deck_format = main.format;
     w.block_format_set = false;
     w.place = main.place;
     // Its warnings are given by the main run, in the order of the chunks.
@@ -30,9 +47,13 @@ void worker_context(const Run& main, Run& w) {
     w.places = main.places;
 }
 
-Workers::Workers(int threads) {
-    threads_.reserve(static_cast<std::size_t>(threads));
-    for (int k = 0; k < threads; ++k) threads_.emplace_back([this] { work(); });
+Workers::Workers(int threads, int* allowance) : wanted_(threads) {
+    threads_.reserve(static_cast<std::size_t>(threads > 0 ? threads : 0));
+    for (int k = 0; k < threads; ++k) {
+        std::thread t;
+        if (!start_thread(t, [this] { work(); }, allowance)) break;
+        threads_.push_back(std::move(t));
+    }
 }
 
 Workers::~Workers() {
@@ -44,18 +65,46 @@ Workers::~Workers() {
     for (std::thread& t : threads_) t.join();
 }
 
+namespace {
+// A thread that runs out of work, or waits for a task, looks again a few
+// hundred times (a few microseconds) before it sleeps: a task that is all
+// but done is met without the cost of a sleep and a wake-up. Not longer:
+// on a busy machine a spinning thread takes the core from those that work.
+inline void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Whether ready() holds within the spin.
+template <class F>
+bool spin_until(F ready) {
+    for (int k = 0; k < 256; ++k) {
+        if (ready()) return true;
+        pause();
+    }
+    return ready();
+}
+} // namespace
+
 void Workers::submit(Task& t) {
+    bool wake = false;
     {
         std::lock_guard<std::mutex> hold(lock_);
-        t.done = false;
+        t.done.store(false, std::memory_order_relaxed);
         queue_.push_back(&t);
+        queued_tasks_.store(queue_.size(), std::memory_order_release);
+        wake = sleeping_ > 0;
     }
-    queued_.notify_one();
+    if (wake) queued_.notify_one();
 }
 
 void Workers::settle(Task& t) noexcept {
+    if (spin_until([&] { return t.done.load(std::memory_order_acquire); })) return;
     std::unique_lock<std::mutex> hold(lock_);
-    finished_.wait(hold, [&] { return t.done; });
+    ++waiting_;
+    finished_.wait(hold, [&] { return t.done.load(std::memory_order_acquire); });
+    --waiting_;
 }
 
 void Workers::wait(Task& t) {
@@ -68,28 +117,52 @@ void Workers::work() {
         Task* t = nullptr;
         {
             std::unique_lock<std::mutex> hold(lock_);
-            queued_.wait(hold, [&] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty() && !stopping_) {
+                hold.unlock();
+                spin_until([&] { return queued_tasks_.load(std::memory_order_acquire) > 0; });
+                hold.lock();
+            }
+            if (queue_.empty() && !stopping_) {
+                ++sleeping_;
+                queued_.wait(hold, [&] { return stopping_ || !queue_.empty(); });
+                --sleeping_;
+            }
             if (queue_.empty()) return;
             t = queue_.front();
             queue_.pop_front();
+            queued_tasks_.store(queue_.size(), std::memory_order_release);
         }
         try {
             t->run();
         } catch (...) {
             t->error = std::current_exception();
         }
+        bool wake = false;
         {
             std::lock_guard<std::mutex> hold(lock_);
-            t->done = true;
+            t->done.store(true, std::memory_order_release);
+            wake = waiting_ > 0;
         }
-        finished_.notify_all();
+        if (wake) finished_.notify_all();
     }
 }
 
-Workers& workers(Run& r) {
+Workers* workers(Run& r) {
     int n = thread_count(r);
-    if (!r.workers || r.workers->threads() != n) r.workers = std::make_shared<Workers>(n);
-    return *r.workers;
+    if (!r.workers || r.workers->wanted() != n) r.workers = std::make_shared<Workers>(n, &r.thread_allowance);
+    return r.workers->threads() > 0 ? r.workers.get() : nullptr;
+}
+
+std::size_t tasks_in_flight(int threads) {
+    // Two per thread, so that a thread finds the next task waiting while
+    // its last one is written; at most 64 (their memory).
+    std::size_t n = 2 * static_cast<std::size_t>(threads > 0 ? threads : 1);
+    return n < 64 ? n : 64;
+}
+
+std::size_t pieces_per_task(std::size_t bytes) {
+    constexpr std::size_t task_bytes = std::size_t{16} << 10;
+    return bytes == 0 ? task_bytes : bytes >= task_bytes ? 1 : task_bytes / bytes;
 }
 
 long long chunked_end(Run& r) {
@@ -101,75 +174,161 @@ long long chunked_end(Run& r) {
     return end;
 }
 
-std::size_t ChunkReader::take(std::string& data, long long n) {
-    std::size_t got = 0;
-    while (n > 0) {
-        std::string_view v = in_.peek(static_cast<std::size_t>(n < (1 << 16) ? n : (1 << 16)));
-        if (v.empty()) break;
-        data.append(v);
-        in_.skip(v.size());
-        got += v.size();
-        n -= static_cast<long long>(v.size());
-    }
-    return got;
+BlockCuts::BlockCuts(const Run& r, long long begin, long long end, std::size_t bytes, ElementCards cards,
+                     int max_cards)
+    : r_(r), reading_(reading_state(r)), deck_(r.infile), begin_(begin), end_(end), bytes_(bytes ? bytes : 1), cards_(cards),
+      max_cards_(max_cards < 1 ? 1 : max_cards > 4 ? 4 : max_cards) {
+    const long long len = end_ > begin_ ? end_ - begin_ : 0;
+    const long long size = static_cast<long long>(bytes_);
+    long long n = len / size;
+    if (len - n * size > size / 2) ++n;
+    n_ = n > 0 ? static_cast<std::size_t>(n) : 1;
 }
 
-void ChunkReader::take_line(std::string& data) {
-    for (;;) {
-        long long left = end_ - in_.tell();
-        if (left <= 0) return;
-        std::string_view v = in_.peek(static_cast<std::size_t>(left < (1 << 16) ? left : (1 << 16)));
-        if (v.empty()) return;
-        const void* nl = std::memchr(v.data(), '\n', v.size());
-        std::size_t n = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - v.data()) + 1 : v.size();
-        data.append(v.substr(0, n));
-        in_.skip(n);
-        if (nl) return;
+long long BlockCuts::cut(std::size_t k) const {
+    if (k == 0) return begin_;
+    if (k >= n_) return end_;
+    return begin_ + static_cast<long long>(k) * static_cast<long long>(bytes_);
+}
+
+std::string_view BlockCuts::piece(std::size_t k, std::string& buf, long long& start) const {
+    const long long a = cut(k), b = cut(k + 1);
+    // From the byte before the cut: a line starts at the cut when that byte
+    // ends a line.
+    const long long from = k == 0 ? a : a - 1;
+    for (long long extra = 256;; extra *= 4) {
+        const long long to = b + extra >= end_ ? end_ : b + extra;
+        const std::string_view v = deck_.read(from, to, buf);
+        const long long got = from + static_cast<long long>(v.size()); // the end of what was read
+        bool more = false;
+        // A chunk edge: the first line start at or after the cut that does
+        // not begin a comment line (comments go with the chunk before, so
+        // that every chunk begins with a data line); the block's end when
+        // there is none. Both chunks beside a cut find the same edge.
+        // The first line end at or after index `at` of v, or nullptr.
+        auto line_end = [&](std::size_t at) -> const char* {
+            if (at >= v.size()) return nullptr;
+            return static_cast<const char*>(std::memchr(v.data() + at, '\n', v.size() - at));
+        };
+        auto edge = [&](long long cut_at) {
+            long long q = cut_at;
+            if (q > begin_) {
+                const char* nl = line_end(static_cast<std::size_t>(q - 1 - from));
+                if (!nl) {
+                    more = got < end_;
+                    return end_;
+                }
+                q = from + (nl - v.data()) + 1;
+            }
+            while (q < got && v[static_cast<std::size_t>(q - from)] == '$') {
+                const char* nl = line_end(static_cast<std::size_t>(q - from));
+                if (!nl) {
+                    more = got < end_;
+                    return end_;
+                }
+                q = from + (nl - v.data()) + 1;
+            }
+            if (q >= got && got < end_) more = true;
+            return q < end_ ? q : end_;
+        };
+        const long long s = edge(a);
+        const long long e = s >= b ? s : edge(b);
+        if (more && to < end_) continue; // a longer line: read further
+        start = s;
+        if (s >= e) return {};
+        return v.substr(static_cast<std::size_t>(s - from), static_cast<std::size_t>(e - s));
     }
 }
 
-std::string_view ChunkReader::look() {
-    long long left = end_ - in_.tell();
-    if (left <= 0) return {};
-    std::string_view v = in_.peek(static_cast<std::size_t>(left < (1 << 16) ? left : (1 << 16)));
-    const void* nl = std::memchr(v.data(), '\n', v.size());
-    return nl ? v.substr(0, static_cast<std::size_t>(static_cast<const char*>(nl) - v.data()) + 1) : v;
-}
-
-bool ChunkReader::next(std::string& data, long long& start) {
-    data.clear();
-    start = in_.tell();
-    long long left = end_ - start;
-    if (left <= 0) return false;
-    // The last chunk takes what is left when that is not much more than one.
-    if (left <= static_cast<long long>(bytes_ + bytes_ / 2)) {
-        take(data, left);
-        return !data.empty();
-    }
-    data.reserve(bytes_ + 256);
-    if (!cards_) {
-        // Every data line is an element: cut at the first line end past
-        // the size, then let comment lines go with this chunk, so that the
-        // next one begins with a data line.
-        take(data, static_cast<long long>(bytes_));
-        if (!data.empty() && data.back() != '\n') take_line(data);
-        for (std::string_view v = look(); !v.empty() && v[0] == '$'; v = look()) take_line(data);
-        return !data.empty();
-    }
-    // Elements of several cards: line by line, cut before the first data
-    // line of an element once the size is reached.
-    for (std::string_view v = look(); !v.empty(); v = look()) {
-        if (v[0] != '$') {
-            if (pending_ > 0) {
-                --pending_;
-            } else {
-                if (data.size() >= bytes_) break;
-                pending_ = cards_(r_, v) - 1;
+BlockCuts::Scan BlockCuts::scan(std::size_t k, std::string& buf) const {
+    Scan out;
+    long long start = 0;
+    const std::string_view v = piece(k, buf, start);
+    int left[4] = {0, 1, 2, 3}; // cards of the current element still to come
+    for (std::size_t at = 0; at < v.size();) {
+        const void* nl = std::memchr(v.data() + at, '\n', v.size() - at);
+        const std::size_t next = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - v.data()) + 1 : v.size();
+        const std::string_view line = v.substr(at, next - at);
+        if (line[0] != '$') {
+            int cards = 0;
+            for (int h = 0; h < max_cards_; ++h) {
+                if (left[h] > 0) {
+                    --left[h];
+                    continue;
+                }
+                if (out.first[h] < 0) out.first[h] = start + static_cast<long long>(at);
+                if (cards == 0) {
+                    cards = cards_ ? cards_(r_, line.substr(0, std::size_t{1} << 16)) : 1;
+                    cards = cards < 1 ? 1 : cards > max_cards_ ? max_cards_ : cards;
+                }
+                left[h] = cards - 1;
             }
         }
-        take_line(data);
+        at = next;
     }
-    return !data.empty();
+    for (int h = 0; h < max_cards_; ++h) out.at_end[h] = left[h];
+    return out;
+}
+
+namespace {
+struct ScanTask : Workers::Task {
+    const BlockCuts* cuts = nullptr;
+    std::size_t first = 0, count = 0;
+    std::string buf;
+    std::vector<BlockCuts::Scan> result;
+    void run() override {
+        result.resize(count);
+        for (std::size_t k = 0; k < count; ++k) result[k] = cuts->scan(first + k, buf);
+    }
+};
+} // namespace
+
+void BlockCuts::find_elements(Workers& pool) {
+    starts_.assign(n_, -1);
+    ends_.assign(n_, -1);
+    const std::size_t group = pieces_per_task(bytes_);
+    const std::size_t count = (n_ + group - 1) / group; // tasks
+    std::vector<std::unique_ptr<ScanTask>> tasks(std::min(tasks_in_flight(pool.threads()), count));
+    for (auto& t : tasks) {
+        t = std::make_unique<ScanTask>();
+        t->cuts = this;
+    }
+    const std::size_t w = tasks.size();
+    std::size_t submitted = 0;
+    std::size_t j = 0;
+    int left = 0; // the block begins with an element
+    try {
+        for (; j < count; ++j) {
+            for (; submitted < count && submitted < j + w; ++submitted) {
+                ScanTask& t = *tasks[submitted % w];
+                t.first = submitted * group;
+                t.count = std::min(group, n_ - t.first);
+                pool.submit(t);
+            }
+            ScanTask& t = *tasks[j % w];
+            pool.wait(t);
+            for (std::size_t k = 0; k < t.count; ++k) {
+                starts_[t.first + k] = t.result[k].first[left];
+                left = t.result[k].at_end[left];
+            }
+        }
+    } catch (...) {
+        for (std::size_t k = j; k < submitted; ++k) pool.settle(*tasks[k % w]);
+        throw;
+    }
+    long long next = end_;
+    for (std::size_t k = n_; k-- > 0;)
+        if (starts_[k] >= 0) {
+            ends_[k] = next;
+            next = starts_[k];
+        }
+}
+
+std::string_view BlockCuts::chunk(std::size_t k, std::string& buf, long long& start) const {
+    if (starts_.empty()) return piece(k, buf, start);
+    start = starts_[k];
+    if (start < 0) return {};
+    return deck_.read(start, ends_[k], buf);
 }
 
 } // namespace dekcon

@@ -1,15 +1,21 @@
 // The data lines of large node, element and set blocks converted on several
-// threads. The main thread cuts the block into chunks at the start of an
-// element; a worker converts each chunk with the converter's own data-line
-// loop, run on a memory stream over the chunk with a context of its own that
-// writes into memory; the main thread writes the chunks' outputs in deck
-// order and adds up their counts, so the files, counts and log entries are
-// those of the one-thread run. At most two chunks per thread are in flight.
+// threads. The block is split at byte offsets into pieces of about the chunk
+// size; each worker reads its own piece from the deck and finds where its
+// chunk begins and ends itself: at the first line start at or after each
+// offset, and, for elements of several cards, at the first line there that
+// begins an element (found beforehand by scanning every piece on the worker
+// threads, see BlockCuts). A worker converts its chunk with the converter's
+// own data-line loop, run on a memory stream over the chunk with a context
+// of its own that writes into memory; the coordinating thread hands the
+// chunks' outputs to the files in deck order and adds up their counts, so
+// the files, counts and log entries are those of the one-thread run. At most
+// two chunks per thread are in flight.
 //
 // A converter takes part by giving its data-line loop as a `Lines` type:
 //   struct State { ... };                          what the loop carries
 //                                                  (last element's values)
 //   static constexpr ElementCards cards;           where elements start
+//   static constexpr int max_cards;                the most cards `cards` gives
 //   static void lines(Run&, int c, int flag, State&);   the loop, from the
 //                                                  card_start of its first line
 //   static bool merge(Run&, State& total, const State& chunk,
@@ -21,6 +27,7 @@
 //       what came before, in a form the merge cannot redo).
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
@@ -31,8 +38,10 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <algorithm>
 #include <vector>
 
+#include "deck/deck_bytes.hpp"
 #include "deck/fields.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
@@ -46,28 +55,55 @@ namespace dekcon {
 // is one element.
 using ElementCards = int (*)(const Run& r, std::string_view first_line);
 
-// The threads a run converts with: r.jobs, or one per core when it is 0.
+// The threads a run converts with: r.jobs, or the default when it is 0 (see
+// default_threads).
 int thread_count(const Run& r);
 
-// Makes the context a chunk is converted in from the main run: a fresh run
-// that carries the main run's reading state (whatever the field readers look
-// at besides the stream). Called on the main thread, once per chunk.
-void worker_context(const Run& main, Run& w);
+// The default thread count on a machine of `cores` cores: one per core up
+// to default_threads_max. More threads stop helping there: a gigabyte of
+// deck takes about 3 s of work on the threads, and its geometry file about
+// 0.3 s of writing into the page cache on the one thread that writes it,
+// so that from about eight threads on the writer is the limit, and each
+// further thread only adds the memory of its chunks.
+inline constexpr int default_threads_max = 8;
+int default_threads(int cores);
+
+// What the field readers look at in the main run besides the stream, as it
+// stands at a block's data lines: taken once per block on the coordinating
+// thread, and given to each chunk's context.
+struct ReadingState {
+    std::string cbuffer;
+    const IncludeAttrs* attrs = nullptr;
+    Format format = Format::standard;
+    int place = 0;
+    // The model's files and lines, and what the block's positions stand for.
+    std::shared_ptr<Places> places;
+    Stream::Origin origin;
+};
+ReadingState reading_state(const Run& main);
+
+// Makes the context a chunk is converted in: a fresh run that carries the
+// main run's reading state.
+void worker_context(const ReadingState& main, Run& w);
 
 class Workers {
 public:
     struct Task {
         virtual ~Task() = default;
         virtual void run() = 0;
-        bool done = false; // guarded by the pool's lock
+        std::atomic<bool> done{false};
         std::exception_ptr error;
     };
 
-    explicit Workers(int threads);
+    // Starts up to `threads` threads: as many as can be started (see
+    // start_thread; `allowance` may be nullptr).
+    Workers(int threads, int* allowance);
     ~Workers();
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
+    // The threads started, and those asked for.
     int threads() const { return static_cast<int>(threads_.size()); }
+    int wanted() const { return wanted_; }
 
     void submit(Task& t);
     // Waits until t has run; rethrows what it threw.
@@ -82,7 +118,11 @@ private:
     std::condition_variable queued_;
     std::condition_variable finished_;
     std::deque<Task*> queue_;
+    std::atomic<std::size_t> queued_tasks_{0}; // the queue's length, read without the lock
     bool stopping_ = false;
+    int waiting_ = 0;  // threads asleep until a task is done
+    int sleeping_ = 0; // threads asleep until a task is queued
+    int wanted_ = 0;
     std::vector<std::thread> threads_;
 };
 
@@ -91,39 +131,71 @@ private:
 // the main thread (one thread, no complete block index, a small block).
 long long chunked_end(Run& r);
 
-// Cuts the data lines from the current position of r.infile up to `end`
-// into chunks of about `bytes`, each beginning with the first data line of
-// an element.
-class ChunkReader {
+// The chunks of the data lines [begin, end) of a block: the block is cut at
+// about every `bytes` bytes (the last piece takes what is left when that is
+// not much more than one), and each chunk runs from the first line of an
+// element at or after its cut to the first one at or after the next cut.
+// Where elements are one data line each, a chunk is found by the thread that
+// converts it: it reads its piece, and a line or so past it, from the deck
+// and takes the first line start in it as the chunk's start and the first
+// line start past the piece as its end; a cut inside a comment line, a CR LF
+// pair or any other line falls to the next line start, so the two chunks
+// beside it agree on their edge. Where an element may have several cards,
+// which card a line is depends on every line before it: find_elements first
+// scans every piece on the worker threads for each card a piece may begin
+// in, and the pieces' answers, chained in deck order, give each the first
+// element start in it, as the one-thread reading meets it.
+class BlockCuts {
 public:
-    ChunkReader(const Run& r, Stream& in, long long end, std::size_t bytes, ElementCards cards)
-        : r_(r), in_(in), end_(end), bytes_(bytes ? bytes : 1), cards_(cards) {}
-    // The next chunk and its position in the deck; false when none is left.
-    bool next(std::string& data, long long& start);
+    BlockCuts(const Run& r, long long begin, long long end, std::size_t bytes, ElementCards cards, int max_cards);
+    std::size_t pieces() const { return n_; }
+    // With several cards per element, finds the element starts, the pieces
+    // scanned on the pool's threads.
+    void find_elements(Workers& pool);
+    // The bytes of chunk k, read into buf (or viewed in a memory deck), and
+    // their position in the deck; empty when no element begins in piece k.
+    // From any thread.
+    std::string_view chunk(std::size_t k, std::string& buf, long long& start) const;
+    // The main run's reading state at the block.
+    const ReadingState& reading() const { return reading_; }
+
+    // What a scan of one piece gives, for each card an element may be at
+    // where the piece begins (cards of the current element already read):
+    // the first element start in it (-1: none), and the cards read of the
+    // element at its end.
+    struct Scan {
+        long long first[4] = {-1, -1, -1, -1};
+        int at_end[4] = {0, 0, 0, 0};
+    };
+    Scan scan(std::size_t k, std::string& buf) const;
 
 private:
-    // Appends up to n bytes; the number appended.
-    std::size_t take(std::string& data, long long n);
-    // Appends the rest of the current line, its newline included.
-    void take_line(std::string& data);
-    // The current line (a view of at most 64 kB of it), not consumed.
-    std::string_view look();
+    // The cut before piece k.
+    long long cut(std::size_t k) const;
+    // Piece k from the first line start at or after its cut to the first
+    // one at or after the next cut: the bytes, and their position.
+    std::string_view piece(std::size_t k, std::string& buf, long long& start) const;
 
     const Run& r_;
-    Stream& in_;
-    long long end_;
+    ReadingState reading_;
+    DeckBytes deck_;
+    long long begin_, end_;
     std::size_t bytes_;
+    std::size_t n_;
     ElementCards cards_;
-    int pending_ = 0; // cards of the current element still to come
+    int max_cards_;
+    // With several cards: the element that begins chunk k and the end of
+    // the chunk (-1: none begins in piece k).
+    std::vector<long long> starts_, ends_;
 };
 
-// One chunk in flight.
-struct Chunk : Workers::Task {
-    std::unique_ptr<Run> w; // the chunk's context
-    std::string data;       // the chunk's bytes
-    long long start = 0;    // their position in the deck
-    long long used = 0;     // bytes the loop read before it stopped
-    std::string geom, sets; // what the loop wrote
+// One chunk: a piece's data lines and what its loop made of them.
+struct Chunk {
+    std::string buf;         // bytes read from the deck
+    std::string_view data;   // the chunk's bytes
+    long long start = 0;     // their position in the deck
+    long long used = 0;      // bytes the loop read before it stopped
+    std::string geom, sets;  // what the loop wrote
     long counts[5] = {0, 0, 0, 0, 0}; // nodes, shells, solids, SPH particles, ten-node solids
     bool at_keyword = false;
     std::vector<OffsetFault> faults;  // ids the file's offsets pushed out of range
@@ -131,13 +203,13 @@ struct Chunk : Workers::Task {
     // its loop gave, held for the main run.
     Stream::Origin origin;
     std::vector<HeldText> held;
+    bool parameters = false; // lines that name parameters: not converted here
 };
 
-// Runs a Lines loop over a chunk in its context w.
+// Runs a Lines loop over a chunk in the context w.
 template <class L>
-void convert_chunk(Chunk& ch, typename L::State& st) {
-    Run& x = *ch.w;
-    x.infile.open_memory(ch.data);
+void convert_chunk(Chunk& ch, Run& x, typename L::State& st) {
+    x.infile.open_view(ch.data);
     x.infile.set_origin(ch.origin);
     ch.geom.clear();
     ch.sets.clear();
@@ -150,6 +222,7 @@ void convert_chunk(Chunk& ch, typename L::State& st) {
     ch.at_keyword = x.at_keyword;
     x.geomfile.close();
     x.setfile.close();
+    x.infile.close();
     ch.counts[0] = x.nnode;
     ch.counts[1] = x.nshell;
     ch.counts[2] = x.nsolid;
@@ -157,15 +230,49 @@ void convert_chunk(Chunk& ch, typename L::State& st) {
     ch.counts[4] = x.nsolid10;
     ch.faults = std::move(x.offset_faults.pending);
     ch.held = std::move(x.held_stderr);
-    ch.w.reset();
 }
 
+// Whether a chunk's lines may name parameters ("&name", or "<...>" on a
+// comma card), which only the main run can look up.
+inline bool needs_parameters(std::string_view data) {
+    if (data.empty()) return false;
+    return std::memchr(data.data(), '&', data.size()) || std::memchr(data.data(), '<', data.size());
+}
+
+// The chunks of a run of pieces, converted one after the other by one
+// worker: one piece each, unless the pieces are small (tests cut a block
+// at every byte), where a task of its own per piece would cost more than
+// the piece.
 template <class L>
-struct LinesChunk : Chunk {
-    typename L::State state{};
+struct ChunkTask : Workers::Task {
+    struct Part : Chunk {
+        typename L::State state{};
+    };
+    const BlockCuts* cuts = nullptr;
+    std::size_t first = 0; // the first piece
+    std::size_t count = 0;
+    std::vector<Part> parts;
+
     void run() override {
-        state = typename L::State{};
-        convert_chunk<L>(*this, state);
+        if (parts.size() < count) parts.resize(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            Part& p = parts[k];
+            p.state = typename L::State{};
+            p.data = cuts->chunk(first + k, p.buf, p.start);
+            p.parameters = needs_parameters(p.data);
+            if (p.parameters || p.data.empty()) {
+                p.geom.clear();
+                p.sets.clear();
+                p.used = static_cast<long long>(p.data.size());
+                for (long& n : p.counts) n = 0;
+                continue;
+            }
+            p.origin = cuts->reading().origin;
+            p.origin.base += p.start;
+            Run w;
+            worker_context(cuts->reading(), w);
+            convert_chunk<L>(p, w, p.state);
+        }
     }
 };
 
@@ -176,45 +283,67 @@ inline void put_chunk(Run& r, std::string& geom, std::string& sets) {
     r.setfile.put_taken(sets);
 }
 
-// Whether a chunk's lines may name parameters ("&name", or "<...>" on a
-// comma card), which only the main run can look up.
-inline bool needs_parameters(const std::string& data) {
-    return std::memchr(data.data(), '&', data.size()) || std::memchr(data.data(), '<', data.size());
-}
+// The run's worker threads, started at the first call; nullptr when none
+// could be started (the blocks are then converted on the calling thread).
+Workers* workers(Run& r);
 
-// Starts the run's worker threads, or returns those already started.
-Workers& workers(Run& r);
+// The tasks in flight at once on `threads` threads.
+std::size_t tasks_in_flight(int threads);
+
+// The pieces a task converts, for pieces of `bytes` bytes.
+std::size_t pieces_per_task(std::size_t bytes);
 
 // The data lines of the block from the current position of r.infile, whose
-// first card start gave c and flag: converted by L::lines on the main thread,
-// or in chunks on the worker threads when the block is large.
+// first card start gave c and flag: converted by L::lines on the calling
+// thread, or in chunks on the worker threads when the block is large.
 template <class L>
 void data_lines(Run& r, int c, int flag, typename L::State& st) {
     long long end = c == '*' ? -1 : chunked_end(r);
-    if (end < 0) {
+    Workers* threads = end < 0 ? nullptr : workers(r);
+    if (!threads) {
         L::lines(r, c, flag, st);
         return;
     }
-    Workers& pool = workers(r);
-    ChunkReader reader(r, r.infile, end, r.chunk_bytes, L::cards);
-    std::deque<std::unique_ptr<LinesChunk<L>>> flight;
-    // Written chunks, kept for their buffers: the next chunks reuse them
+    Workers& pool = *threads;
+    BlockCuts cuts(r, r.infile.tell(), end, r.chunk_bytes, L::cards, L::max_cards);
+    if constexpr (L::max_cards > 1) cuts.find_elements(pool);
+    using Task = ChunkTask<L>;
+    std::deque<std::unique_ptr<Task>> flight;
+    // Written tasks, kept for their buffers: the next tasks reuse them
     // instead of new memory.
-    std::vector<std::unique_ptr<LinesChunk<L>>> spare;
-    const std::size_t limit = 2 * static_cast<std::size_t>(pool.threads());
-    long long stop = end;     // where the loop stopped in the deck
-    bool ended = false;       // a chunk's loop stopped before its end
+    std::vector<std::unique_ptr<Task>> spare;
+    const std::size_t limit = tasks_in_flight(pool.threads());
+    const std::size_t group = pieces_per_task(r.chunk_bytes);
+    std::size_t next = 0;   // the next piece to hand out
+    long long stop = end;   // where the loop stopped in the deck
+    bool ended = false;     // a chunk's loop stopped before its end
     bool at_keyword = true;
 
+    // Writes the chunks of the first task in flight; true when one names
+    // parameters and the rest of the block was converted here.
     auto write_front = [&] {
-        LinesChunk<L>& ch = *flight.front();
-        pool.wait(ch);
-        if (!ended) {
+        Task& t = *flight.front();
+        pool.wait(t);
+        for (std::size_t k = 0; k < t.count && !ended; ++k) {
+            typename Task::Part& ch = t.parts[k];
+            if (ch.parameters) {
+                // References to parameters are looked up (and warned of)
+                // in the main run: the rest of the block is converted there.
+                const long long from = ch.start;
+                for (auto& other : flight) pool.settle(*other);
+                flight.clear();
+                r.infile.seek(from);
+                int f = 0;
+                int c2 = card_start(r, f);
+                L::lines(r, c2, f, st);
+                return true;
+            }
+            if (ch.data.empty()) continue;
             if (!L::merge(r, st, ch.state, ch.geom, ch.sets)) {
-                // Again on the main thread, with the state carried in.
-                ch.w = std::make_unique<Run>();
-                worker_context(r, *ch.w);
-                convert_chunk<L>(ch, st);
+                // Again on this thread, with the state carried in.
+                Run w;
+                worker_context(cuts.reading(), w);
+                convert_chunk<L>(ch, w, st);
                 put_chunk(r, ch.geom, ch.sets);
             }
             merge_offset_faults(r, ch.faults);
@@ -226,6 +355,9 @@ void data_lines(Run& r, int c, int flag, typename L::State& st) {
             r.nsph += static_cast<int>(ch.counts[3]);
             r.nsolid10 += ch.counts[4];
             at_keyword = ch.at_keyword;
+            // The progress line follows the chunks, which the stream does
+            // not read itself.
+            if (r.progress.on()) r.progress.read(r.infile, ch.start + static_cast<long long>(ch.data.size()));
             if (ch.used < static_cast<long long>(ch.data.size())) {
                 // The block ends inside this chunk: the rest is not its own.
                 ended = true;
@@ -234,42 +366,34 @@ void data_lines(Run& r, int c, int flag, typename L::State& st) {
         }
         spare.push_back(std::move(flight.front()));
         flight.pop_front();
+        return false;
     };
 
     try {
-        while (!ended) {
-            std::unique_ptr<LinesChunk<L>> ch;
-            if (spare.empty()) {
-                ch = std::make_unique<LinesChunk<L>>();
-            } else {
-                ch = std::move(spare.back());
-                spare.pop_back();
-                ch->error = nullptr;
+        while (!ended && (next < cuts.pieces() || !flight.empty())) {
+            while (!ended && next < cuts.pieces() && flight.size() < limit) {
+                std::unique_ptr<Task> t;
+                if (spare.empty()) {
+                    t = std::make_unique<Task>();
+                } else {
+                    t = std::move(spare.back());
+                    spare.pop_back();
+                    t->error = nullptr;
+                }
+                t->cuts = &cuts;
+                t->first = next;
+                t->count = std::min(group, cuts.pieces() - next);
+                next += t->count;
+                pool.submit(*t);
+                flight.push_back(std::move(t));
             }
-            if (!reader.next(ch->data, ch->start)) break;
-            ch->origin = r.infile.origin();
-            ch->origin.base += ch->start;
-            if (needs_parameters(ch->data)) {
-                // References to parameters are looked up (and warned of)
-                // in the main run: the rest of the block is converted there.
-                while (!flight.empty()) write_front();
-                if (ended) break;
-                r.infile.seek(ch->start);
-                int f = 0;
-                int c2 = card_start(r, f);
-                L::lines(r, c2, f, st);
-                return;
-            }
-            ch->w = std::make_unique<Run>();
-            worker_context(r, *ch->w);
-            pool.submit(*ch);
-            flight.push_back(std::move(ch));
-            while (flight.size() >= limit) write_front();
+            if (write_front()) return;
         }
-        while (!flight.empty()) write_front();
+        // Chunks converted past the end of the block are not written.
+        for (auto& t : flight) pool.settle(*t);
     } catch (...) {
-        // No chunk may go away while a worker still converts it.
-        for (auto& ch : flight) pool.settle(*ch);
+        // No task may go away while a worker still converts it.
+        for (auto& t : flight) pool.settle(*t);
         throw;
     }
     r.infile.seek(stop);

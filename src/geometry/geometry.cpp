@@ -38,6 +38,7 @@ bool merge_plain(Run& r, NoState&, const NoState&, std::string& geom, std::strin
 struct NodeLines {
     using State = NoState;
     static constexpr ElementCards cards = nullptr;
+    static constexpr int max_cards = 1;
     static void lines(Run& r, int c, int flag, State& st);
     static constexpr auto merge = merge_plain;
 };
@@ -149,6 +150,7 @@ bool merge_last(Run& r, State& total, const State& chunk, std::string& geom, std
 struct ShellLines {
     using State = LastNodes<long>;
     static constexpr ElementCards cards = nullptr;
+    static constexpr int max_cards = 1;
     static void lines(Run& r, int c, int flag, State& st);
     static constexpr auto merge = merge_last<State>;
 };
@@ -165,6 +167,7 @@ struct ThickLast : LastNodes<int> {
 struct ThickShellLines {
     using State = ThickLast;
     static constexpr ElementCards cards = thick_cards;
+    static constexpr int max_cards = 3;
     static void lines(Run& r, int c, int flag, State& st);
     static constexpr auto merge = merge_last<State>;
 };
@@ -420,6 +423,7 @@ int solid_cards(const Run& r, std::string_view first) {
 struct SolidLines {
     using State = NoState;
     static constexpr ElementCards cards = solid_cards;
+    static constexpr int max_cards = 2;
     static void lines(Run& r, int c, int flag, State& st);
     static constexpr auto merge = merge_plain;
 };
@@ -427,6 +431,7 @@ struct SolidLines {
 struct SphLines {
     using State = NoState;
     static constexpr ElementCards cards = nullptr;
+    static constexpr int max_cards = 1;
     static void lines(Run& r, int c, int flag, State& st);
     static constexpr auto merge = merge_plain;
 };

@@ -2,6 +2,7 @@
 
 #include "deck/model.hpp"
 #include "driver/log.hpp"
+#include "driver/threads.hpp"
 #include "geometry/chunks.hpp"
 #include "geometry/geometry.hpp"
 
@@ -77,9 +78,13 @@ void start_geometry(Run& r) {
     auto a = std::make_shared<GeometryAhead>();
     geometry_context(r, *a);
     a->g.geomfile.swap(r.geomfile);
-    r.ahead = a;
     GeometryAhead* p = a.get();
-    a->thread = std::thread([p] { convert(*p); });
+    if (!start_thread(a->thread, [p] { convert(*p); }, &r.thread_allowance)) {
+        // No thread for it: the section converts at its place.
+        r.geomfile.swap(a->g.geomfile);
+        return;
+    }
+    r.ahead = a;
 }
 
 bool join_geometry(Run& r) {

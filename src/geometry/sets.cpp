@@ -77,6 +77,7 @@ struct SetLines {
         int entries = 0;
     };
     static constexpr ElementCards cards = nullptr;
+    static constexpr int max_cards = 1;
     static void lines(Run& r, int c, int flag, State& st);
     static bool merge(Run& r, State& total, const State& chunk, std::string& geom, std::string& sets);
 };
@@ -110,6 +111,7 @@ struct SegmentLines {
         float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f, a4 = 0.0f;
     };
     static constexpr ElementCards cards = nullptr;
+    static constexpr int max_cards = 1;
     static void lines(Run& r, int c, int flag, State& st);
     static bool merge(Run& r, State& total, const State& chunk, std::string& geom, std::string& sets) {
         put_chunk(r, geom, sets);

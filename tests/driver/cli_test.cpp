@@ -44,6 +44,11 @@ TEST(CommandLine, EveryOptionAloneAndInEverySpelling) {
         {{"-qy"}, "", Answer::yes, true, 0, {}},
         {{"--jobs", "4"}, "", Answer::ask, false, 4, {}},
         {{"--jobs=1"}, "", Answer::ask, false, 1, {}},
+        // More threads than the most are taken as the most.
+        {{"--jobs", "256"}, "", Answer::ask, false, 256, {}},
+        {{"--jobs", "257"}, "", Answer::ask, false, 256, {}},
+        {{"--jobs", "40000"}, "", Answer::ask, false, 256, {}},
+        {{"--jobs=2147483647"}, "", Answer::ask, false, 256, {}},
         {{"-I", "inc"}, "", Answer::ask, false, 0, {"inc"}},
         {{"-Iinc"}, "", Answer::ask, false, 0, {"inc"}},
         {{"--include-path", "a", "--include-path=b", "-I", "c"}, "", Answer::ask, false, 0, {"a", "b", "c"}},

@@ -340,25 +340,90 @@ TEST(Chunks, StringOutputTakesWhatAFileTakes) {
     EXPECT_EQ(text, want);
 }
 
-TEST(Chunks, ReaderCutsBeforeTheFirstCardOfAnElement) {
-    // Thickness shells: an id line and a thickness line, comments anywhere.
-    std::string block;
-    for (int k = 0; k < 50; ++k) block += "id" + std::to_string(k) + "\n$ c\nthick\n" + (k % 3 ? "" : "$ d\n");
-    for (std::size_t bytes : {std::size_t{1}, std::size_t{10}, std::size_t{33}, std::size_t{100}}) {
-        Fixture f(block);
-        ChunkReader reader(f.r, f.r.infile, static_cast<long long>(block.size()), bytes,
-                           [](const dekcon::Run&, std::string_view) { return 2; });
-        std::string data, joined;
-        long long start = 0;
-        int chunks = 0;
-        while (reader.next(data, start)) {
-            EXPECT_EQ(start, static_cast<long long>(joined.size()));
-            EXPECT_EQ(data.rfind("id", 0), 0u) << data;
-            joined += data;
-            ++chunks;
+// A block of elements of one to three cards, "$" lines before, between and
+// after their cards; where each element begins is noted as the block is
+// written. An element's first card names its card count ("e2 ..."), as
+// the cards function below reads it; the other cards are "c" lines.
+struct CardBlock {
+    std::string text;
+    std::vector<long long> starts;
+};
+
+CardBlock card_block(std::uint64_t seed, int elements, int most_cards, bool windows) {
+    SplitMix g{seed};
+    CardBlock b;
+    const std::string end = windows ? "\r\n" : "\n";
+    for (int k = 0; k < elements; ++k) {
+        const int cards = 1 + g.below(most_cards);
+        b.starts.push_back(static_cast<long long>(b.text.size()));
+        for (int c = 0; c < cards; ++c) {
+            // Appended piece by piece (GCC 12 misreads the concatenation).
+            if (c == 0) {
+                b.text.append("e").append(std::to_string(cards)).append(" element ").append(std::to_string(k));
+            } else {
+                b.text.append("c");
+            }
+            b.text.append(end);
+            if (g.below(4) == 0) b.text.append("$ comment").append(end);
+            if (g.below(9) == 0) b.text.append("$").append(end);
         }
-        EXPECT_EQ(joined, block);
-        EXPECT_GT(chunks, 1);
+    }
+    return b;
+}
+
+int named_cards(const dekcon::Run&, std::string_view line) {
+    return line.size() > 1 && line[0] == 'e' ? line[1] - '0' : 1;
+}
+
+// The pieces a block is cut into, found by the threads that read them (and
+// for several cards by the scan on the pool): every chunk begins where an
+// element begins, the chunks follow each other without a gap or an overlap,
+// and together they are the block, whatever the piece size (one byte: a
+// cut at every byte, inside every line, comment and CR LF pair).
+TEST(Chunks, CutsBeginEveryChunkAtTheFirstCardOfAnElement) {
+    Workers pool(3, nullptr);
+    struct Form {
+        int most_cards; // 1: every data line is an element (no cards function)
+        bool windows;
+    };
+    for (Form form : {Form{1, false}, Form{1, true}, Form{2, false}, Form{2, true}, Form{3, false}, Form{3, true}}) {
+        const CardBlock b = card_block(static_cast<std::uint64_t>(form.most_cards) * 7 + form.windows, 60,
+                                       form.most_cards, form.windows);
+        for (std::size_t bytes : {std::size_t{1}, std::size_t{5}, std::size_t{33}, std::size_t{100}, std::size_t{4096}}) {
+            SCOPED_TRACE("cards " + std::to_string(form.most_cards) + (form.windows ? " CR LF" : "") + " bytes " +
+                         std::to_string(bytes));
+            Fixture f(b.text);
+            BlockCuts cuts(f.r, 0, static_cast<long long>(b.text.size()), bytes,
+                           form.most_cards > 1 ? named_cards : nullptr, form.most_cards);
+            if (form.most_cards > 1) cuts.find_elements(pool);
+            std::string joined, buf;
+            int chunks = 0;
+            for (std::size_t k = 0; k < cuts.pieces(); ++k) {
+                long long start = 0;
+                std::string_view data = cuts.chunk(k, buf, start);
+                if (data.empty()) continue;
+                EXPECT_EQ(start, static_cast<long long>(joined.size()));
+                if (form.most_cards > 1) {
+                    // The first card of an element (or comment lines before it).
+                    std::size_t first = 0;
+                    while (data[first] == '$') first = data.find('\n', first) + 1;
+                    EXPECT_TRUE(std::binary_search(b.starts.begin(), b.starts.end(), start + static_cast<long long>(first)))
+                        << data.substr(0, 40);
+                } else {
+                    // A line start, and a data line: comment lines go with
+                    // the chunk before (a chunk of comments alone would
+                    // carry no element's values on to the next).
+                    EXPECT_TRUE(start == 0 || b.text[static_cast<std::size_t>(start) - 1] == '\n');
+                    EXPECT_NE(data[0], '$') << data.substr(0, 40);
+                }
+                joined += data;
+                ++chunks;
+            }
+            EXPECT_EQ(joined, b.text);
+            if (bytes < b.text.size() / 4) {
+                EXPECT_GT(chunks, 3);
+            }
+        }
     }
 }
 
@@ -378,7 +443,7 @@ RunFiles run_here(const fs::path& deck, int jobs, std::size_t chunk) {
     dir.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
     return run_in_process(
         dir,
-        [&](Run& r) {
+        [&](dekcon::Run& r) {
             r.jobs = jobs;
             r.chunk_bytes = chunk;
         },
@@ -427,6 +492,19 @@ TEST(Chunks, JobsOption) {
     for (const char* name : {"deck.card", "deck.geom", "deck.sets", "debug.dekcon", "keywords.k"}) {
         SCOPED_TRACE(name);
         EXPECT_TEXT(plain.read(name), threaded.read(name));
+    }
+    // More threads than the most are taken as the most: the run neither
+    // fails nor differs.
+    TempDir huge;
+    huge.write("deck.k", deck);
+    huge.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+    Result c = run_dekcon(huge.path(), "", "--jobs 40000");
+    EXPECT_EQ(c.status, 0) << c.err;
+    EXPECT_TEXT(a.out, c.out);
+    EXPECT_TEXT(a.err, c.err);
+    for (const char* name : {"deck.card", "deck.geom", "deck.sets", "debug.dekcon", "keywords.k"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TEXT(plain.read(name), huge.read(name));
     }
     for (const char* args : {"--jobs", "--jobs 0", "--jobs -2", "--jobs 2x"}) {
         SCOPED_TRACE(args);
@@ -581,6 +659,83 @@ TEST(Overlap, EveryRealDeckGivesTheSameStreamsOnFourThreads) {
         expect_same_binary(runs[0], runs[1]);
     }
     EXPECT_GT(seen, 0);
+}
+
+// A model spread over included files (one with CR LF line ends, files
+// that end without a line end, lines after an *END that are no part of
+// the model) is cut and read by the workers at its positions as read:
+// the same bytes on one thread and on many, in small and default chunks.
+TEST(Chunks, ModelInIncludedFilesCutOnManyThreads) {
+    for (std::uint64_t seed : {1u, 3u}) {
+        for (bool exact : {false, true}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + (exact ? " exact" : ""));
+            SplitDeck split = split_deck(tricky_deck(seed, 3000), "deck.k", seed, exact);
+            ASSERT_GE(split.included, 3);
+            auto run = [&](int jobs, std::size_t chunk) {
+                TempDir dir;
+                for (const auto& [name, text] : split.files) {
+                    fs::create_directories(fs::path(dir.file(name)).parent_path());
+                    dir.write(name, text);
+                }
+                dir.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+                return run_in_process(
+                    dir,
+                    [&](dekcon::Run& r) {
+                        r.jobs = jobs;
+                        r.chunk_bytes = chunk;
+                    },
+                    {"deck.card", "deck.geom", "deck.sets", "debug.dekcon", "keywords.k"});
+            };
+            RunFiles want = run(1, 0);
+            EXPECT_EQ(want.status, 0);
+            for (std::size_t chunk : {std::size_t{61}, std::size_t{997}, default_chunk_bytes}) {
+                SCOPED_TRACE("chunk " + std::to_string(chunk));
+                expect_same_run(want, run(4, chunk));
+            }
+        }
+    }
+}
+
+// Threads that cannot be started: the pool runs with those that could,
+// or the blocks are converted on the thread that reads them; the files
+// written behind are written directly and the geometry section converts
+// at its place when its own thread cannot be had. The same bytes at every
+// point where starting a thread fails.
+TEST(Chunks, ThreadsThatCannotBeStartedAreDoneWithout) {
+    {
+        int allowance = 3;
+        Workers some(8, &allowance);
+        EXPECT_EQ(some.threads(), 3);
+        EXPECT_EQ(some.wanted(), 8);
+        EXPECT_EQ(allowance, 0);
+        Workers none(4, &allowance);
+        EXPECT_EQ(none.threads(), 0);
+        Fixture f("*NODE\n");
+        f.r.jobs = 4;
+        f.r.thread_allowance = 0;
+        EXPECT_EQ(workers(f.r), nullptr);
+    }
+    TempDir src;
+    src.write("deck.k", tricky_deck(9, 6000));
+    RunFiles want = run_here(src.file("deck.k"), 1, 0);
+    ASSERT_EQ(want.status, 0);
+    // Threads are started in this order: the two writers, the pool, the
+    // geometry section's own.
+    for (int allowance : {0, 1, 2, 3, 5, 8}) {
+        SCOPED_TRACE("threads that can be started: " + std::to_string(allowance));
+        TempDir dir;
+        fs::copy_file(src.file("deck.k"), dir.file("deck.k"));
+        dir.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+        expect_same_run(want, run_in_process(
+                                  dir,
+                                  [&](dekcon::Run& r) {
+                                      r.jobs = 6;
+                                      r.chunk_bytes = 3000;
+                                      r.thread_allowance = allowance;
+                                  },
+                                  {"deck.card", "deck.geom", "deck.sets", "debug.dekcon", "keywords.k",
+                                   "accel_def.zeph"}));
+    }
 }
 
 TEST(Chunks, GeneratedDecksConvertToTheSameBytesOnManyThreads) {
