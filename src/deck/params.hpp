@@ -7,9 +7,18 @@
 // A definition's place is the ordinal of its parameter keyword in deck order;
 // a card read after the P-th parameter keyword stands at place P (the keyword
 // scanner counts them, Run::place).
+//
+// A plain definition is global: one name has one set of definitions in the
+// whole model, whichever file they come from, and the duplicate rules apply
+// across files as within one. A local one (_LOCAL) belongs to its file.
+//
+// Expressions are evaluated without recursion (an explicit stack of the
+// definitions waiting for the ones they use), so a chain of definitions may
+// be as long as the deck holds.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,25 +33,40 @@ struct Run;
 
 struct ParamDef {
     std::string name;         // as written
-    std::string key;          // upper case: names are case-insensitive
-    char type = 'R';          // 'R', 'I' or 'C'
     std::string text;         // the value as written, or the expression
+    Number value;
+    long long pos = -1;       // where its card begins in the working deck
+    int scope = 0;            // the file it was read from
+    int place = 0;            // ordinal of its parameter keyword
+    char type = 'R';          // 'R', 'I' or 'C'
     bool expression = false;
     bool changeable = false;  // defined by *PARAMETER_MUTABLE
     bool local = false;       // *PARAMETER_LOCAL / *PARAMETER_EXPRESSION_LOCAL
-    int scope = 0;            // the file a local definition holds in
-    int place = 0;            // ordinal of its parameter keyword
-    std::string line;         // the card it was read from (warnings)
-    enum class State { pending, busy, done, failed } state = State::pending;
-    Number value;
-    std::string subst;        // the field text the parameter stands for
+    enum class State : std::uint8_t { pending, busy, done, failed } state = State::pending;
+};
+
+// The definitions of one name in one scope (the global one, or the local
+// one of a file): the first, and the one that holds when the name is not
+// mutable. Indexes into Params::defs.
+struct ParamGroup {
+    static constexpr std::uint32_t none = 0xFFFFFFFFu;
+    std::uint32_t first = none;
+    std::uint32_t holds = none;
+};
+
+struct ParamName {
+    ParamGroup global;
+    bool locals = false;      // some file defines it locally
 };
 
 struct Params {
     std::vector<ParamDef> defs; // in deck order
-    std::unordered_map<std::string, std::vector<std::size_t>> by_key;
-    // The definition that holds for a name that is not mutable.
-    std::unordered_map<std::string, std::size_t> winner;
+    // By upper-case name (names are case-insensitive).
+    std::unordered_map<std::string, ParamName> names;
+    // The local groups, by upper-case name and file (local_key).
+    std::unordered_map<std::string, ParamGroup> locals;
+    // Every definition of a mutable group, in deck order, by its first.
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> changes;
     int dflag = 1;              // *PARAMETER_DUPLICATION
     std::set<std::string> warned;
 };
@@ -57,11 +81,13 @@ void collect_parameters(Run& r);
 long long collect_parameters_from(Run& r, long long from, int& place);
 
 // The field text that "&name" stands for at the current place (true), or a
-// warning and false when the name is not defined or does not evaluate.
-bool parameter_text(Run& r, std::string_view name, std::string& text);
-// An inline expression "<...>" of a comma card: its value as field text
-// (true), or a warning and false.
-bool expression_text(Run& r, std::string_view expr, std::string& text);
+// warning and false when the name is not defined or has no value, or, for a
+// number field (`number`), is a text parameter.
+bool parameter_text(Run& r, std::string_view name, std::string& text, bool number);
+// An inline expression "<...>" of a comma card, written with its brackets:
+// its value as field text (true), or a warning and false (it does not
+// evaluate, or its closing ">" is missing).
+bool expression_text(Run& r, std::string_view value, std::string& text);
 
 // The file scope of the line being read (file tag of the current file).
 int param_scope(const Run& r);
