@@ -39,6 +39,8 @@ std::string upper_key(std::string_view s) {
 
 std::string local_key(const std::string& key, int scope) { return key + "\x01" + std::to_string(scope); }
 
+ParamTable& tab(Run& r) { return *r.params.table; }
+
 // A number as a card field holds one: a sign, digits with at most one
 // point, and an exponent (its letter E or D, or only its sign, as in
 // "1.5-3"); nothing else.
@@ -127,7 +129,7 @@ std::string subst(const ParamDef& d) {
 // reference.
 const ParamDef* visible(const Run& r, const std::string& key, int place, std::size_t before, int scope, bool& early) {
     early = false;
-    const Params& p = r.params;
+    const ParamTable& p = *r.params.table;
     auto it = p.names.find(key);
     if (it == p.names.end()) return nullptr;
     // A local definition holds in its file and the files it includes, and
@@ -175,14 +177,14 @@ NameLookup lookup_for(Run& r, int place, std::size_t before, int scope, long lon
             error = "the parameter \"" + name + "\" is not defined";
             return false;
         }
-        const std::size_t i = static_cast<std::size_t>(d - r.params.defs.data());
+        const std::size_t i = static_cast<std::size_t>(d - tab(r).defs.data());
         if (!evaluate_def(r, i)) {
-            error = r.params.defs[i].state == ParamDef::State::busy
+            error = tab(r).defs[i].state == ParamDef::State::busy
                         ? "the parameter \"" + name + "\" is defined in terms of itself"
                         : "the parameter \"" + name + "\" has no value";
             return false;
         }
-        const ParamDef& e = r.params.defs[i];
+        const ParamDef& e = tab(r).defs[i];
         if (e.type == 'C') {
             error = "the parameter \"" + name + "\" is a text";
             return false;
@@ -197,7 +199,7 @@ NameLookup lookup_for(Run& r, int place, std::size_t before, int scope, long lon
 
 // Definition `index` without a value: its warning.
 void fail(Run& r, std::size_t index, const std::string& what) {
-    ParamDef& d = r.params.defs[index];
+    ParamDef& d = tab(r).defs[index];
     d.state = ParamDef::State::failed;
     r.incomplete = true;
     warning_at(r, d.pos, what + " in the line \"" + line_at(r, d.pos) + "\"");
@@ -206,7 +208,7 @@ void fail(Run& r, std::size_t index, const std::string& what) {
 // Gives definition `index` its value, the definitions its expression uses
 // having theirs (or having none, or being on the way to it: a cycle).
 void compute(Run& r, std::size_t index) {
-    ParamDef& d = r.params.defs[index];
+    ParamDef& d = tab(r).defs[index];
     if (d.type == 'C') {
         d.state = ParamDef::State::done;
         return;
@@ -235,7 +237,7 @@ void compute(Run& r, std::size_t index) {
     } else {
         v = Number::of_real(field_value(d.text));
     }
-    ParamDef& e = r.params.defs[index];
+    ParamDef& e = tab(r).defs[index];
     if (e.type == 'I') {
         long long i = v.i;
         if (!v.is_int && !to_integer(v.d, i)) {
@@ -256,7 +258,7 @@ void compute(Run& r, std::size_t index) {
 // expression uses, depth first on a stack of their own: false when it has
 // no value.
 bool evaluate_def(Run& r, std::size_t index) {
-    std::vector<ParamDef>& defs = r.params.defs;
+    std::vector<ParamDef>& defs = tab(r).defs;
     if (defs[index].state == ParamDef::State::done) return true;
     if (defs[index].state != ParamDef::State::pending) return false;
     std::vector<std::size_t> todo{index};
@@ -313,7 +315,7 @@ void define(Run& r, const std::string& field, const std::string& value, bool exp
                             current_line(r) + "\"");
         return;
     }
-    Params& p = r.params;
+    ParamTable& p = tab(r);
     const std::uint32_t index = static_cast<std::uint32_t>(p.defs.size());
     ParamName& n = p.names[key];
     ParamGroup* g = &n.global;
@@ -329,7 +331,7 @@ void define(Run& r, const std::string& field, const std::string& value, bool exp
     } else {
         const std::string what =
             "the parameter \"" + d.name + "\" is defined again in the line \"" + current_line(r) + "\"";
-        switch (p.dflag) {
+        switch (r.params.dflag) {
         case 2: deck_warning(r, what + "; the new definition holds"); g->holds = index; break;
         case 3:
             r.incomplete = true;
@@ -367,9 +369,9 @@ void read_parameters(Run& r) {
             std::string expr = raw_field(r, 70, flag);
             if (trimmed(name).empty()) {
                 // A continuation line of the last expression.
-                if (!r.params.defs.empty() && r.params.defs.back().expression &&
-                    r.params.defs.back().place == r.place)
-                    (r.params.defs.back().text += ' ') += trimmed(expr);
+                if (!tab(r).defs.empty() && tab(r).defs.back().expression &&
+                    tab(r).defs.back().place == r.place)
+                    (tab(r).defs.back().text += ' ') += trimmed(expr);
                 continue;
             }
             define(r, name, trimmed(expr), true, false, local);
@@ -391,7 +393,7 @@ constexpr Rule parameter_rules[] = {
 
 // Evaluates every definition not evaluated yet, where it stands in the deck.
 void evaluate_all(Run& r) {
-    for (std::size_t i = 0; i < r.params.defs.size(); ++i) evaluate_def(r, i);
+    for (std::size_t i = 0; i < tab(r).defs.size(); ++i) evaluate_def(r, i);
     r.place = 0;
     r.card.live = false;
 }
@@ -431,9 +433,9 @@ bool parameter_text(Run& r, std::string_view name, std::string& text, bool numbe
         return false;
     };
     if (!d) return blank_field("is not defined");
-    const std::size_t i = static_cast<std::size_t>(d - r.params.defs.data());
+    const std::size_t i = static_cast<std::size_t>(d - tab(r).defs.data());
     if (!evaluate_def(r, i)) return blank_field("has no value");
-    const ParamDef& e = r.params.defs[i];
+    const ParamDef& e = tab(r).defs[i];
     if (number && e.type == 'C') return blank_field("is a text, not a number");
     if (early)
         deck_warning(r, "the parameter \"" + std::string(name) + "\" is used before its definition, in the line \"" +
@@ -461,7 +463,7 @@ bool expression_text(Run& r, std::string_view value, std::string& text) {
         for (const std::string& name : e.names()) {
             bool early = false;
             const ParamDef* u = visible(r, upper_key(name), r.place, all_before, scope, early);
-            if (u) evaluate_def(r, static_cast<std::size_t>(u - r.params.defs.data()));
+            if (u) evaluate_def(r, static_cast<std::size_t>(u - tab(r).defs.data()));
         }
         Number v;
         ok = e.evaluate(lookup_for(r, r.place, all_before, scope, pos), v, error);
@@ -507,7 +509,7 @@ void deck_warning(Run& r, const std::string& what) {
 
 void parameter_entry(Run& r) {
     log_recognized(r);
-    const std::vector<ParamDef>& defs = r.params.defs;
+    const std::vector<ParamDef>& defs = tab(r).defs;
     auto it = std::partition_point(defs.begin(), defs.end(), [&](const ParamDef& d) { return d.place < r.place; });
     for (; it != defs.end() && it->place == r.place; ++it) {
         const ParamDef& d = *it;

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -59,14 +60,21 @@ struct ParamName {
     bool locals = false;      // some file defines it locally
 };
 
-struct Params {
+struct ParamTable {
     std::vector<ParamDef> defs; // in deck order
     // By upper-case name (names are case-insensitive).
     std::unordered_map<std::string, ParamName> names;
-    // The local groups, by upper-case name and file (local_key).
+    // The local groups, by upper-case name and file.
     std::unordered_map<std::string, ParamGroup> locals;
     // Every definition of a mutable group, in deck order, by its first.
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> changes;
+};
+
+struct Params {
+    // The definitions. Once collected (every one evaluated) they are only
+    // read: the copy a section running ahead on another thread takes shares
+    // them, and keeps its own warnings.
+    std::shared_ptr<ParamTable> table = std::make_shared<ParamTable>();
     int dflag = 1;              // *PARAMETER_DUPLICATION
     std::set<std::string> warned;
 };
