@@ -118,6 +118,8 @@ void KeywordIndex::build(Run& r) {
     const bool live = r.card.live;
     const int place = r.place;
     const int tag = r.keyword_tag;
+    const long long keyword_at = r.keyword_at;
+    const long long line_start = r.card.line_start;
     const bool block_set = r.block_format_set;
     const Format block = r.block_format;
     const Format deck = r.deck_format;
@@ -144,6 +146,8 @@ void KeywordIndex::build(Run& r) {
     r.card.live = live;
     r.place = place;
     r.keyword_tag = tag;
+    r.keyword_at = keyword_at;
+    r.card.line_start = line_start;
     r.block_format_set = block_set;
     r.block_format = block;
     r.deck_format = deck;

@@ -293,8 +293,7 @@ void place_text(Run& r, std::string& dest, const std::string& text, int width, i
     std::size_t w = static_cast<std::size_t>(width);
     if (text.size() > w) {
         deck_warning(r, "the value \"" + text + "\" is longer than its field of " + std::to_string(width) +
-                            " columns and is cut to \"" + text.substr(0, w) + "\" in the line \"" + current_line(r) +
-                            "\"");
+                            " columns and is cut to \"" + text.substr(0, w) + "\"");
         dest = text.substr(0, w);
     } else {
         dest.assign(w - text.size(), ' ');

@@ -1,6 +1,7 @@
 #include "deck/keywords.hpp"
 
 #include "deck/blocks.hpp"
+#include "deck/places.hpp"
 #include "driver/run.hpp"
 
 namespace dekcon {
@@ -71,6 +72,8 @@ bool keyword(Run& r) {
     // the scanner started in (a converter may stop just before it).
     if (!in.skip_to_line_starting('*')) return false;
     r.keyword_tag = in.tag();
+    r.keyword_at = in.tell();
+    r.card.line_start = -1;
     r.cbuffer.clear();
     in.take_line(r.cbuffer, cbuffer_max);
     for (char& c : r.cbuffer) c = upper(static_cast<unsigned char>(c));
@@ -84,7 +87,8 @@ bool keyword(Run& r) {
 
 void keyword_filter(Stream& in) { in.skip_to_line_starting('*'); }
 
-FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied, BlockIndex* blocks, long long shift) {
+FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied, BlockIndex* blocks, long long shift,
+                        Places* places) {
     // Blocks whose keyword line is kept and whose data lines are dropped, in
     // the order they are tested. Keyword names are compared without regard
     // to case; the lines are copied as they stand.
@@ -95,6 +99,12 @@ FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied, BlockInd
     };
     // Blocks that leave no trace at all.
     static constexpr std::string_view dropped = "*SET_SOLID";
+    // The lines copied from here on are the lines read from here on, until
+    // some are dropped.
+    auto resume = [&] {
+        if (places) places->note(out.tell(), in.tell() + shift);
+    };
+    resume();
 
     for (;;) {
         std::string_view raw = in.peek(24);
@@ -124,10 +134,12 @@ FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied, BlockInd
             // The block's data lines, when it has any, are dropped.
             if (copied) *copied = in.peek(1).empty() || in.peek(1)[0] == '*';
             keyword_filter(in);
+            resume();
         } else if (begins(head, dropped)) {
             in.skip_line();
             if (copied) *copied = false;
             keyword_filter(in);
+            resume();
         } else {
             in.copy_line(out);
             if (copied) *copied = true;

@@ -15,6 +15,7 @@ struct Run;
 class Stream;
 class Out;
 class BlockIndex;
+class Places;
 
 // The longest keyword line cbuffer holds; the rest of a longer line is read
 // and dropped (the prefix tests need 54 characters at most).
@@ -37,9 +38,11 @@ void keyword_writer(Stream& infile_geom, Out& keyword_of, BlockIndex* blocks = n
 // before a keyword line that begins with *END or *INCLUDE (any case), which
 // stays unread. `copied`, when given, tells whether the last line passed was
 // copied (false when it was dropped).
+// With `places`, notes there where the lines copied part from the lines
+// read (the model position of a line is its position in `in` plus `shift`).
 enum class FilterStop { end_of_data, end_keyword, include_keyword };
 FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied = nullptr, BlockIndex* blocks = nullptr,
-                        long long shift = 0);
+                        long long shift = 0, Places* places = nullptr);
 
 // The layout that LONG=Y (long fields) or I10=Y (wide identifiers) on a
 // *KEYWORD line in upper case sets; false when the line sets none.

@@ -15,6 +15,7 @@
 #include "deck/keywords.hpp"
 #include "deck/offsets.hpp"
 #include "deck/params.hpp"
+#include "deck/places.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
 
@@ -101,25 +102,6 @@ bool find_any_case(const std::string& folder, const std::string& name, std::stri
     if (first) return false;
     found = cur;
     return what_is(found) != 0;
-}
-
-// The 1-based number of the line that starts at byte `offset` of a file.
-long line_number(const std::string& path, long long offset) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return 0;
-    long line = 1;
-    char buf[65536];
-    long long left = offset;
-    while (left > 0) {
-        std::size_t want = left < static_cast<long long>(sizeof buf) ? static_cast<std::size_t>(left) : sizeof buf;
-        std::size_t got = std::fread(buf, 1, want, f);
-        if (got == 0) break;
-        for (std::size_t k = 0; k < got; ++k)
-            if (buf[k] == '\n') ++line;
-        left -= static_cast<long long>(got);
-    }
-    std::fclose(f);
-    return line;
 }
 
 // One data line of an include block: its text and where it starts.
@@ -219,7 +201,8 @@ private:
             bool copied = true;
             // Keyword lines go into the block index at their place in the
             // model as read: this file's position plus the span's shift.
-            FilterStop stop = filter_lines(in_, out_, watch, &copied, &r_.blocks, vpos_ - span_start);
+            FilterStop stop =
+                filter_lines(in_, out_, watch, &copied, &r_.blocks, vpos_ - span_start, r_.places.get());
             if (stop == FilterStop::end_of_data) {
                 if (main) {
                     r_.blocks.note(vpos_ + in_.tell() - span_start, {});
@@ -336,10 +319,7 @@ private:
                                                       : file_layout(tag);
                 attrs = transform_cards(lines, cards.size() > 1 ? card_line[1] : lines.size(), attrs, ic, tag,
                                         layout);
-                // The including file's line is counted only for a warning.
-                if (ic.factors_ok || include_factors_ok(r_, ic, "\"" + n.text + "\" (named in " + path + ", line " +
-                                                                     std::to_string(line_number(path, n.offset)) +
-                                                                     ")")) {
+                if (ic.factors_ok || include_factors_ok(r_, ic, place_in_file(r_, tag, n.offset), n.text)) {
                     names.push_back(n);
                     transform = true;
                 } else {
@@ -351,9 +331,8 @@ private:
             // A form whose file is not read: its content is lost to the
             // conversion.
             std::string file = cards.empty() ? std::string() : cards.front().text;
-            std::fprintf(stderr, "dekcon: warning: %s in %s, line %ld, is not read%s%s%s\n", key.c_str(), path.c_str(),
-                         line_number(path, key_offset), file.empty() ? "" : ": the content of \"",
-                         file.c_str(), file.empty() ? "" : "\" is not converted");
+            warn(r_, place_in_file(r_, tag, key_offset),
+                 key + " is not read" + (file.empty() ? "" : ": the content of \"" + file + "\" is not converted"));
             problem();
         }
         if (names.empty()) {
@@ -377,6 +356,7 @@ private:
             if (!resolve(n, tag, found, entry)) continue;
             int child = static_cast<int>(m_.files.size());
             m_.files.push_back(ModelFile{child, found, tag, depth});
+            m_.files.back().named_at = n.offset;
             if (suffix) {
                 m_.files.back().own_format = true;
                 m_.files.back().format = suffix == '+' ? Format::large : suffix == '%' ? Format::wide : Format::standard;
@@ -395,8 +375,8 @@ private:
                 r_.file_attrs.pop_back();
                 m_.includes[entry].attrs = -1;
                 m_.includes[entry].lines.back() = "included file not found: " + n.text + "\n";
-                std::fprintf(stderr, "dekcon: warning: included file \"%s\" (named in %s, line %ld) cannot be read: %s\n",
-                             found.c_str(), path.c_str(), line_number(path, n.offset), std::strerror(e));
+                warn(r_, place_in_file(r_, tag, n.offset),
+                     "included file \"" + found + "\" cannot be read: " + std::strerror(e));
                 problem();
             } else {
                 mark(child);
@@ -419,7 +399,12 @@ private:
     IncludeAttrs transform_cards(const std::vector<BlockLine>& lines, std::size_t from, const IncludeAttrs& parent,
                                  IncludeCards& ic, int tag, Format layout) {
         std::string text;
-        for (std::size_t k = from; k < lines.size(); ++k) text += fixed_card(lines[k].text) + "\n";
+        r_.memory_tag = tag;
+        r_.memory_lines.clear();
+        for (std::size_t k = from; k < lines.size(); ++k) {
+            text += fixed_card(lines[k].text) + "\n";
+            r_.memory_lines.push_back(lines[k].offset);
+        }
         const bool named = text.find_first_of("&<") != std::string::npos;
         const int place = r_.place;
         if (named) parameters_so_far();
@@ -433,6 +418,7 @@ private:
         r_.block_format_set = block_set;
         r_.block_format = block;
         in.close();
+        r_.memory_tag = -1;
         r_.at_keyword = false;
         if (named) {
             so_far_ = std::move(r_.params);
@@ -457,6 +443,7 @@ private:
         } else if (!in.open_spliced({out_.name()}, {Span{}}, m_.keyword_tags)) {
             return;
         }
+        in.set_origin({Stream::Origin::keywords, 0});
         const bool hold = r_.hold_stderr;
         const std::size_t held = r_.held_stderr.size();
         const bool incomplete = r_.incomplete;
@@ -518,11 +505,10 @@ private:
             for (const std::string& f : folders) t += (t.empty() ? "\"" : ", \"") + (f.empty() ? "." : f) + "\"";
             return t;
         };
-        const long line = line_number(including, n.offset);
+        const Place at = place_in_file(r_, tag, n.offset);
         auto not_found = [&](const char* why) {
             m_.includes[entry].lines.push_back("included file not found: " + n.text + "\n");
-            std::fprintf(stderr, "dekcon: warning: included file \"%s\" (named in %s, line %ld) %s; folders tried: %s\n",
-                         n.text.c_str(), including.c_str(), line, why, tried().c_str());
+            warn(r_, at, "included file \"" + n.text + "\" " + why + "; folders tried: " + tried());
             problem();
             return false;
         };
@@ -551,9 +537,7 @@ private:
             }
         }
         if (found.empty()) return not_found(dir.empty() ? "is not found" : "is a directory, not a file");
-        if (respelled)
-            std::fprintf(stderr, "dekcon: warning: included file \"%s\" (named in %s, line %ld) is read as \"%s\"\n",
-                         n.text.c_str(), including.c_str(), line, found.c_str());
+        if (respelled) warn(r_, at, "included file \"" + n.text + "\" is read as \"" + found + "\"");
         std::FILE* test = std::fopen(found.c_str(), "rb");
         if (!test) {
             std::string why = std::string("cannot be read: ") + std::strerror(errno);
@@ -571,8 +555,7 @@ private:
                                                  : nullptr;
         if (refused) {
             m_.includes[entry].lines.push_back("included file not found: " + n.text + "\n");
-            std::fprintf(stderr, "dekcon: warning: included file \"%s\" (named in %s, line %ld) %s\n", found.c_str(),
-                         including.c_str(), line, refused);
+            warn(r_, at, "included file \"" + found + "\" " + refused);
             problem();
             return false;
         }
@@ -600,8 +583,10 @@ private:
 void build_model(Run& r, Stream& deck, Out& keyword_of) {
     r.model = Model{};
     r.file_attrs.assign(1, IncludeAttrs{});
+    r.places = std::make_shared<Places>();
     Scanner s(r, deck, keyword_of);
     s.scan_main();
+    r.places->set_model(r.model.paths(), r.model.spans);
 }
 
 void open_model(Run& r, bool keywords) {
@@ -610,6 +595,7 @@ void open_model(Run& r, bool keywords) {
     if (keywords) {
         ok = r.infile.open_spliced({"keywords.k"}, {Span{}}, m.keyword_tags);
         if (!ok) throw IoError("reopen", "keywords.k", std::strerror(errno));
+        r.infile.set_origin({Stream::Origin::keywords, 0});
         if (r.keyword_index.complete()) r.infile.attach_index(&r.keyword_index);
     } else if (m.spans.size() <= 1) {
         ok = r.infile.open(r.sourcefile);
@@ -618,6 +604,7 @@ void open_model(Run& r, bool keywords) {
         ok = r.infile.open_spliced(m.paths(), m.spans);
         if (!ok) throw IoError("reopen", r.sourcefile, std::strerror(errno));
     }
+    if (!keywords) r.infile.set_origin({Stream::Origin::model, 0});
 }
 
 void include_entry(Run& r) {

@@ -31,6 +31,8 @@ struct ModelFile {
     // layout of the file that includes it.
     bool own_format = false;
     Format format = Format::standard;
+    // Where the line that names it starts in the including file (warnings).
+    long long named_at = -1;
 };
 
 // The debug entry of one include keyword of the model, in deck order: read

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "deck/fields.hpp"
 #include "driver/run.hpp"
@@ -148,6 +149,18 @@ std::string text_field(Run& r, int width, int& flag) {
 }
 
 bool plain_factor(double f) { return f == 0.0 || f == 1.0; }
+
+// FCTTEM is a flag of four characters: one of these (in any case) asks for
+// a conversion of temperatures; any other value, a number too, for none.
+bool temperature_conversion(const std::string& flag) {
+    static constexpr std::string_view conversions[] = {"FTOC", "CTOF", "FTOK", "KTOF", "KTOC", "CTOK"};
+    std::string f;
+    for (char c : flag)
+        if (c != ' ' && c != '\t') f.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    for (std::string_view c : conversions)
+        if (f == c) return true;
+    return false;
+}
 } // namespace
 
 IncludeAttrs compose(const IncludeAttrs& parent, const IncludeAttrs& own) {
@@ -208,7 +221,7 @@ IncludeAttrs read_include_transform(Run& r, const IncludeAttrs& parent, IncludeC
     // The line of the last card is consumed; the next keyword line stays.
     next_card(r, flag);
     cards.factors_ok = plain_factor(cards.fctmas) && plain_factor(cards.fcttim) && plain_factor(cards.fctlen) &&
-                       (cards.fcttem.empty() || cards.fcttem == "0" || cards.fcttem == "1");
+                       !temperature_conversion(cards.fcttem);
     return compose(parent, own);
 }
 
@@ -217,12 +230,14 @@ bool trivial_include(const IncludeCards& cards) {
            cards.own.suffix.empty();
 }
 
-bool include_factors_ok(Run& r, const IncludeCards& cards, const std::string& file) {
+bool include_factors_ok(Run& r, const IncludeCards& cards, const Place& at, const std::string& file) {
     if (cards.factors_ok) return true;
-    std::fprintf(stderr,
-                 "dekcon: warning: *INCLUDE_TRANSFORM %s: unit factors (FCTMAS %g, FCTTIM %g, FCTLEN %g, FCTTEM "
-                 "\"%s\") are not supported; the file is not read\n",
-                 file.c_str(), cards.fctmas, cards.fcttim, cards.fctlen, cards.fcttem.c_str());
+    char factors[200];
+    std::snprintf(factors, sizeof factors, "FCTMAS %g, FCTTIM %g, FCTLEN %g, FCTTEM \"%s\"", cards.fctmas,
+                  cards.fcttim, cards.fctlen, cards.fcttem.c_str());
+    warn(r, at,
+         "*INCLUDE_TRANSFORM of \"" + file + "\": unit factors (" + factors +
+             ") are not supported; the file is not read");
     r.incomplete = true;
     return false;
 }

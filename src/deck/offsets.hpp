@@ -13,6 +13,7 @@
 namespace dekcon {
 
 struct Run;
+struct Place;
 
 enum class IdKind { node, element, part, material, eos, set, curve, define, other };
 
@@ -111,8 +112,9 @@ bool trivial_include(const IncludeCards& cards);
 
 // False, with a warning on standard error and the run marked incomplete,
 // when the include's unit factors leave `file` unread (each value would have
-// to be scaled by its dimension). `file` names the file for the warning.
-bool include_factors_ok(Run& r, const IncludeCards& cards, const std::string& file);
+// to be scaled by its dimension). The warning names `file` at place `at`
+// (the line that names it).
+bool include_factors_ok(Run& r, const IncludeCards& cards, const Place& at, const std::string& file);
 
 // The debug-file lines of an include's attributes: its offsets and the
 // transformations applied.

@@ -10,6 +10,7 @@
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
 #include "driver/run.hpp"
+#include "driver/warn.hpp"
 
 namespace dekcon {
 
@@ -80,36 +81,6 @@ bool to_integer(double v, long long& out) {
     if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0)) return false;
     out = static_cast<long long>(t);
     return true;
-}
-
-// The file a position of the working deck belongs to, for warnings.
-std::string file_at(const Run& r, long long pos) {
-    const std::vector<ModelFile>& files = r.model.files;
-    const std::size_t tag = files.size() > 1 && pos >= 0 ? static_cast<std::size_t>(r.infile.tag_at(pos)) : 0;
-    if (tag > 0 && tag < files.size()) return files[tag].path;
-    return r.sourcefile.empty() ? r.infile.name() : r.sourcefile;
-}
-
-// The text of the line that starts at `pos` of the working deck (the card
-// being read, when it is that line), for warnings.
-std::string line_at(Run& r, long long pos) {
-    if (pos < 0) return "";
-    if (r.card.live && r.card.line_start == pos) return r.card.text;
-    Stream& in = r.infile;
-    const long long at = in.tell();
-    in.seek(pos);
-    std::string line;
-    in.take_line(line, 200);
-    in.seek(at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
-
-// A warning about the definition or card at `pos`, naming its file.
-void warning_at(Run& r, long long pos, const std::string& what) {
-    std::string text = "dekcon: warning: " + file_at(r, pos) + ": " + what + "\n";
-    if (!r.params.warned.insert(text).second) return;
-    stderr_text(r, text, true);
 }
 
 // The field text a definition with a value stands for: a value as written
@@ -189,9 +160,7 @@ NameLookup lookup_for(Run& r, int place, std::size_t before, int scope, long lon
             error = "the parameter \"" + name + "\" is a text";
             return false;
         }
-        if (early)
-            warning_at(r, pos, "the parameter \"" + e.name + "\" is used before its definition, in the line \"" +
-                                   line_at(r, pos) + "\"");
+        if (early) deck_warning(r, place_at(r, pos), "the parameter \"" + e.name + "\" is used before its definition");
         v = e.value;
         return true;
     };
@@ -202,7 +171,7 @@ void fail(Run& r, std::size_t index, const std::string& what) {
     ParamDef& d = tab(r).defs[index];
     d.state = ParamDef::State::failed;
     r.incomplete = true;
-    warning_at(r, d.pos, what + " in the line \"" + line_at(r, d.pos) + "\"");
+    deck_warning(r, place_at(r, d.pos), what);
 }
 
 // Gives definition `index` its value, the definitions its expression uses
@@ -225,14 +194,14 @@ void compute(Run& r, std::size_t index) {
         // A blank value reads as a blank field.
         v = Number::of_int(0);
     } else if (!number_literal(d.text)) {
-        return fail(r, index, "the value \"" + d.text + "\" of the parameter " + quoted + " is not a number,");
+        return fail(r, index, "the value \"" + d.text + "\" of the parameter " + quoted + " is not a number");
     } else if (d.type == 'I' && integer_literal(d.text)) {
         const char* b = d.text.data() + (d.text[0] == '+' ? 1 : 0);
         long long i = 0;
         auto res = std::from_chars(b, d.text.data() + d.text.size(), i);
         if (res.ec != std::errc())
             return fail(r, index, "the value \"" + d.text + "\" of the integer parameter " + quoted +
-                                      " is out of the integer range,");
+                                      " is out of the integer range");
         v = Number::of_int(i);
     } else {
         v = Number::of_real(field_value(d.text));
@@ -245,7 +214,7 @@ void compute(Run& r, std::size_t index) {
                         e.expression ? "the expression of the parameter " + quoted + " does not evaluate (" +
                                            number_text(v) + " is out of the integer range)"
                                      : "the value \"" + e.text + "\" of the integer parameter " + quoted +
-                                           " is out of the integer range,");
+                                           " is out of the integer range");
         }
         e.value = Number::of_int(i);
     } else {
@@ -308,11 +277,10 @@ void define(Run& r, const std::string& field, const std::string& value, bool exp
     d.local = local;
     d.scope = param_scope(r);
     d.place = r.place;
-    d.pos = r.card.line_start;
+    d.pos = position_here(r);
     if ((d.type != 'R' && d.type != 'I' && d.type != 'C') || key.empty() || (expression && d.type == 'C')) {
         r.incomplete = true;
-        deck_warning(r, "the parameter field \"" + f + "\" has no type R, I or C and a name, in the line \"" +
-                            current_line(r) + "\"");
+        deck_warning(r, "the parameter field \"" + f + "\" has no type R, I or C and a name");
         return;
     }
     ParamTable& p = tab(r);
@@ -329,8 +297,7 @@ void define(Run& r, const std::string& field, const std::string& value, bool exp
     } else if (p.defs[g->first].changeable) {
         p.changes[g->first].push_back(index);
     } else {
-        const std::string what =
-            "the parameter \"" + d.name + "\" is defined again in the line \"" + current_line(r) + "\"";
+        const std::string what = "the parameter \"" + d.name + "\" is defined again";
         switch (r.params.dflag) {
         case 2: deck_warning(r, what + "; the new definition holds"); g->holds = index; break;
         case 3:
@@ -428,8 +395,7 @@ bool parameter_text(Run& r, std::string_view name, std::string& text, bool numbe
     const ParamDef* d = visible(r, key, r.place, all_before, param_scope(r), early);
     auto blank_field = [&](const std::string& why) {
         r.incomplete = true;
-        deck_warning(r, "the parameter \"" + std::string(name) + "\" " + why + ", in the line \"" + current_line(r) +
-                            "\"; the field reads blank");
+        deck_warning(r, place_here(r), "the parameter \"" + std::string(name) + "\" " + why + "; the field reads blank");
         return false;
     };
     if (!d) return blank_field("is not defined");
@@ -438,8 +404,7 @@ bool parameter_text(Run& r, std::string_view name, std::string& text, bool numbe
     const ParamDef& e = tab(r).defs[i];
     if (number && e.type == 'C') return blank_field("is a text, not a number");
     if (early)
-        deck_warning(r, "the parameter \"" + std::string(name) + "\" is used before its definition, in the line \"" +
-                            current_line(r) + "\"");
+        deck_warning(r, place_here(r), "the parameter \"" + std::string(name) + "\" is used before its definition");
     text = subst(e);
     return true;
 }
@@ -447,13 +412,13 @@ bool parameter_text(Run& r, std::string_view name, std::string& text, bool numbe
 bool expression_text(Run& r, std::string_view value, std::string& text) {
     auto blank_field = [&](const std::string& what) {
         r.incomplete = true;
-        deck_warning(r, what + ", in the line \"" + current_line(r) + "\"; the field reads blank");
+        deck_warning(r, place_here(r), what + "; the field reads blank");
         return false;
     };
     if (value.size() < 2 || value.back() != '>')
         return blank_field("the expression " + std::string(value) + " has no closing \">\"");
     const std::string_view expr = value.substr(1, value.size() - 2);
-    const long long pos = r.card.line_start;
+    const long long pos = position_here(r);
     const int scope = param_scope(r);
     Expression e;
     std::string error;
@@ -480,32 +445,9 @@ int including_file(const Run& r, int tag) {
     return tag > 0 && static_cast<std::size_t>(tag) < files.size() ? files[static_cast<std::size_t>(tag)].parent : -1;
 }
 
-std::string deck_name(const Run& r) {
-    const std::vector<ModelFile>& files = r.model.files;
-    const std::size_t tag = static_cast<std::size_t>(param_scope(r));
-    if (tag > 0 && tag < files.size()) return files[tag].path;
-    return r.sourcefile.empty() ? r.infile.name() : r.sourcefile;
-}
+void deck_warning(Run& r, const Place& at, const std::string& what) { warn(r, at, what, true); }
 
-std::string current_line(Run& r) {
-    Stream& in = r.infile;
-    if (r.card.live && r.card.end == in.tell()) return r.card.text;
-    if (r.card.line_start < 0) return "";
-    long long pos = in.tell();
-    if (r.card.line_start > pos) return "";
-    in.seek(r.card.line_start);
-    std::string line;
-    in.take_line(line, 200);
-    in.seek(pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
-
-void deck_warning(Run& r, const std::string& what) {
-    std::string text = "dekcon: warning: " + deck_name(r) + ": " + what + "\n";
-    if (!r.params.warned.insert(text).second) return;
-    stderr_text(r, text, true);
-}
+void deck_warning(Run& r, const std::string& what) { deck_warning(r, place_here(r), what); }
 
 void parameter_entry(Run& r) {
     log_recognized(r);

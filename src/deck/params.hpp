@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "deck/expr.hpp"
+#include "deck/places.hpp"
 
 namespace dekcon {
 
@@ -36,7 +37,9 @@ struct ParamDef {
     std::string name;         // as written
     std::string text;         // the value as written, or the expression
     Number value;
-    long long pos = -1;       // where its card begins in the working deck
+    // Where the card it was read from starts in the working deck it was
+    // read from (warnings about it are given while that deck is read).
+    long long pos = -1;
     int scope = 0;            // the file it was read from
     int place = 0;            // ordinal of its parameter keyword
     char type = 'R';          // 'R', 'I' or 'C'
@@ -101,11 +104,9 @@ bool expression_text(Run& r, std::string_view value, std::string& text);
 int param_scope(const Run& r);
 // The file that includes file `tag` (-1 for the main deck).
 int including_file(const Run& r, int tag);
-// The deck file being read, for warnings.
-std::string deck_name(const Run& r);
-// The text of the card line being read, for warnings.
-std::string current_line(Run& r);
-// A warning on standard error about the deck, each distinct text once.
+// A warning on standard error about the deck at place `at` (or the line
+// being read), each distinct place and text once.
+void deck_warning(Run& r, const Place& at, const std::string& what);
 void deck_warning(Run& r, const std::string& what);
 
 // Final-pass entry of a parameter keyword: recognized, then one line per

@@ -102,6 +102,7 @@ void Stream::open_memory(std::string data, int tag) {
 void Stream::close() {
     clean_from_ = clean_until_ = -1;
     index_ = nullptr;
+    origin_ = Origin{};
     if (fp_) std::fclose(fp_);
     fp_ = nullptr;
     memory_ = false;
@@ -116,6 +117,12 @@ void Stream::close() {
     shift_ = 0;
     limit_ = -1;
     newline_due_ = false;
+}
+
+long Stream::memory_line(long long pos) const {
+    if (!memory_) return 0;
+    const std::size_t n = pos < 0 ? 0 : std::min(static_cast<std::size_t>(pos), buf_.size());
+    return 1 + static_cast<long>(std::count(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(n), '\n'));
 }
 
 int Stream::tag_at(long long at) const {

@@ -174,6 +174,21 @@ public:
     // position, so this needs no read.
     bool at_line_start() const { return pos_ == 0 ? base_ == 0 : data_[pos_ - 1] == '\n'; }
 
+    // What the positions of the data now open stand for, so that a warning
+    // can name the model's own file and line: nothing known, the model as
+    // read (the source deck and its includes), or keywords.k; `base` is
+    // added to a position first (a piece of either held in memory). Set by
+    // the owner after opening; cleared when the stream is closed.
+    struct Origin {
+        enum Kind { none, model, keywords } kind = none;
+        long long base = 0;
+    };
+    void set_origin(Origin o) { origin_ = o; }
+    Origin origin() const { return origin_; }
+    // The 1-based number of the line that holds position `pos` of data held
+    // in memory (0 for a file).
+    long memory_line(long long pos) const;
+
     // The index of the keyword lines of the data now open, when the owner of
     // both hands one over; dropped when the stream is closed or opened anew,
     // so that it never stands for other data.
@@ -243,6 +258,7 @@ private:
     long long clean_from_ = -1;
     long long clean_until_ = -1;
     const KeywordIndex* index_ = nullptr;
+    Origin origin_;
 };
 
 } // namespace dekcon

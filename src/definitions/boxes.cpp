@@ -24,10 +24,11 @@ void move_box(Run& r, int boxid, double (&lo)[3], double (&hi)[3]) {
     const Affine* xf = transform_here(r);
     if (!xf) return;
     if (!xf->axis_aligned()) {
-        std::fprintf(stderr,
-                     "dekcon: *DEFINE_BOX %d: the transformation of its file is not a translation and scaling; the "
-                     "box is written untransformed\n",
-                     boxid);
+        warn(r, place_here(r),
+             "*DEFINE_BOX " + std::to_string(boxid) +
+                 ": the transformation of its file is not a translation and scaling; the box is written "
+                 "untransformed",
+             true);
         return;
     }
     for (int i = 0; i < 3; ++i) {

@@ -135,9 +135,14 @@ int node_fields(const std::string& option) {
     return option == "POS6N" ? 6 : option == "ROTATE3NA" ? 3 : option == "TRANSL2ND" ? 2 : 0;
 }
 
-void warn(long tranid, const std::string& option, const char* why) {
-    std::fprintf(stderr, "dekcon: *DEFINE_TRANSFORMATION %ld: row %s %s; the row is not applied\n", tranid,
-                 option.c_str(), why);
+// A row that would move the model and cannot be applied, warned at its line
+// (when the rows come with a run to warn in).
+void row_warning(Run* r, const TransformRows& t, const TransformRow& row, const char* why) {
+    if (!r) return;
+    warn(*r, place_at(*r, row.at),
+         "*DEFINE_TRANSFORMATION " + std::to_string(t.id) + ": row " + row.option + " " + why +
+             "; the row is not applied",
+         true);
 }
 
 } // namespace
@@ -153,6 +158,7 @@ TransformRows read_rows(Run& r) {
     t.id = idfield(r, flag, IdKind::define);
     for (int c = next_card(r, flag); c != '*'; c = next_card(r, flag)) {
         TransformRow row;
+        row.at = r.infile.tell();
         row.option = option_field(r, flag);
         for (double& v : row.a) v = fblanks(r, 10, flag);
         if (row.option == "MATRIX") {
@@ -178,7 +184,7 @@ std::vector<long> row_nodes(const TransformRows& t) {
     return ids;
 }
 
-bool compose_rows(const TransformRows& t, const NodeCoordinates& nodes, Affine& m) {
+bool compose_rows(const TransformRows& t, const NodeCoordinates& nodes, Affine& m, Run* r) {
     m = Affine{};
     bool ok = true;
     std::map<long, Vec> points;
@@ -211,19 +217,23 @@ bool compose_rows(const TransformRows& t, const NodeCoordinates& nodes, Affine& 
             Vec k = first, p = second;
             double angle = a[6];
             if (a[3] == 0.0 && a[4] == 0.0 && a[5] == 0.0 && a[6] == 0.0) {
-                // The axis from point A1 to point A2, angle A3.
+                // The axis from point A1 to point A2, angle A3; by no angle
+                // at all, a row that changes nothing, whatever it names.
+                if (a[2] == 0.0) continue;
                 Vec ends[2];
                 if (!find(rw, 0, 2, false, ends)) {
-                    warn(t.id, option, "names a point not defined before it");
+                    row_warning(r, t, rw, "names a point not defined before it");
                     ok = false;
                     continue;
                 }
                 k = ends[1] - ends[0];
                 p = ends[0];
                 angle = a[2];
+            } else if (angle == 0.0) {
+                continue;
             }
             if (!unit(k)) {
-                warn(t.id, option, "has no axis direction");
+                row_warning(r, t, rw, "has no axis direction");
                 ok = false;
                 continue;
             }
@@ -234,7 +244,7 @@ bool compose_rows(const TransformRows& t, const NodeCoordinates& nodes, Affine& 
         } else if (option == "MIRROR") {
             Vec n = second - first;
             if (!unit(n)) {
-                warn(t.id, option, "has no plane normal");
+                row_warning(r, t, rw, "has no plane normal");
                 ok = false;
                 continue;
             }
@@ -249,23 +259,24 @@ bool compose_rows(const TransformRows& t, const NodeCoordinates& nodes, Affine& 
             const bool node = option == "POS6N";
             Vec p[6];
             if (!find(rw, 0, 6, node, p)) {
-                warn(t.id, option,
+                row_warning(r, t, rw,
                      node ? "names a node that is not in the model" : "names a point not defined before it");
                 ok = false;
                 continue;
             }
             const Vec s3[3] = {p[0], p[1], p[2]}, t3[3] = {p[3], p[4], p[5]};
             if (!positioning(s3, t3, row)) {
-                warn(t.id, option, "has collinear points");
+                row_warning(r, t, rw, "has collinear points");
                 ok = false;
                 continue;
             }
         } else if (option == "TRANSL2ND") {
             // Distance A3 along the direction from node A1 to node A2.
+            if (a[2] == 0.0) continue;
             Vec p[2];
             Vec d;
             if (!find(rw, 0, 2, true, p) || !unit(d = p[1] - p[0])) {
-                warn(t.id, option, "names no two distinct nodes of the model");
+                row_warning(r, t, rw, "names no two distinct nodes of the model");
                 ok = false;
                 continue;
             }
@@ -273,16 +284,17 @@ bool compose_rows(const TransformRows& t, const NodeCoordinates& nodes, Affine& 
         } else if (option == "ROTATE3NA") {
             // Angle A4 about the direction from node A1 to node A2, through
             // node A3.
+            if (a[3] == 0.0) continue;
             Vec p[3];
             Vec k;
             if (!find(rw, 0, 3, true, p) || !unit(k = p[1] - p[0])) {
-                warn(t.id, option, "names no axis of nodes of the model");
+                row_warning(r, t, rw, "names no axis of nodes of the model");
                 ok = false;
                 continue;
             }
             row = rotation(k, p[2], a[3]);
         } else {
-            warn(t.id, option, "is not known");
+            row_warning(r, t, rw, "is not known");
             ok = false;
             continue;
         }
@@ -294,7 +306,7 @@ bool compose_rows(const TransformRows& t, const NodeCoordinates& nodes, Affine& 
 bool read_transformation(Run& r, long& tranid, Affine& m) {
     TransformRows t = read_rows(r);
     tranid = t.id;
-    return compose_rows(t, NodeCoordinates{}, m);
+    return compose_rows(t, NodeCoordinates{}, m, &r);
 }
 
 namespace {
@@ -349,7 +361,7 @@ void place_point(const Run& r, float& x, float& y, float& z) {
     z = static_cast<float>(pz);
 }
 
-void turn_direction(const Run& r, float& x, float& y, float& z) {
+void turn_direction(Run& r, float& x, float& y, float& z) {
     const Affine* xf = transform_here(r);
     if (!xf) return;
     // Rigid: the columns of the linear part are orthonormal.
@@ -358,7 +370,7 @@ void turn_direction(const Run& r, float& x, float& y, float& z) {
             double d = 0;
             for (int k = 0; k < 3; ++k) d += xf->a[k][i] * xf->a[k][j];
             if (std::fabs(d - (i == j ? 1.0 : 0.0)) > 1e-9) {
-                std::fprintf(stderr, "%s", "dekcon: a velocity or axis of a scaled included file is written as read\n");
+                warn(r, place_here(r), "a velocity or axis of a scaled included file is written as read", true);
                 return;
             }
         }
@@ -386,7 +398,7 @@ void resolve_transforms(Run& r, NodeLookup lookup) {
     if (!nodes.empty() && lookup) lookup(r, nodes);
     for (const TransformRows& t : defs) {
         Affine m;
-        if (!compose_rows(t, nodes, m)) r.incomplete = true;
+        if (!compose_rows(t, nodes, m, &r)) r.incomplete = true;
         r.transformations[t.id] = m;
     }
     // An undefined id is warned about once, at the first file that names it
@@ -400,11 +412,14 @@ void resolve_transforms(Run& r, NodeLookup lookup) {
             auto t = r.transformations.find(id);
             if (t == r.transformations.end()) {
                 if (undefined.insert(id).second) {
-                    const std::string file = tag < r.model.files.size() ? " of " + r.model.files[tag].path : "";
-                    std::fprintf(stderr,
-                                 "dekcon: warning: *INCLUDE_TRANSFORM%s names the transformation %ld, which is not "
-                                 "defined; the file is not moved by it\n",
-                                 file.c_str(), id);
+                    // Warned at the line that names the file.
+                    const bool known = tag < r.model.files.size();
+                    const ModelFile* f = known ? &r.model.files[tag] : nullptr;
+                    const Place at = f ? place_in_file(r, f->parent, f->named_at) : Place{};
+                    warn(r, at,
+                         "*INCLUDE_TRANSFORM" + (f ? " of \"" + f->path + "\"" : std::string()) +
+                             " names the transformation " + std::to_string(id) +
+                             ", which is not defined; the file is not moved by it");
                 }
                 r.incomplete = true;
                 continue;

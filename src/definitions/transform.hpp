@@ -19,6 +19,7 @@ struct Run;
 // One row of a definition as read: its option, A1..A7 (node ids offset as
 // ids of the definition's file) and, for MATRIX, its sixteen values.
 struct TransformRow {
+    long long at = -1; // where its card starts in the working deck
     std::string option;
     double a[7] = {0, 0, 0, 0, 0, 0, 0};
     double m[16] = {};
@@ -39,10 +40,13 @@ using NodeCoordinates = std::map<long, NodeAt>;
 TransformRows read_rows(Run& r);
 // The node ids that the rows position by (POS6N, TRANSL2ND, ROTATE3NA).
 std::vector<long> row_nodes(const TransformRows& t);
-// Composes the rows, first row first. False, with a warning on standard
-// error, when a row cannot be applied (unknown option, undefined point, a
-// node not in `nodes`): the map then holds the rows that could.
-bool compose_rows(const TransformRows& t, const NodeCoordinates& nodes, Affine& m);
+// Composes the rows, first row first. A row that changes nothing (a
+// rotation by no angle, a translation by nothing, a scaling by 1) is applied
+// as it is, whatever else it names. False, with a warning in `r` (at the
+// row's line in its working deck), when a row that would move the model
+// cannot be applied (unknown option, undefined point, a node not in
+// `nodes`): the map then holds the rows that could.
+bool compose_rows(const TransformRows& t, const NodeCoordinates& nodes, Affine& m, Run* r = nullptr);
 // read_rows and compose_rows without node coordinates.
 bool read_transformation(Run& r, long& tranid, Affine& m);
 
@@ -72,6 +76,6 @@ void place_point(const Run& r, float& x, float& y, float& z);
 // A direction of the current file (a velocity, an axis), turned with the
 // file when its transformation is rigid (rotations, mirrors, translations);
 // under a scaling it is written as read, with a warning.
-void turn_direction(const Run& r, float& x, float& y, float& z);
+void turn_direction(Run& r, float& x, float& y, float& z);
 
 } // namespace dekcon

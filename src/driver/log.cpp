@@ -135,11 +135,23 @@ void log_note(Run& r, Note note) {
 void log_closing(Run& r) { r.outfile.put("\n **************** FINISHED **************** \n"); }
 
 void stderr_text(Run& r, const std::string& text, bool deck) {
+    HeldText t;
+    t.deck = deck;
+    t.text = text;
+    give_held(r, std::move(t));
+}
+
+void give_held(Run& r, HeldText t) {
+    // A text given once per run is looked up by what it writes: a warning's
+    // line names its place.
+    const std::string line = t.warning ? warning_line(t.at, t.text) : std::string();
+    if (t.deck && !r.params.warned.insert(t.warning ? line : t.text).second) return;
     if (r.hold_stderr) {
-        r.held_stderr.push_back(HeldText{deck, text});
+        r.held_stderr.push_back(std::move(t));
         return;
     }
-    std::fputs(text.c_str(), stderr);
+    std::fputs(t.warning ? line.c_str() : t.text.c_str(), stderr);
+    if (t.warning) r.warnings.push_back(Warning{t.at.file, t.at.line, std::move(t.text)});
 }
 
 namespace {

@@ -10,6 +10,7 @@ namespace dekcon {
 
 struct Run;
 struct Rule;
+struct HeldText;
 
 // The notes that stand between an entry's recognized line and its fields.
 enum class Note {
@@ -60,6 +61,10 @@ void log_closing(Run& r);
 // A text for standard error (a warning): written there, or held when the
 // run's context holds them (deck marks a deck warning, written once).
 void stderr_text(Run& r, const std::string& text, bool deck = false);
+// A text held by a context (or made now) given to the run: held again when
+// this context holds its texts too, else written (and, for a warning, kept
+// in r.warnings); one marked `deck` only when not given before.
+void give_held(Run& r, HeldText t);
 
 // Final pass: a skipped entry for every keyword that no family handles.
 void final_pass(Run& r);

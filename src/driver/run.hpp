@@ -16,12 +16,14 @@
 #include "deck/blocks.hpp"
 #include "deck/card_state.hpp"
 #include "deck/params.hpp"
+#include "deck/places.hpp"
 #include "deck/stream.hpp"
 #include "driver/cli.hpp"
 #include "driver/out.hpp"
 #include "driver/progress.hpp"
 #include "driver/report.hpp"
 #include "driver/settings.hpp"
+#include "driver/warn.hpp"
 
 namespace dekcon {
 
@@ -40,11 +42,13 @@ class GeometryAhead;
 
 // A text for standard error held back by a context that runs ahead of the
 // main run (the geometry section on its own thread), to be written when the
-// main run reaches its place; `deck` marks a deck warning, written once per
-// run.
+// main run reaches its place: a warning (its place and text; `deck` marks
+// one given once per run) or other text.
 struct HeldText {
     bool deck = false;
     std::string text;
+    bool warning = false;
+    Place at;
 };
 
 struct Run {
@@ -106,6 +110,8 @@ struct Run {
     // position after the line may already be in another file).
     std::string cbuffer;
     int keyword_tag = 0;
+    // Where that line starts in the working deck (-1: none read).
+    long long keyword_at = -1;
     // Set when a card reader met the next keyword line (or the end of the
     // deck) where a card should begin: the keyword's remaining cards read as
     // blank and nothing more is consumed until the scanner reads that line.
@@ -161,6 +167,9 @@ struct Run {
     // missing from the geometry file).
     int composite_blocks = 0;
     long nsolid10 = 0;  // solids with a ninth or tenth node (dropped)
+    // The first block of each (the place of their warnings).
+    Place composite_at;
+    Place solid10_at;
 
     // The segment set loaded by the blasts of the deck (the *LOAD_SEGMENT_SET
     // load marked with curve -2), looked up once per run by the first blast.
@@ -205,9 +214,20 @@ struct Run {
     std::shared_ptr<Workers> workers;
 
     // Set in the context of the geometry section when it runs on its own
-    // thread: its texts for standard error are held here instead.
+    // thread (and of a chunk on a worker thread): its texts for standard
+    // error are held here instead.
     bool hold_stderr = false;
     std::vector<HeldText> held_stderr;
+    // The places of the model (which file and line a position of a working
+    // stream stands for), made by the scan that writes keywords.k and shared
+    // by every context of the run; and the warnings given, in order.
+    std::shared_ptr<Places> places;
+    std::vector<Warning> warnings;
+    // Cards read from memory with no origin of their own (an include's
+    // cards, taken from its lines): the model file they come from and where
+    // each of their lines starts in it.
+    int memory_tag = -1;
+    std::vector<long long> memory_lines;
     // The geometry section running ahead on its own thread, joined where
     // the section stands among the others (see geometry/overlap.hpp).
     std::shared_ptr<GeometryAhead> ahead;

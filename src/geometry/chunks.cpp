@@ -25,6 +25,9 @@ void worker_context(const Run& main, Run& w) {
     w.deck_format = line_format(main);
     w.block_format_set = false;
     w.place = main.place;
+    // Its warnings are given by the main run, in the order of the chunks.
+    w.hold_stderr = true;
+    w.places = main.places;
 }
 
 Workers::Workers(int threads) {

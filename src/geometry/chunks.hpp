@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "deck/fields.hpp"
+#include "driver/log.hpp"
 #include "driver/run.hpp"
 
 namespace dekcon {
@@ -125,6 +126,10 @@ struct Chunk : Workers::Task {
     std::string geom, sets; // what the loop wrote
     long counts[5] = {0, 0, 0, 0, 0}; // nodes, shells, solids, SPH particles, ten-node solids
     bool at_keyword = false;
+    // What the chunk's positions stand for in the model, and the warnings
+    // its loop gave, held for the main run.
+    Stream::Origin origin;
+    std::vector<HeldText> held;
 };
 
 // Runs a Lines loop over a chunk in its context w.
@@ -132,6 +137,7 @@ template <class L>
 void convert_chunk(Chunk& ch, typename L::State& st) {
     Run& x = *ch.w;
     x.infile.open_memory(ch.data);
+    x.infile.set_origin(ch.origin);
     ch.geom.clear();
     ch.sets.clear();
     x.geomfile.open_string(ch.geom);
@@ -148,6 +154,7 @@ void convert_chunk(Chunk& ch, typename L::State& st) {
     ch.counts[2] = x.nsolid;
     ch.counts[3] = x.nsph;
     ch.counts[4] = x.nsolid10;
+    ch.held = std::move(x.held_stderr);
     ch.w.reset();
 }
 
@@ -208,6 +215,8 @@ void data_lines(Run& r, int c, int flag, typename L::State& st) {
                 convert_chunk<L>(ch, st);
                 put_chunk(r, ch.geom, ch.sets);
             }
+            for (HeldText& t : ch.held) give_held(r, std::move(t));
+            ch.held.clear();
             r.nnode += static_cast<int>(ch.counts[0]);
             r.nshell += static_cast<int>(ch.counts[1]);
             r.nsolid += static_cast<int>(ch.counts[2]);
@@ -235,6 +244,8 @@ void data_lines(Run& r, int c, int flag, typename L::State& st) {
                 ch->error = nullptr;
             }
             if (!reader.next(ch->data, ch->start)) break;
+            ch->origin = r.infile.origin();
+            ch->origin.base += ch->start;
             if (needs_parameters(ch->data)) {
                 // References to parameters are looked up (and warned of)
                 // in the main run: the rest of the block is converted there.

@@ -443,7 +443,9 @@ void esolid(Run& r) {
             "n8");
     }
     SolidLines::State st;
+    const long before = r.nsolid10;
     data_lines<SolidLines>(r, c, flag, st);
+    if (before == 0 && r.nsolid10 > 0) r.solid10_at = keyword_place(r);
     log_recognized(r);
     log_noloss(r);
 }
@@ -655,11 +657,11 @@ void geometry_section(Run& r) {
     composite_warning(r);
     run_block_pass(r, solid_pass);
     if (r.nsolid10 > 0) {
+        // Told once, at the first block that holds one.
         char text[160];
-        std::snprintf(text, sizeof text,
-                      "dekcon: warning: %ld ten-node solid elements are written with their first eight nodes only\n",
+        std::snprintf(text, sizeof text, "%ld ten-node solid elements are written with their first eight nodes only",
                       r.nsolid10);
-        stderr_text(r, text);
+        warn(r, r.solid10_at, text);
     }
     run_block_pass(r, sph_pass);
     g.w("\n\n");

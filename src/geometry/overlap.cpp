@@ -48,6 +48,7 @@ void geometry_context(const Run& r, GeometryAhead& a) {
     g.outfile.open_string(a.debug);
     g.console.open_string(a.console);
     g.hold_stderr = true;
+    g.places = r.places;
 }
 
 void convert(GeometryAhead& a) {
@@ -89,12 +90,9 @@ bool join_geometry(Run& r) {
     r.geomfile.swap(g.geomfile);
     r.outfile.put(a->debug);
     r.console.put(a->console);
-    for (const HeldText& t : g.held_stderr) {
-        // A deck warning given by a section before this one is not given
-        // again, as in the one-thread run.
-        if (t.deck && !r.params.warned.insert(t.text).second) continue;
-        stderr_text(r, t.text);
-    }
+    // A deck warning given by a section before this one is not given again,
+    // as in the one-thread run.
+    for (HeldText& t : g.held_stderr) give_held(r, std::move(t));
     r.tally.converted += g.tally.converted;
     r.tally.skipped += g.tally.skipped;
     r.tally.changed += g.tally.changed;

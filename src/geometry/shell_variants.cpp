@@ -13,7 +13,7 @@
 namespace dekcon {
 
 void composite_shells(Run& r) {
-    ++r.composite_blocks;
+    if (r.composite_blocks++ == 0) r.composite_at = keyword_place(r);
     log_skipped(r);
 }
 
@@ -33,12 +33,13 @@ void thickness_shells(Run& r) {
 
 void composite_warning(Run& r) {
     if (r.composite_blocks == 0) return;
+    // Told once, at the first such block.
     char text[256];
     std::snprintf(text, sizeof text,
-                  "dekcon: warning: %i composite shell block%s (*ELEMENT_SHELL_..._COMPOSITE) not converted: "
-                  "their elements are missing from the geometry file\n",
+                  "%i composite shell block%s (*ELEMENT_SHELL_..._COMPOSITE) not converted: "
+                  "their elements are missing from the geometry file",
                   r.composite_blocks, r.composite_blocks == 1 ? "" : "s");
-    stderr_text(r, text);
+    warn(r, r.composite_at, text);
 }
 
 } // namespace dekcon

@@ -103,8 +103,8 @@ TEST(CommaCards, TextsAreRightJustifiedInTheirFields) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(r.texts, (std::vector<std::string>{"     steel", "        12", " 0", "abcdefghij", "   x"}));
     // The cut value is named with its line.
-    EXPECT_NE(err.find("\"abcdefghijklmn\""), std::string::npos) << err;
-    EXPECT_NE(err.find("steel, 12 ,,abcdefghijklmn,x"), std::string::npos) << err;
+    EXPECT_EQ(err, "dekcon: (memory):1: warning: the value \"abcdefghijklmn\" is longer than its field of 10 columns "
+                   "and is cut to \"abcdefghij\"\n");
 }
 
 TEST(CommaCards, NodeLineReadsAsItsFixedColumns) {
@@ -228,11 +228,15 @@ TEST(References, AnUndefinedNameReadsBlankWithAWarningNamingTheLine) {
     EXPECT_TRUE(d.r.incomplete);
     EXPECT_EQ(d.card("*CONTROL_TIMESTEP", "nnnn", {10, 10, 10, 10}).values, (std::vector<double>{0, 3, 0, 0}));
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("\"nosuch\" is not defined, in the line \"   &nosuch         2\""), std::string::npos) << err;
-    EXPECT_NE(err.find("<a/0> does not evaluate (division by zero)"), std::string::npos) << err;
-    EXPECT_NE(err.find("<a+> does not evaluate (missing operand)"), std::string::npos) << err;
-    EXPECT_NE(err.find("the parameter \"b\" is not defined"), std::string::npos) << err;
-    EXPECT_NE(err.find("in the line \"<a/0>,3,<a+>,<b*2>\""), std::string::npos) << err;
+    // Each names the line of its card: the fourth and the sixth.
+    EXPECT_TEXT("dekcon: (memory):4: warning: the parameter \"nosuch\" is not defined; the field reads blank\n"
+                "dekcon: (memory):6: warning: the expression <a/0> does not evaluate (division by zero); the field "
+                "reads blank\n"
+                "dekcon: (memory):6: warning: the expression <a+> does not evaluate (missing operand); the field "
+                "reads blank\n"
+                "dekcon: (memory):6: warning: the expression <b*2> does not evaluate (the parameter \"b\" is not "
+                "defined); the field reads blank\n",
+                err);
 }
 
 TEST(Layouts, KeywordSuffixSetsTheBlockLayoutAndLeavesThePlainName) {

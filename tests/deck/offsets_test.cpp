@@ -78,6 +78,14 @@ TEST(IncludeTransform, TrivialAndUnreadableIncludes) {
         {"time factor", "\n\n" + std::string(15, ' ') + "0.001\n\n", false, false},
         {"length factor", "\n\n" + std::string(26, ' ') + "25.4\n\n", false, false},
         {"temperature conversion", "\n\n                                  FtoC\n\n", false, false},
+        // FCTTEM is a four-character flag: only the six conversions ask for
+        // one, in any case; a number or other text asks for none.
+        {"temperature conversion in lower case", "\n\n                                  ktoc\n\n", false, false},
+        {"temperature conversion in mixed case", "\n\n                                  cTOk\n\n", false, false},
+        {"FCTTEM written as 1.0", "\n\n                                   1.0\n\n", true, true},
+        {"FCTTEM written as 2", "\n\n                                     2\n\n", true, true},
+        {"FCTTEM other text", "\n\n                                  none\n\n", true, true},
+        {"FCTTEM a conversion with a letter more", "\n\n                                 FtoCx\n\n", true, true},
         {"comment lines between the cards", "$ offsets\n\n$ ids\n\n\n$\n\n", true, true},
     };
     for (const auto& c : cases) {
@@ -87,7 +95,7 @@ TEST(IncludeTransform, TrivialAndUnreadableIncludes) {
         read_include_transform(f.r, IncludeAttrs{}, ic);
         EXPECT_EQ(trivial_include(ic), c.trivial);
         EXPECT_EQ(ic.factors_ok, c.factors_ok);
-        EXPECT_EQ(include_factors_ok(f.r, ic, "part.k"), c.factors_ok);
+        EXPECT_EQ(include_factors_ok(f.r, ic, Place{"model.k", 3}, "part.k"), c.factors_ok);
         EXPECT_EQ(f.r.incomplete, !c.factors_ok);
         EXPECT_EQ(f.rest(), "*END\n");
     }

@@ -178,7 +178,7 @@ TEST(Parameters, AnUndefinedReferenceEndsTheRunWithStatusThree) {
     dir.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
     Result res = run_dekcon(dir.path());
     EXPECT_EQ(res.status, 3);
-    EXPECT_NE(res.err.find("deck.k: the parameter \"end\" is not defined, in the line \"      &end\""),
+    EXPECT_NE(res.err.find("dekcon: deck.k:5: warning: the parameter \"end\" is not defined; the field reads blank\n"),
               std::string::npos)
         << res.err;
     // The rest converts, and the summary lists the outputs.

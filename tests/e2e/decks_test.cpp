@@ -35,17 +35,20 @@ TEST(Acceptance, Case1MatchesEveryExpectedFile) {
 // shell blocks, which are not converted, are missing from the geometry file.
 std::string expected_warnings(const std::string& deck) {
     int composite = 0;
+    int first = 0;  // the line of the first, where the warning stands
     std::size_t at = 0;
-    while (at < deck.size()) {
+    for (int n = 1; at < deck.size(); ++n) {
         std::size_t end = deck.find('\n', at);
         if (end == std::string::npos) end = deck.size();
         std::string line = deck.substr(at, end - at);
         for (char& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (line.rfind("*ELEMENT_SHELL", 0) == 0 && line.find("_COMPOSITE") != std::string::npos) ++composite;
+        if (line.rfind("*ELEMENT_SHELL", 0) == 0 && line.find("_COMPOSITE") != std::string::npos && composite++ == 0)
+            first = n;
         at = end + 1;
     }
     if (composite == 0) return "";
-    return "dekcon: warning: " + std::to_string(composite) + " composite shell block" + (composite == 1 ? "" : "s") +
+    return "dekcon: deck.k:" + std::to_string(first) + ": warning: " + std::to_string(composite) +
+           " composite shell block" + (composite == 1 ? "" : "s") +
            " (*ELEMENT_SHELL_..._COMPOSITE) not converted: their elements are missing from the geometry file\n";
 }
 
@@ -82,9 +85,9 @@ TEST(RealDecks, ConvertWithEveryOutputWritten) {
         {"arfi_vf105_main_freeformat.k",
          {"\"./nodes.dyn\"", "\"./elems.dyn\"", "\"./bc.dyn\"", "\"./PointLoads-f7.20-F1.0-FD0.020-a0.50.dyn\""}},
         {"000_yaris_stat_shock_absorber_loading_01.k",
-         {"\"YarisD_V2g_shock_abs_load_01_nodes.k\" (named in deck.k, line 34) is not found",
-          "\"YarisD_V2g_shock_abs_load_01.k\" (named in deck.k, line 41) is not found",
-          "\"fixed_ground.k\" (named in deck.k, line 48) is not found"}},
+         {"dekcon: deck.k:34: warning: included file \"YarisD_V2g_shock_abs_load_01_nodes.k\" is not found",
+          "dekcon: deck.k:41: warning: included file \"YarisD_V2g_shock_abs_load_01.k\" is not found",
+          "dekcon: deck.k:48: warning: included file \"fixed_ground.k\" is not found"}},
     };
     int seen = 0;
     for (const auto& entry : fs::recursive_directory_iterator(decks)) {

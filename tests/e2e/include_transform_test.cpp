@@ -212,7 +212,7 @@ TEST(IncludeTransform, UnitFactorsLeaveTheFileUnread) {
     dir.write("model.k", "*KEYWORD\n*INCLUDE_TRANSFORM\npart.k\n\n\n    1000.0\n\n*END\n");
     Result res = run_dekcon(dir.path());
     EXPECT_EQ(res.status, 3);
-    EXPECT_NE(res.err.find("*INCLUDE_TRANSFORM \"part.k\" (named in model.k, line 3): unit factors (FCTMAS 1000"),
+    EXPECT_NE(res.err.find("dekcon: model.k:3: warning: *INCLUDE_TRANSFORM of \"part.k\": unit factors (FCTMAS 1000"),
               std::string::npos)
         << res.err;
     EXPECT_EQ(dir.read("model.geom").find("       1  1.0"), std::string::npos);
@@ -277,7 +277,8 @@ TEST(IncludeTransform, ParametersOnTheCardsTakeTheValuesDefinedBeforeThem) {
                                "*PARAMETER\nI late          1000\n*END\n");
     Result late = run_dekcon(undefined.path());
     EXPECT_EQ(late.status, 3);
-    EXPECT_NE(late.err.find("model.k: the parameter \"late\" is not defined"), std::string::npos) << late.err;
+    EXPECT_NE(late.err.find("dekcon: model.k:4: warning: the parameter \"late\" is not defined"), std::string::npos)
+        << late.err;
     EXPECT_NE(undefined.read("debug.dekcon").find("id offsets: node 0 element 0"), std::string::npos);
 }
 

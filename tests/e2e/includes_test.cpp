@@ -221,30 +221,30 @@ TEST(Includes, ProblemsAreWarnedAndEndTheRunWithStatus3) {
     };
     const Case cases[] = {
         {"missing file", "*KEYWORD\n$\n*INCLUDE\nnone.k\n*END\n", {},
-         {"\"none.k\"", "model.k, line 4", "not found", "folders tried: \".\""}, 3},
+         {"dekcon: model.k:4: warning: included file \"none.k\" is not found; folders tried: \".\"\n"}, 3},
         {"cycle", "*KEYWORD\n*INCLUDE\na.k\n*END\n", {{"a.k", "*INCLUDE\n$\nmodel.k\n*END\n"}},
-         {"\"model.k\"", "a.k, line 3", "cycle"}, 3},
+         {"dekcon: a.k:3: warning: included file \"model.k\" is already open: an include cycle, not read again\n"}, 3},
         {"cycle of two included files", "*INCLUDE\na.k\n*END\n",
-         {{"a.k", "*INCLUDE\nb.k\n*END\n"}, {"b.k", "*INCLUDE\na.k\n*END\n"}}, {"\"a.k\"", "b.k, line 2", "cycle"}, 3},
+         {{"a.k", "*INCLUDE\nb.k\n*END\n"}, {"b.k", "*INCLUDE\na.k\n*END\n"}}, {"dekcon: b.k:2: warning: included file \"a.k\" is already open: an include cycle"}, 3},
         {"name continued over lines", "*INCLUDE\nsub/lon +\n  g.k\n*END\n", {{"sub/long.k", "*PART\n*END\n"}}, {}, 0},
         {"continued name missing", "*INCLUDE\nsub/lon +\n  x.k\n*END\n", {},
-         {"\"sub/lonx.k\"", "model.k, line 2", "not found"}, 3},
+         {"dekcon: model.k:2: warning: included file \"sub/lonx.k\" is not found"}, 3},
         {"a directory named as a file", "*INCLUDE\nsub\n*END\n", {{"sub/x.k", ""}},
-         {"\"sub\"", "is a directory"}, 3},
+         {"dekcon: model.k:2: warning: included file \"sub\" is a directory, not a file"}, 3},
         {"transform with offsets and a transformation",
          "*INCLUDE_TRANSFORM\na.k\n       100\n\n\n         1\n"
          "*DEFINE_TRANSFORMATION\n         1\nTRANSL           1.0\n*END\n",
          {{"a.k", "*PART\n*END\n"}}, {}, 0},
         {"transform with a unit factor", "*INCLUDE_TRANSFORM\na.k\n\n\n    1000.0\n\n*END\n",
-         {{"a.k", "*PART\n*END\n"}}, {"*INCLUDE_TRANSFORM", "\"a.k\" (named in model.k, line 2)", "not read"}, 3},
+         {{"a.k", "*PART\n*END\n"}}, {"dekcon: model.k:2: warning: *INCLUDE_TRANSFORM of \"a.k\": unit factors", "not read"}, 3},
         {"transform naming no defined transformation", "*INCLUDE_TRANSFORM\na.k\n\n\n\n         7\n*END\n",
-         {{"a.k", "*PART\n*END\n"}}, {"*INCLUDE_TRANSFORM of a.k", "transformation 7", "not defined"}, 3},
+         {{"a.k", "*PART\n*END\n"}}, {"dekcon: model.k:2: warning: *INCLUDE_TRANSFORM of \"a.k\" names the transformation 7, which is not defined"}, 3},
         {"transform that changes nothing", "*INCLUDE_TRANSFORM\na.k\n 0,0,0\n\n1.0,,0.0\n\n*END\n",
          {{"a.k", "*PART\n*END\n"}}, {}, 0},
-        {"binary include", "*INCLUDE_BINARY\nmesh.bin\n*END\n", {}, {"*INCLUDE_BINARY", "is not read"}, 3},
+        {"binary include", "*INCLUDE_BINARY\nmesh.bin\n*END\n", {}, {"dekcon: model.k:1: warning: *INCLUDE_BINARY is not read: the content of \"mesh.bin\" is not converted\n"}, 3},
         {"windows spelling", "*INCLUDE\nSUB\\Mesh.K\n*END\n", {{"sub/mesh.k", "*PART\n*END\n"}},
-         {"\"SUB\\Mesh.K\"", "\"sub/mesh.k\""}, 0},
-        {"an output of the run", "*INCLUDE\nkeywords.k\n*PART\n*END\n", {}, {"\"keywords.k\"", "is an output of this run"}, 3},
+         {"dekcon: model.k:2: warning: included file \"SUB\\Mesh.K\" is read as \"sub/mesh.k\"\n"}, 0},
+        {"an output of the run", "*INCLUDE\nkeywords.k\n*PART\n*END\n", {}, {"dekcon: model.k:2: warning: included file \"keywords.k\" is an output of this run, not read\n"}, 3},
         {"include after the main *END is not read", "*END\n*INCLUDE\nnone.k\n", {}, {}, 0},
     };
     for (const Case& c : cases) {
@@ -273,7 +273,8 @@ TEST(Includes, UnreadableFileIsWarnedWithStatus3) {
     t.write("input.dekcon", all_on("model.k"));
     Result res = run_dekcon(t.path());
     EXPECT_EQ(res.status, 3);
-    EXPECT_NE(res.err.find("\"secret.k\" (named in model.k, line 2) cannot be read"), std::string::npos) << res.err;
+    EXPECT_NE(res.err.find("dekcon: model.k:2: warning: included file \"secret.k\" cannot be read: "), std::string::npos)
+        << res.err;
     chmod(t.file("secret.k").c_str(), 0600);
 }
 
@@ -352,7 +353,9 @@ TEST(TwoCardSolids, TenNodeElementsAreCountedInOneWarning) {
     t.write("input.dekcon", all_on("model.k"));
     Result res = run_dekcon(t.path());
     EXPECT_EQ(res.status, 0);
-    EXPECT_EQ(res.err, "dekcon: warning: 3 ten-node solid elements are written with their first eight nodes only\n");
+    // Told at the first block that holds one.
+    EXPECT_EQ(res.err,
+              "dekcon: model.k:1: warning: 3 ten-node solid elements are written with their first eight nodes only\n");
     std::string geom = t.read("model.geom");
     const char* const lines[] = {
         "       1        1        1        2        3        4        5        6        7        8\n",

@@ -3,6 +3,7 @@
 // as the base keyword. A skipped block leaves no line in any output and the
 // keyword after it converts as before; a read variant gives the lines of a
 // hand-written case.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -135,8 +136,11 @@ bool erase_once(std::string& text, const std::string& part) {
     return true;
 }
 
-std::string composite_warning(int blocks) {
-    return "dekcon: warning: " + std::to_string(blocks) + " composite shell block" + (blocks == 1 ? "" : "s") +
+// The warning of `blocks` composite blocks, the first at line `line` of
+// deck.k.
+std::string composite_warning(int blocks, std::size_t line) {
+    return "dekcon: deck.k:" + std::to_string(line) + ": warning: " + std::to_string(blocks) +
+           " composite shell block" + (blocks == 1 ? "" : "s") +
            " (*ELEMENT_SHELL_..._COMPOSITE) not converted: their elements are missing from the geometry file\n";
 }
 
@@ -474,11 +478,13 @@ TEST(Variants, SkippedVariantsLeaveNoLineAndTheNextKeywordConverts) {
         std::string line = block.substr(0, block.find('\n'));
         SCOPED_TRACE(line + " contflag " + std::to_string(c.contflag));
         const Outputs& plain = base_outputs(c.contflag);
-        Outputs got = convert(with_block(c.before, block), c.contflag);
+        const std::string deck = with_block(c.before, block);
+        Outputs got = convert(deck, c.contflag);
 
         EXPECT_EQ(got.res.status, plain.res.status);
         EXPECT_TEXT(plain.res.out, got.res.out);
-        EXPECT_TEXT(plain.res.err + (c.warns ? composite_warning(1) : ""), got.res.err);
+        const std::size_t at_line = 1 + static_cast<std::size_t>(std::count(deck.begin(), deck.begin() + static_cast<std::ptrdiff_t>(deck.find(line)), '\n'));
+        EXPECT_TEXT(plain.res.err + (c.warns ? composite_warning(1, at_line) : ""), got.res.err);
         for (const char* name : {"deck.card", "deck.geom", "deck.sets", "accel_def.zeph"}) {
             SCOPED_TRACE(name);
             EXPECT_TEXT(plain.files.at(name), got.files[name]);
