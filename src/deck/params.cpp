@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "deck/fields.hpp"
 #include "deck/keywords.hpp"

@@ -51,7 +51,7 @@ struct ParamDef {
 
 // The definitions of one name in one scope (the global one, or the local
 // one of a file): the first, and the one that holds when the name is not
-// mutable. Indexes into Params::defs.
+// mutable. Indexes into ParamTable::defs.
 struct ParamGroup {
     static constexpr std::uint32_t none = 0xFFFFFFFFu;
     std::uint32_t first = none;
