@@ -40,16 +40,20 @@ int main(int argc, char** argv) {
     // in blocks that the progress display lets out between its redraws, so
     // that its lines never land in the middle of the progress line.
     if (terminal && isatty(STDOUT_FILENO)) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    dekcon::Run r;
     try {
-        dekcon::Run r;
         r.opts = std::move(cl.opts);
         r.report_to = terminal ? stderr : nullptr;
         r.jobs = r.opts.jobs;
         r.console.attach(stdout, "standard output");
-        return dekcon::run(r);
+        int status = dekcon::run(r);
+        // A report that cannot be written fails the run.
+        if (!dekcon::write_report_file(r, status)) status = 2;
+        return status;
     } catch (const std::exception& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "dekcon: %s\n", e.what());
+        dekcon::write_report_file(r, 2);
         return 2;
     }
 }

@@ -618,7 +618,7 @@ void include_entry(Run& r) {
         log_skipped(r);
         return;
     }
-    log_recognized(r);
+    log_handled(r);
     for (const std::string& line : e.lines) r.outfile.put(line);
     if (e.attrs >= 0 && static_cast<std::size_t>(e.attrs) < r.file_attrs.size())
         log_include_transform(r, r.file_attrs[static_cast<std::size_t>(e.attrs)]);

@@ -449,7 +449,7 @@ void deck_warning(Run& r, const Place& at, const std::string& what) { warn(r, at
 void deck_warning(Run& r, const std::string& what) { deck_warning(r, place_here(r), what); }
 
 void parameter_entry(Run& r) {
-    log_recognized(r);
+    log_handled(r);
     const std::vector<ParamDef>& defs = tab(r).defs;
     auto it = std::partition_point(defs.begin(), defs.end(), [&](const ParamDef& d) { return d.place < r.place; });
     for (; it != defs.end() && it->place == r.place; ++it) {

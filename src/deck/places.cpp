@@ -82,7 +82,8 @@ long Places::line_of(const std::string& path, long long offset) const {
         std::size_t want = left < static_cast<long long>(sizeof buf) ? static_cast<std::size_t>(left) : sizeof buf;
         std::size_t got = std::fread(buf, 1, want, f);
         if (got == 0) break;
-        line += static_cast<long>(std::count(buf, buf + got, '\n'));
+        for (const char* p = buf; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(buf + got - p)))); ++p)
+            ++line;
         left -= static_cast<long long>(got);
     }
     std::fclose(f);

@@ -10,6 +10,7 @@
 #include "deck/fields.hpp"
 #include "deck/keywords.hpp"
 #include "deck/pass.hpp"
+#include "driver/log.hpp"
 #include "driver/run.hpp"
 
 namespace dekcon {
@@ -379,6 +380,38 @@ void turn_direction(Run& r, float& x, float& y, float& z) {
     x = static_cast<float>(px);
     y = static_cast<float>(py);
     z = static_cast<float>(pz);
+}
+
+void transformation_entry(Run& r) {
+    TransformRows t = read_rows(r);
+    std::string files;
+    if (r.transformations.count(t.id))
+        for (std::size_t tag = 0; tag < r.file_attrs.size() && tag < r.model.files.size(); ++tag)
+            for (long id : r.file_attrs[tag].tranids)
+                if (id == t.id) {
+                    files += " " + r.model.files[tag].path;
+                    break;
+                }
+    if (files.empty()) {
+        log_skipped(r);
+        return;
+    }
+    // Applied: its rows as read, in the order applied, and the map they
+    // compose into.
+    log_handled(r);
+    Out& o = r.outfile;
+    o.w("transformation %ld applied to:%s\n", t.id, files.c_str());
+    for (const TransformRow& row : t.rows) {
+        o.w("row %-10s", row.option.c_str());
+        if (row.option == "MATRIX")
+            for (double v : row.m) o.w(" %14.7e", v);
+        else
+            for (double v : row.a) o.w(" %14.7e", v);
+        o.w("\n");
+    }
+    const Affine& m = r.transformations[t.id];
+    for (int i = 0; i < 3; ++i)
+        o.w("  x%d' = %14.7e x + %14.7e y + %14.7e z + %14.7e\n", i + 1, m.a[i][0], m.a[i][1], m.a[i][2], m.t[i]);
 }
 
 void resolve_transforms(Run& r, NodeLookup lookup) {

@@ -64,6 +64,11 @@ using NodeLookup = void (*)(Run&, NodeCoordinates&);
 // the run incomplete. Node coordinates come through `lookup` (none without).
 void resolve_transforms(Run& r, NodeLookup lookup = nullptr);
 
+// The final pass's entry of a *DEFINE_TRANSFORMATION: recognized, with its
+// rows and the map they compose into, when an include applies it; skipped
+// when nothing names it.
+void transformation_entry(Run& r);
+
 // The transformation of the current file, or nullptr when it has none.
 inline const Affine* transform_here(const Run& r) {
     const IncludeAttrs& a = attrs_here(r);

@@ -31,6 +31,10 @@ const char* const help =
     "  -q, --quiet             no run report and no progress line\n"
     "      --jobs N            threads for the geometry and set passes (N >= 1;\n"
     "                          default: one per core)\n"
+    "      --report FILE       write the run report to FILE as JSON: the model data\n"
+    "                          read and written, the keywords skipped, every warning\n"
+    "                          and the exit status (not \"-\": standard output is\n"
+    "                          the converter's own)\n"
     "  -h, --help              print this help and exit\n"
     "      --version           print the version and exit\n"
     "\n"
@@ -159,6 +163,13 @@ struct Parser {
             return true;
         }
         if (name == "--jobs") return value(name, inline_value, v) && jobs(v);
+        if (name == "--report") {
+            if (!value(name, inline_value, v)) return false;
+            if (v.empty()) return fail("option --report needs a file name");
+            if (v == "-") return fail("--report cannot write to standard output, which carries the conversion's own text; name a file");
+            out.opts.report = v;
+            return true;
+        }
         return fail("unknown option " + name);
     }
 

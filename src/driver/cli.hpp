@@ -39,6 +39,8 @@ struct Options {
     bool quiet = false;
     // --jobs N: threads of the geometry and set passes; 0 = one per core.
     int jobs = 0;
+    // --report FILE: the run report as JSON, written there ("" for none).
+    std::string report;
 };
 
 // What the command line asks for.

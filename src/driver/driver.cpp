@@ -227,6 +227,29 @@ std::string output_over_source(const Run& r) {
 
 } // namespace
 
+bool write_report_file(Run& r, int status) {
+    if (r.opts.report.empty()) return true;
+    for (auto& [name, first] : r.tally.first_skipped)
+        if (first.model_pos >= 0 && r.places) {
+            const Place at = r.places->of_model(first.model_pos);
+            first.file = at.file;
+            first.line = at.line;
+            first.model_pos = -1;
+        }
+    // The title as the deck gives it, without the blanks it is padded with.
+    std::string title = r.title;
+    while (!title.empty() && (title.back() == ' ' || title.back() == '\r')) title.pop_back();
+    const std::string text = json_report(r.tally, r.warnings, status, title);
+    std::FILE* f = std::fopen(r.opts.report.c_str(), "wb");
+    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const int e = errno;
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok)
+        std::fprintf(stderr, "dekcon: cannot write the report %s: %s\n", r.opts.report.c_str(),
+                     std::strerror(f ? errno : e));
+    return ok;
+}
+
 std::string base_name(const std::string& source) {
     std::size_t n = source.size();
     for (std::size_t back = 2; back <= 4; ++back)
@@ -355,6 +378,11 @@ int run(Run& r, const std::string& settings_name) {
             s.write(r);
         }
     r.progress.clear();
+    // The nodes and elements written, for the account of the model.
+    r.tally.written[static_cast<std::size_t>(DataKind::nodes)] = r.nnode;
+    r.tally.written[static_cast<std::size_t>(DataKind::shells)] = r.nshell;
+    r.tally.written[static_cast<std::size_t>(DataKind::solids)] = r.nsolid;
+    r.tally.written[static_cast<std::size_t>(DataKind::sph)] = r.nsph;
 
     log_closing(r);
     r.infile.close();

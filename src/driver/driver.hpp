@@ -2,6 +2,7 @@
 // section, the SPH count back-patch, the closing and the summary.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace dekcon {
@@ -15,6 +16,11 @@ struct Run;
 // but part of the model could not be read. A file that cannot be written
 // raises IoError.
 int run(Run& r, const std::string& settings_name = "input.dekcon");
+
+// Writes the run report as JSON to the file --report names (none: nothing)
+// with the exit status of the run; false, with a message on standard error,
+// when the file cannot be written.
+bool write_report_file(Run& r, int status);
 
 // The base name of the outputs: the source deck name cut after the dot of a
 // one- to three-character extension, or the whole name and a dot.

@@ -4,10 +4,12 @@
 #include "deck/model.hpp"
 #include "deck/params.hpp"
 #include "deck/pass.hpp"
+#include "definitions/transform.hpp"
 #include "driver/run.hpp"
 #include "driver/text.hpp"
 
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace dekcon {
@@ -46,8 +48,72 @@ void log_opening(Run& r, const std::string& source) {
     put(r, t);
 }
 
+namespace {
+
+// The option words of an element keyword that add a card to each element.
+int element_cards(std::string_view line) {
+    int cards = 1;
+    bool thickness = false;
+    static constexpr std::string_view one_more[] = {"_OFFSET", "_ORIENTATION", "_SCALAR", "_SECTION",
+                                                    "_PID",    "_WARPAGE",     "_ELBOW",  "_DOF"};
+    for (std::string_view w : one_more)
+        if (line.find(w) != std::string_view::npos) ++cards;
+    for (std::string_view w : {std::string_view("_THICKNESS"), std::string_view("_BETA"), std::string_view("_MCID")})
+        if (line.find(w) != std::string_view::npos) thickness = true;
+    if (line.find("_ORTHO") != std::string_view::npos) cards += 2;
+    return cards + (thickness ? 1 : 0);
+}
+
+// Whether a card of a composite shell block is an element card (ids only)
+// rather than a ply card (thicknesses and angles, written with a point).
+bool integers_only(std::string_view line) {
+    if (std::memchr(line.data(), '.', line.size())) return false;
+    for (char c : line)
+        if (c >= '0' && c <= '9') return true;
+    return false;
+}
+
+// The entities of a block whose data is not written, read from its data
+// lines (the stream stands after its keyword line and is left there): an
+// element or node per card (elements over the cards each takes; composite
+// shells by their element cards), one set, part, material or curve per
+// block.
+long block_entities(Run& r, DataKind kind) {
+    const bool lines = kind == DataKind::nodes || kind == DataKind::shells || kind == DataKind::solids ||
+                       kind == DataKind::sph || kind == DataKind::other_elements;
+    if (!lines) return 1;
+    if (r.at_keyword) return 0;
+    Stream& in = r.infile;
+    const long long at = in.tell();
+    const bool composite = r.cbuffer.find("COMPOSITE") != std::string::npos;
+    long cards = 0;
+    for (;;) {
+        const std::string_view v = in.peek(256);
+        if (v.empty() || v[0] == '*') break;
+        const char* nl = static_cast<const char*>(std::memchr(v.data(), '\n', v.size()));
+        const std::size_t n = nl ? static_cast<std::size_t>(nl - v.data()) : v.size();
+        if (v[0] != '$' && (!composite || integers_only(v.substr(0, n)))) ++cards;
+        if (nl) in.skip(n + 1);
+        else in.skip_line();
+    }
+    in.seek(at);
+    if (composite || kind == DataKind::nodes) return cards;
+    return cards / element_cards(r.cbuffer);
+}
+
+} // namespace
+
 void log_recognized(Run& r) {
     ++r.tally.converted;
+    DataKind kind;
+    // Sets, parts, materials and curves written are counted by their
+    // entries; nodes and elements by the geometry pass.
+    if (data_kind(r.cbuffer, kind) && kind >= DataKind::node_sets) ++r.tally.written[static_cast<std::size_t>(kind)];
+    keyword_entry(r, " . . . recognized keyword\n");
+}
+
+void log_handled(Run& r) {
+    ++r.tally.handled;
     keyword_entry(r, " . . . recognized keyword\n");
 }
 
@@ -57,8 +123,37 @@ void log_recognized_accel(Run& r) {
 }
 
 void log_skipped(Run& r) {
-    r.tally.skip(r.cbuffer);
     keyword_entry(r, " . . . skipped\n");
+    if (bookkeeping_keyword(r.cbuffer)) {
+        ++r.tally.handled;
+        return;
+    }
+    Tally& t = r.tally;
+    t.skip(r.cbuffer);
+    const std::string name(first_word(r.cbuffer));
+    if (!t.first_skipped.count(name)) {
+        // Its line is counted only if a report asks for it.
+        const Stream::Origin o = r.infile.origin();
+        FirstPlace first;
+        if (r.places && o.kind != Stream::Origin::none && r.keyword_at >= 0) {
+            const long long at = r.keyword_at + o.base;
+            first.model_pos = o.kind == Stream::Origin::keywords ? r.places->model_of(at) : at;
+        } else {
+            const Place at = keyword_place(r);
+            first.file = at.file;
+            first.line = at.line;
+        }
+        t.first_skipped.emplace(name, first);
+    }
+    DataKind kind;
+    if (data_kind(r.cbuffer, kind)) {
+        NotWritten& w = t.not_written[name];
+        w.kind = kind;
+        ++w.blocks;
+        w.entities += block_entities(r, kind);
+    } else {
+        ++t.not_needed[keyword_group(r.cbuffer)];
+    }
 }
 
 void log_noloss(Run& r) { r.outfile.put("no unused variables\n"); }
@@ -166,6 +261,7 @@ constexpr Rule final_rules[] = {
     {"*DEFINE_BOX", Act::accept, nullptr, 10},
     {"*DEFINE_COORDINATE", Act::accept},
     {"*DEFINE_CURVE", Act::accept, nullptr, 12},
+    {"*DEFINE_TRANSFORMATION", Act::convert, transformation_entry},
     {"*ELEMENT_SHELL_BETA", Act::accept},
     {"*ELEMENT_SHELL_DOF", Act::accept},
     {"*ELEMENT_SHELL_MCID", Act::accept},

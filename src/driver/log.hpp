@@ -40,6 +40,10 @@ enum class Changed {
 
 void log_opening(Run& r, const std::string& source);
 void log_recognized(Run& r);
+// The recognized entry of a keyword that carries no model data (a read
+// include or parameter keyword, an applied transformation): not counted as
+// converted.
+void log_handled(Run& r);
 void log_recognized_accel(Run& r);
 void log_skipped(Run& r);
 void log_noloss(Run& r);

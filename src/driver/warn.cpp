@@ -47,11 +47,11 @@ Place place_in_file(const Run& r, int tag, long long offset) {
 std::string warning_line(const Place& at, const std::string& text) {
     std::string s = "dekcon: ";
     if (!at.file.empty()) {
-        s += at.file;
-        if (at.line > 0) s += ":" + std::to_string(at.line);
-        s += ": ";
+        s.append(at.file);
+        if (at.line > 0) s.append(":").append(std::to_string(at.line));
+        s.append(": ");
     }
-    s += "warning: " + text + "\n";
+    s.append("warning: ").append(text).append("\n");
     return s;
 }
 

@@ -93,11 +93,7 @@ bool join_geometry(Run& r) {
     // A deck warning given by a section before this one is not given again,
     // as in the one-thread run.
     for (HeldText& t : g.held_stderr) give_held(r, std::move(t));
-    r.tally.converted += g.tally.converted;
-    r.tally.skipped += g.tally.skipped;
-    r.tally.changed += g.tally.changed;
-    r.tally.truncated += g.tally.truncated;
-    for (const auto& [name, n] : g.tally.skipped_names) r.tally.skipped_names[name] += n;
+    r.tally.add(g.tally);
     r.nnode += g.nnode;
     r.nshell += g.nshell;
     r.nsolid += g.nsolid;

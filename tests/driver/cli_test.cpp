@@ -114,6 +114,10 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
         {{"--jobs="}, "--jobs needs a number of threads from 1 up, not \"\""},
         {{"--jobs", " 2"}, "--jobs needs a number of threads from 1 up, not \" 2\""},
         {{"--jobs", "99999999999999999999"}, "--jobs needs a number of threads from 1 up, not \"99999999999999999999\""},
+        {{"--report"}, "option --report needs a value"},
+        {{"--report="}, "option --report needs a file name"},
+        {{"--report", "-"},
+         "--report cannot write to standard output, which carries the conversion's own text; name a file"},
         {{"-I"}, "option -I needs a value"},
         {{"--include-path="}, "option --include-path needs a folder"},
         {{"-y", "-n"}, "--yes and --no exclude each other"},
@@ -132,6 +136,12 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
     }
 }
 
+TEST(CommandLine, ReportNamesTheFileOfTheJsonReport) {
+    EXPECT_EQ(parse({"--report", "run.json", "model.k"}).opts.report, "run.json");
+    EXPECT_EQ(parse({"--report=out/-"}).opts.report, "out/-");
+    EXPECT_EQ(parse({"model.k"}).opts.report, "");
+}
+
 TEST(CommandLine, HelpAndVersionEndTheParse) {
     EXPECT_EQ(parse({"--help"}).action, CommandLine::Action::help);
     EXPECT_EQ(parse({"-h"}).action, CommandLine::Action::help);
@@ -141,7 +151,7 @@ TEST(CommandLine, HelpAndVersionEndTheParse) {
     EXPECT_EQ(parse({"--frobnicate", "--help"}).action, CommandLine::Action::usage_error);
 }
 
-TEST(RunReport, CountsNamesAndTheHint) {
+TEST(RunReport, CountsTheAccountOfTheModelAndTheHint) {
     Tally t;
     t.converted = 12;
     t.changed = 1;
@@ -151,40 +161,77 @@ TEST(RunReport, CountsNamesAndTheHint) {
     t.converted = 1;
     t.changed = 0;
     t.truncated = 3;
-    t.skip("*KEYWORD");
-    EXPECT_TEXT("dekcon: 1 keyword converted, 1 skipped, 0 values changed\n"
-                "  skipped: *KEYWORD (1)\n"
+    t.skipped = 5;
+    t.written[static_cast<std::size_t>(DataKind::nodes)] = 4;
+    t.written[static_cast<std::size_t>(DataKind::shells)] = 2;
+    t.not_written["*ELEMENT_BEAM"] = {DataKind::other_elements, 1, 2};
+    t.not_written["*ELEMENT_SHELL_COMPOSITE"] = {DataKind::shells, 3, 5};
+    t.not_needed["output requests"] = 1;
+    t.notes["dangling references"] = 2;
+    t.notes["never seen"] = 0;
+    // Read: written and not written; the keyword with the most entities
+    // first; a note only when it counts something.
+    EXPECT_TEXT("dekcon: 1 keyword converted, 5 skipped, 0 values changed\n"
+                "  model data read/written: nodes 4/4, shell elements 7/2,\n"
+                "                           elements of other kinds 2/0\n"
+                "  not written: *ELEMENT_SHELL_COMPOSITE: 3 blocks, shell elements 5\n"
+                "  not written: *ELEMENT_BEAM: 1 block, elements of other kinds 2\n"
+                "  not needed: output requests (1)\n"
                 "  3 values not all printed\n"
+                "  2 dangling references\n"
                 "  part of the model could not be read\n"
                 "  see debug.dekcon\n",
                 run_report(t, true));
 }
 
-TEST(RunReport, MostFrequentFiveNamesThenHowManyMore) {
+TEST(RunReport, GroupsNotNeededMostFirstThenByName) {
     Tally t;
-    // Counted by the keyword name: the rest of the keyword line is not part
-    // of it.
-    for (int k = 0; k < 4; ++k) t.skip("*ELEMENT_BEAM");
-    t.skip("*ELEMENT_BEAM $ the beams");
-    for (const char* name : {"*PARAMETER", "*INCLUDE", "*DEFINE_TABLE", "*DEFINE_TABLE", "*KEYWORD 1000000",
-                             "*DEFINE_TABLE", "*AIRBAG_SIMPLE", "*PARAMETER"})
-        t.skip(name);
-    EXPECT_EQ(t.skipped, 13);
-    EXPECT_TEXT("dekcon: 0 keywords converted, 13 skipped, 0 values changed\n"
-                "  skipped: *ELEMENT_BEAM (5), *DEFINE_TABLE (3), *PARAMETER (2),\n"
-                "           *AIRBAG_SIMPLE (1), *INCLUDE (1) and 1 more\n"
+    for (const auto& [group, n] : std::vector<std::pair<const char*, int>>{{"sections", 1},
+                                                                           {"loads", 2},
+                                                                           {"solver controls", 4},
+                                                                           {"other keywords", 1},
+                                                                           {"output requests", 17},
+                                                                           {"definitions", 1},
+                                                                           {"contacts", 4}})
+        t.not_needed[group] = n;
+    EXPECT_TEXT("dekcon: 0 keywords converted, 0 skipped, 0 values changed\n"
+                "  not needed: output requests (17), contacts (4), solver controls (4),\n"
+                "              loads (2), definitions (1), other keywords (1), sections (1)\n"
                 "  see debug.dekcon\n",
                 run_report(t, false));
 }
 
 TEST(RunReport, CountedWhereTheDebugFileEntriesAreWritten) {
-    Fixture f;
+    // The skipped blocks' data lines are counted where the stream stands,
+    // after their keyword lines, and the stream is left there.
+    Fixture f("*ELEMENT_BEAM\n$ eid pid n1 n2\n       1       1       1       2\n       2       1       2       3\n"
+              "       3       1       3       4\n"
+              "*ELEMENT_BEAM_THICKNESS\n       4       1       1       2\n       0.1       0.1\n"
+              "       5       1       2       3\n       0.1       0.1\n"
+              "*ELEMENT_SHELL_COMPOSITE\n       1       1       1       2       3       4\n"
+              "         7       0.5      45.0         7       0.5     -45.0\n"
+              "       2       1       1       2       3       4\n         7       0.5      45.0\n"
+              "         7       0.5       0.0\n"
+              "*DATABASE_GLSTAT\n       0.1\n*END\n");
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(f.scan());
+        log_skipped(f.r);
+    }
+    EXPECT_EQ(f.rest(), "       0.1\n*END\n");
     f.r.cbuffer = "*CONTROL_TERMINATION";
+    log_recognized(f.r);
+    f.r.cbuffer = "*MAT_ELASTIC";
+    log_recognized(f.r);
+    f.r.cbuffer = "*SET_NODE_LIST_TITLE";
     log_recognized(f.r);
     f.r.cbuffer = "*DEFINE_COORDINATE_NODES";
     log_recognized_accel(f.r);
+    // Keywords that carry no model data and were handled: in the debug
+    // file, not in the counts.
     f.r.cbuffer = "*KEYWORD";
     log_skipped(f.r);
+    f.r.cbuffer = "*INCLUDE";
+    log_handled(f.r);
     log_changed(f.r, "ihq", 5, Changed::changing_to_1);
     log_changed_ilopt(f.r, "beta", 0.5);
     log_truncated(f.r, "n5", 1);
@@ -193,11 +240,36 @@ TEST(RunReport, CountedWhereTheDebugFileEntriesAreWritten) {
     log_applied(f.r, "sfa", 1.0);
     log_unused(f.r);
     log_noloss(f.r);
-    EXPECT_EQ(f.r.tally.converted, 2);
-    EXPECT_EQ(f.r.tally.skipped, 1);
-    EXPECT_EQ(f.r.tally.skipped_names.at("*KEYWORD"), 1);
-    EXPECT_EQ(f.r.tally.changed, 2);
-    EXPECT_EQ(f.r.tally.truncated, 3);
+    const Tally& t = f.r.tally;
+    EXPECT_EQ(t.converted, 4);
+    EXPECT_EQ(t.skipped, 4);
+    EXPECT_EQ(t.handled, 2);
+    EXPECT_EQ(t.skipped_names.count("*KEYWORD"), 0u);
+    EXPECT_EQ(t.skipped_names.at("*ELEMENT_BEAM"), 1);
+    EXPECT_EQ(t.changed, 2);
+    EXPECT_EQ(t.truncated, 3);
+    EXPECT_EQ(t.written[static_cast<std::size_t>(DataKind::materials)], 1);
+    EXPECT_EQ(t.written[static_cast<std::size_t>(DataKind::node_sets)], 1);
+    const struct {
+        const char* name;
+        DataKind kind;
+        long entities;
+    } lost[] = {{"*ELEMENT_BEAM", DataKind::other_elements, 3},
+                {"*ELEMENT_BEAM_THICKNESS", DataKind::other_elements, 2},
+                {"*ELEMENT_SHELL_COMPOSITE", DataKind::shells, 2}};
+    ASSERT_EQ(t.not_written.size(), 3u);
+    for (const auto& c : lost) {
+        SCOPED_TRACE(c.name);
+        const NotWritten& w = t.not_written.at(c.name);
+        EXPECT_EQ(w.kind, c.kind);
+        EXPECT_EQ(w.blocks, 1);
+        EXPECT_EQ(w.entities, c.entities);
+    }
+    EXPECT_EQ(t.read(DataKind::other_elements), 5);
+    EXPECT_EQ(t.not_needed.at("output requests"), 1);
+    // Where each skipped name was first met (a stream in memory: its own
+    // name and line).
+    EXPECT_EQ(t.first_skipped.at("*ELEMENT_SHELL_COMPOSITE").line, 11);
 }
 
 } // namespace

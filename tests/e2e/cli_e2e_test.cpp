@@ -13,6 +13,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include "driver/report.hpp"
 #include "support/fixture.hpp"
 
 namespace dekcon::test {
@@ -329,7 +333,10 @@ TEST(CommandLineRun, NoReportAndNoProgressWhenStandardErrorIsAFile) {
     EXPECT_EQ(res.err, "");
 }
 
-// The counts of the debug file, read from its lines.
+// The counts of the debug file, read from its lines. Entries of keywords
+// that carry no model data and were handled by being read (*KEYWORD,
+// *COMMENT, *END, read include and parameter keywords, applied
+// transformations) are left out.
 struct DebugCounts {
     int converted = 0, skipped = 0, changed = 0, truncated = 0;
     std::map<std::string, int> names;
@@ -339,19 +346,83 @@ DebugCounts count_debug(const std::string& text) {
     auto ends = [](const std::string& s, const std::string& tail) {
         return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
     };
+    auto begins = [](const std::string& s, const char* head) { return s.rfind(head, 0) == 0; };
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
+        const std::string name = line.substr(0, line.find_first_of(" \t,"));
         if (ends(line, " . . . recognized keyword") ||
-            ends(line, " . . . recognized keyword using accelerometer functionality"))
-            ++c.converted;
-        if (ends(line, " . . . skipped")) {
+            ends(line, " . . . recognized keyword using accelerometer functionality")) {
+            if (!begins(name, "*INCLUDE") && !begins(name, "*PARAMETER") && name != "*DEFINE_TRANSFORMATION")
+                ++c.converted;
+        }
+        if (ends(line, " . . . skipped") && name != "*KEYWORD" && name != "*COMMENT" && name != "*END") {
             ++c.skipped;
-            ++c.names[line.substr(0, line.find_first_of(" \t,"))];
+            ++c.names[name];
         }
         if (line.find(" . . . Chang") != std::string::npos) ++c.changed;
         if (ends(line, " . . . Not all values printed")) ++c.truncated;
     }
     return c;
+}
+
+// The run report's lines, taken apart: the counts of "model data
+// read/written" by kind name, "not written" by keyword, "not needed" by
+// group.
+struct ReportLines {
+    int converted = -1, skipped = -1, changed = -1;
+    std::map<std::string, std::pair<long, long>> model;
+    std::map<std::string, std::pair<long, long>> not_written; // blocks, entities
+    std::map<std::string, long> not_needed;
+};
+ReportLines read_report(const std::string& err) {
+    ReportLines r;
+    // Its first line, after the warnings.
+    std::size_t first = err.find(" converted, ");
+    first = first == std::string::npos ? 0 : err.rfind("dekcon: ", first);
+    std::sscanf(err.c_str() + first, "dekcon: %d keyword", &r.converted);
+    const std::size_t rest = err.find(" converted, ", first);
+    if (rest != std::string::npos) std::sscanf(err.c_str() + rest, " converted, %d skipped, %d value", &r.skipped, &r.changed);
+    // Continuation lines join the line they continue.
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("    ", 0) == 0 && !lines.empty()) lines.back() += " " + line.substr(line.find_first_not_of(' '));
+        else lines.push_back(line);
+    }
+    auto items = [](const std::string& list) {
+        std::vector<std::string> out;
+        std::size_t p = 0;
+        while (p < list.size()) {
+            std::size_t comma = list.find(", ", p);
+            out.push_back(list.substr(p, comma == std::string::npos ? std::string::npos : comma - p));
+            p = comma == std::string::npos ? list.size() : comma + 2;
+        }
+        return out;
+    };
+    for (const std::string& line : lines) {
+        const std::string model = "  model data read/written: ", lost = "  not written: ", needed = "  not needed: ";
+        if (line.rfind(model, 0) == 0) {
+            for (const std::string& item : items(line.substr(model.size()))) {
+                std::size_t blank = item.rfind(' ');
+                long a = 0, b = 0;
+                std::sscanf(item.c_str() + blank + 1, "%ld/%ld", &a, &b);
+                r.model[item.substr(0, blank)] = {a, b};
+            }
+        } else if (line.rfind(lost, 0) == 0) {
+            // "*NAME: B block(s), KIND N"
+            std::string rest = line.substr(lost.size());
+            const std::size_t colon = rest.find(": ");
+            const long blocks = std::atol(rest.c_str() + colon + 2);
+            const long entities = std::atol(rest.c_str() + rest.rfind(' ') + 1);
+            r.not_written[rest.substr(0, colon)] = {blocks, entities};
+        } else if (line.rfind(needed, 0) == 0) {
+            for (const std::string& item : items(line.substr(needed.size()))) {
+                std::size_t open = item.rfind(" (");
+                r.not_needed[item.substr(0, open)] = std::atol(item.c_str() + open + 2);
+            }
+        }
+    }
+    return r;
 }
 
 TEST(CommandLineRun, ReportOnATerminalAgreesWithTheDebugFile) {
@@ -362,39 +433,318 @@ TEST(CommandLineRun, ReportOnATerminalAgreesWithTheDebugFile) {
     ASSERT_EQ(res.status, 0) << res.err;
     DebugCounts want = count_debug(dir.read("debug.dekcon"));
     ASSERT_GT(want.skipped, 0);
-    ASSERT_GT(want.names.size(), 5u); // so that "and N more" shows
 
     // The report: nothing but its lines, after the summary.
     EXPECT_NE(res.out.find("FINISHED"), std::string::npos);
-    int converted = -1, skipped = -1, changed = -1;
-    ASSERT_EQ(std::sscanf(res.err.c_str(), "dekcon: %d keywords converted, %d skipped, %d value", &converted,
-                          &skipped, &changed),
-              3)
-        << res.err;
-    EXPECT_EQ(converted, want.converted);
-    EXPECT_EQ(skipped, want.skipped);
-    EXPECT_EQ(changed, want.changed);
-
-    // The five most frequent names, their counts, then how many more.
-    std::vector<std::pair<std::string, int>> ranked(want.names.begin(), want.names.end());
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-    // Each "*NAME (count)" of the report, in its order.
-    std::vector<std::pair<std::string, int>> shown;
-    for (std::size_t at = res.err.find('*'); at != std::string::npos; at = res.err.find('*', at + 1)) {
-        std::size_t blank = res.err.find(' ', at);
-        int n = 0;
-        if (blank != std::string::npos && std::sscanf(res.err.c_str() + blank, " (%d)", &n) == 1)
-            shown.emplace_back(res.err.substr(at, blank - at), n);
+    ReportLines got = read_report(res.err);
+    EXPECT_EQ(got.converted, want.converted) << res.err;
+    EXPECT_EQ(got.skipped, want.skipped) << res.err;
+    EXPECT_EQ(got.changed, want.changed) << res.err;
+    // Every skipped entry is either a block of model data not written or a
+    // keyword not needed, never both.
+    long blocks = 0, needed = 0;
+    for (const auto& [name, n] : got.not_written) {
+        blocks += n.first;
+        EXPECT_EQ(n.first, want.names[name]) << name;
     }
-    ranked.resize(5);
-    EXPECT_EQ(shown, ranked);
-    EXPECT_NE(res.err.find(" and " + std::to_string(want.names.size() - 5) + " more\n"), std::string::npos);
+    for (const auto& [group, n] : got.not_needed) needed += n;
+    EXPECT_EQ(blocks + needed, want.skipped) << res.err;
+    EXPECT_EQ(res.err.find("*KEYWORD"), std::string::npos) << res.err;
     if (want.truncated > 0) {
         EXPECT_NE(res.err.find("  " + std::to_string(want.truncated) + " values not all printed\n"), std::string::npos);
     }
     EXPECT_EQ(res.err.substr(res.err.size() - 19), "  see debug.dekcon\n");
     // A deck of this size gets no progress line.
     EXPECT_EQ(res.err.find('\r'), std::string::npos);
+}
+
+// A JSON value, read by a strict reader: valid JSON (strings of well-formed
+// UTF-8, no raw control characters) or nothing.
+struct Json {
+    enum Type { null, boolean, number, string, array, object } type = null;
+    double num = 0;
+    std::string str;
+    std::vector<Json> items;      // of an array, or the values of an object
+    std::vector<std::string> keys; // of an object, one per value
+
+    const Json& operator[](const std::string& key) const {
+        static const Json none;
+        for (std::size_t k = 0; k < keys.size(); ++k)
+            if (keys[k] == key) return items[k];
+        return none;
+    }
+    long n() const { return static_cast<long>(num); }
+};
+
+class JsonReader {
+public:
+    explicit JsonReader(const std::string& text) : s_(text) {}
+    bool read(Json& v) {
+        if (!value(v)) return false;
+        space();
+        return p_ == s_.size();
+    }
+
+private:
+    void space() {
+        while (p_ < s_.size() && (s_[p_] == ' ' || s_[p_] == '\n' || s_[p_] == '\t' || s_[p_] == '\r')) ++p_;
+    }
+    bool literal(const char* word) {
+        const std::size_t n = std::strlen(word);
+        if (s_.compare(p_, n, word) != 0) return false;
+        p_ += n;
+        return true;
+    }
+    static void utf8(unsigned cp, std::string& out) {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xc0 | cp >> 6);
+            out += static_cast<char>(0x80 | (cp & 0x3f));
+        } else {
+            out += static_cast<char>(0xe0 | cp >> 12);
+            out += static_cast<char>(0x80 | (cp >> 6 & 0x3f));
+            out += static_cast<char>(0x80 | (cp & 0x3f));
+        }
+    }
+    bool text(std::string& out) {
+        if (s_[p_] != '"') return false;
+        ++p_;
+        while (p_ < s_.size()) {
+            const unsigned char c = static_cast<unsigned char>(s_[p_]);
+            if (c == '"') {
+                ++p_;
+                return true;
+            }
+            if (c < 0x20) return false;
+            if (c == '\\') {
+                if (++p_ >= s_.size()) return false;
+                const char e = s_[p_++];
+                switch (e) {
+                case '"': case '\\': case '/': out += e; break;
+                case 'n': out += '\n'; break;
+                case 't': out += '\t'; break;
+                case 'r': out += '\r'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'u': {
+                    if (p_ + 4 > s_.size()) return false;
+                    unsigned cp = 0;
+                    if (std::sscanf(s_.substr(p_, 4).c_str(), "%4x", &cp) != 1) return false;
+                    p_ += 4;
+                    utf8(cp, out);
+                    break;
+                }
+                default: return false;
+                }
+                continue;
+            }
+            // Raw bytes past ASCII: one well-formed UTF-8 sequence.
+            std::size_t n = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xc2 && c <= 0xdf ? 2 : 1;
+            if (c >= 0x80 && n == 1) return false;
+            for (std::size_t k = 1; k < n; ++k)
+                if (p_ + k >= s_.size() || (static_cast<unsigned char>(s_[p_ + k]) & 0xc0) != 0x80) return false;
+            out.append(s_, p_, n);
+            p_ += n;
+        }
+        return false;
+    }
+    bool value(Json& v) {
+        space();
+        if (p_ >= s_.size()) return false;
+        const char c = s_[p_];
+        if (c == '{') {
+            v.type = Json::object;
+            ++p_;
+            space();
+            if (p_ < s_.size() && s_[p_] == '}') return ++p_, true;
+            for (;;) {
+                space();
+                std::string key;
+                if (p_ >= s_.size() || !text(key)) return false;
+                space();
+                if (p_ >= s_.size() || s_[p_++] != ':') return false;
+                Json m;
+                if (!value(m)) return false;
+                v.keys.push_back(std::move(key));
+                v.items.push_back(std::move(m));
+                space();
+                if (p_ < s_.size() && s_[p_] == ',') { ++p_; continue; }
+                return p_ < s_.size() && s_[p_++] == '}';
+            }
+        }
+        if (c == '[') {
+            v.type = Json::array;
+            ++p_;
+            space();
+            if (p_ < s_.size() && s_[p_] == ']') return ++p_, true;
+            for (;;) {
+                Json item;
+                if (!value(item)) return false;
+                v.items.push_back(std::move(item));
+                space();
+                if (p_ < s_.size() && s_[p_] == ',') { ++p_; continue; }
+                return p_ < s_.size() && s_[p_++] == ']';
+            }
+        }
+        if (c == '"') {
+            v.type = Json::string;
+            return text(v.str);
+        }
+        if (literal("true")) return v.type = Json::boolean, v.num = 1, true;
+        if (literal("false")) return v.type = Json::boolean, true;
+        if (literal("null")) return true;
+        const char* start = s_.c_str() + p_;
+        char* end = nullptr;
+        v.num = std::strtod(start, &end);
+        if (end == start) return false;
+        v.type = Json::number;
+        p_ += static_cast<std::size_t>(end - start);
+        return true;
+    }
+    const std::string& s_;
+    std::size_t p_ = 0;
+};
+
+Json read_json(const std::string& text) {
+    Json j;
+    EXPECT_TRUE(JsonReader(text).read(j)) << text;
+    return j;
+}
+
+// The lines of the blocks of a deck that begin with one of `names` (upper
+// case, any case in the deck), comment lines aside, block by block.
+std::vector<std::vector<std::string>> block_lines(const std::string& deck, const std::vector<std::string>& names) {
+    std::vector<std::vector<std::string>> blocks;
+    bool in = false;
+    std::istringstream s(deck);
+    for (std::string line; std::getline(s, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '*') {
+            std::string up = line.substr(0, line.find(' '));
+            for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            in = std::find(names.begin(), names.end(), up) != names.end();
+            if (in) blocks.emplace_back();
+            continue;
+        }
+        if (in && !line.empty() && line[0] != '$') blocks.back().push_back(line);
+    }
+    return blocks;
+}
+
+// The wing of this deck is 2,304 composite shell blocks: the report says
+// so, counted as the test counts them in the deck, beside the nodes and SPH
+// particles, and the JSON report holds the same account.
+TEST(CommandLineRun, ReportAccountsForTheModelOfARealDeck) {
+    std::string real = decks_dir();
+    if (real.empty()) GTEST_SKIP() << "no shared decks";
+    const std::string path = real + "/composite_wing_sph_bird_strike.k";
+    const std::string deck = read_file(path);
+    long nodes = 0, sph = 0, composite_elements = 0;
+    for (const auto& b : block_lines(deck, {"*NODE"})) nodes += static_cast<long>(b.size());
+    for (const auto& b : block_lines(deck, {"*ELEMENT_SPH"})) sph += static_cast<long>(b.size());
+    const auto composite = block_lines(deck, {"*ELEMENT_SHELL_OFFSET_COMPOSITE"});
+    // Each block: one element card (ids only), its offset and its ply cards
+    // (thicknesses and angles, with a point).
+    for (const auto& b : composite) {
+        ASSERT_FALSE(b.empty());
+        EXPECT_EQ(b[0].find('.'), std::string::npos) << b[0];
+        for (std::size_t k = 1; k < b.size(); ++k) EXPECT_NE(b[k].find('.'), std::string::npos) << b[k];
+        ++composite_elements;
+    }
+    ASSERT_EQ(composite.size(), 2304u);
+
+    TempDir dir;
+    Result res = run_on_terminal(dir.path(), "--report report.json '" + path + "'");
+    ASSERT_EQ(res.status, 0) << res.err;
+    ReportLines text = read_report(res.err);
+    EXPECT_EQ(text.model["nodes"], std::make_pair(nodes, nodes)) << res.err;
+    EXPECT_EQ(text.model["SPH elements"], std::make_pair(sph, sph)) << res.err;
+    EXPECT_EQ(text.model["shell elements"], std::make_pair(composite_elements, 0L)) << res.err;
+    EXPECT_EQ(text.not_written["*ELEMENT_SHELL_OFFSET_COMPOSITE"], std::make_pair(2304L, composite_elements))
+        << res.err;
+    // Output requests and solver controls are not needed, and not among
+    // the data not written.
+    EXPECT_GT(text.not_needed["output requests"], 0) << res.err;
+    EXPECT_GT(text.not_needed["solver controls"], 0) << res.err;
+    for (const auto& [name, n] : text.not_written)
+        EXPECT_TRUE(name.rfind("*DATABASE", 0) != 0 && name.rfind("*CONTROL", 0) != 0) << name;
+
+    // The JSON report: every count the text gives.
+    const Json j = read_json(dir.read("report.json"));
+    EXPECT_EQ(j["status"].n(), 0);
+    EXPECT_EQ(j["counts"]["converted"].n(), text.converted);
+    EXPECT_EQ(j["counts"]["skipped"].n(), text.skipped);
+    EXPECT_EQ(j["counts"]["changed"].n(), text.changed);
+    std::size_t kinds_shown = 0;
+    for (std::size_t k = 0; k < data_kinds; ++k) {
+        const DataKind kind = static_cast<DataKind>(k);
+        const Json& m = j["model"][kind_key(kind)];
+        ASSERT_EQ(m.type, Json::object) << kind_key(kind);
+        auto shown = text.model.find(kind_name(kind));
+        if (shown == text.model.end()) {
+            EXPECT_EQ(m["read"].n(), 0) << kind_key(kind);
+            continue;
+        }
+        ++kinds_shown;
+        EXPECT_EQ(m["read"].n(), shown->second.first) << kind_key(kind);
+        EXPECT_EQ(m["written"].n(), shown->second.second) << kind_key(kind);
+    }
+    EXPECT_EQ(kinds_shown, text.model.size());
+    ASSERT_EQ(j["not_written"].items.size(), text.not_written.size());
+    for (const Json& w : j["not_written"].items) {
+        EXPECT_EQ(std::make_pair(w["blocks"].n(), w["entities"].n()), text.not_written[w["keyword"].str])
+            << w["keyword"].str;
+    }
+    const Json& needed = j["not_needed"];
+    ASSERT_EQ(needed.keys.size(), text.not_needed.size());
+    for (std::size_t k = 0; k < needed.keys.size(); ++k)
+        EXPECT_EQ(needed.items[k].n(), text.not_needed[needed.keys[k]]) << needed.keys[k];
+    // The skipped keywords: their counts add up, each with the line of its
+    // first block in the deck.
+    long skipped = 0;
+    for (const Json& k : j["skipped"].items) {
+        skipped += k["count"].n();
+        EXPECT_EQ(k["file"].str, path);
+        std::istringstream lines(deck);
+        std::string line;
+        for (long n = 0; n < k["line"].n(); ++n) std::getline(lines, line);
+        EXPECT_EQ(line.rfind(k["keyword"].str, 0), 0u) << k["keyword"].str << " at line " << k["line"].n();
+    }
+    EXPECT_EQ(skipped, text.skipped);
+    // The one warning, as on standard error.
+    ASSERT_EQ(j["warnings"].items.size(), 1u);
+    const Json& w = j["warnings"].items[0];
+    EXPECT_NE(res.err.find("dekcon: " + w["file"].str + ":" + std::to_string(w["line"].n()) + ": warning: " +
+                           w["text"].str + "\n"),
+              std::string::npos)
+        << res.err;
+}
+
+// Titles, file names and keyword names may hold any byte: the file is
+// valid JSON all the same, each byte that is not UTF-8 written as the
+// character of its own number, UTF-8 as it stands; warnings with their
+// places, and the status of a run that lost part of the model.
+TEST(CommandLineRun, JsonReportIsValidWhateverBytesTheDeckHolds) {
+    TempDir dir;
+    dir.write("model.k", "*KEYWORD\n*TITLE\nPlaque d'acier \xe9paisse \xc3\xa9 \"1\" \\ \x01\n*INCLUDE\nmod\xe8le.k\n"
+                         "*CONTROL_TERMINATION\n     &tend\n*DATABASE_\xff\xfe\n*END\n");
+    Result res = run_dekcon(dir.path(), "", "-y --report out.json model.k");
+    ASSERT_EQ(res.status, 3) << res.err;
+    const Json j = read_json(dir.read("out.json"));
+    EXPECT_EQ(j["status"].n(), 3);
+    EXPECT_EQ(j["title"].str, "Plaque d'acier \xc3\xa9paisse \xc3\xa9 \"1\" \\ \x01");
+    ASSERT_EQ(j["warnings"].items.size(), 2u) << res.err;
+    const Json& missing = j["warnings"].items[0];
+    EXPECT_EQ(missing["file"].str, "model.k");
+    EXPECT_EQ(missing["line"].n(), 5);
+    EXPECT_EQ(missing["text"].str, "included file \"mod\xc3\xa8le.k\" is not found; folders tried: \".\"");
+    const Json& undefined = j["warnings"].items[1];
+    EXPECT_EQ(undefined["line"].n(), 7);
+    EXPECT_EQ(undefined["text"].str, "the parameter \"tend\" is not defined; the field reads blank");
+    bool odd_name = false;
+    for (const Json& k : j["skipped"].items) odd_name = odd_name || k["keyword"].str == "*DATABASE_\xc3\xbf\xc3\xbe";
+    EXPECT_TRUE(odd_name) << dir.read("out.json");
 }
 
 TEST(CommandLineRun, ProgressLineOnATerminalIsErasedBeforeTheReport) {

@@ -66,6 +66,31 @@ const std::string transformations = "*DEFINE_TRANSFORMATION\n"
                                     "ROTATE           0.0       0.0       1.0       0.0       0.0       0.0      90.0\n"
                                     "TRANSL         100.0       0.0       0.0\n";
 
+// A debug file with the entries of applied transformations (recognized,
+// with their rows and map) as the entries of transformations nothing names
+// (skipped): a deck assembled by hand names none.
+std::string applied_as_skipped(const std::string& debug) {
+    std::string out;
+    std::size_t p = 0;
+    bool applied = false;
+    while (p < debug.size()) {
+        std::size_t e = debug.find('\n', p);
+        e = e == std::string::npos ? debug.size() : e + 1;
+        const std::string line = debug.substr(p, e - p);
+        p = e;
+        if (line == "*DEFINE_TRANSFORMATION . . . recognized keyword\n") {
+            out += "*DEFINE_TRANSFORMATION . . . skipped\n";
+            applied = true;
+            continue;
+        }
+        if (applied && (line.rfind("transformation ", 0) == 0 || line.rfind("row ", 0) == 0 || line.rfind("  x", 0) == 0))
+            continue;
+        applied = false;
+        out += line;
+    }
+    return out;
+}
+
 std::string strip_end(std::string s) {
     const std::string end = "*END\n";
     s.erase(s.size() - end.size());
@@ -120,7 +145,19 @@ TEST(IncludeTransform, PartIncludedTwiceEqualsTheHandAssembledDeck) {
     expect_same_model(by_hand, assembled);
     // The debug entry of each include names its offsets and transformation.
     const std::string debug = assembled.read("debug.dekcon");
-    EXPECT_TEXT(without_include_entries(by_hand.read("debug.dekcon")), without_include_entries(debug));
+    EXPECT_TEXT(without_include_entries(by_hand.read("debug.dekcon")), applied_as_skipped(without_include_entries(debug)));
+    // An applied transformation: its rows as read and the map they make, a
+    // quarter turn about z and then (100, 0, 0): (x, y, z) -> (100 - y, x, z).
+    EXPECT_NE(debug.find("\n*DEFINE_TRANSFORMATION . . . recognized keyword\ntransformation 2 applied to: part.k\n"
+                         "row ROTATE      0.0000000e+00  0.0000000e+00  1.0000000e+00  0.0000000e+00  0.0000000e+00 "
+                         " 0.0000000e+00  9.0000000e+01\n"
+                         "row TRANSL      1.0000000e+02  0.0000000e+00  0.0000000e+00  0.0000000e+00  0.0000000e+00 "
+                         " 0.0000000e+00  0.0000000e+00\n"
+                         "  x1' =  0.0000000e+00 x + -1.0000000e+00 y +  0.0000000e+00 z +  1.0000000e+02\n"
+                         "  x2' =  1.0000000e+00 x +  0.0000000e+00 y +  0.0000000e+00 z +  0.0000000e+00\n"
+                         "  x3' =  0.0000000e+00 x +  0.0000000e+00 y +  1.0000000e+00 z +  0.0000000e+00\n\n"),
+              std::string::npos)
+        << debug;
     EXPECT_NE(debug.find("id offsets: node 1000 element 1000 part 10 material 10 set 10 curve 10 define 10 other 10\n"
                          "transformation: 1\n"),
               std::string::npos);
@@ -186,7 +223,7 @@ TEST(IncludeTransform, NestedIncludesAddOffsetsAndComposeTransformations) {
 
     expect_same_model(by_hand, split);
     const std::string debug = split.read("debug.dekcon");
-    EXPECT_TEXT(without_include_entries(by_hand.read("debug.dekcon")), without_include_entries(debug));
+    EXPECT_TEXT(without_include_entries(by_hand.read("debug.dekcon")), applied_as_skipped(without_include_entries(debug)));
     // Each include's entry: the file, then the offsets and transformations
     // it is read with (ids of the definitions, innermost first).
     EXPECT_NE(debug.find("\n*INCLUDE_TRANSFORM . . . recognized keyword\nincluded file: outer.k\n"
@@ -203,6 +240,68 @@ TEST(IncludeTransform, NestedIncludesAddOffsetsAndComposeTransformations) {
               std::string::npos)
         << debug;
     EXPECT_NE(debug.find("\n*INCLUDE . . . recognized keyword\nincluded file: plain.k\n\n"), std::string::npos) << debug;
+}
+
+// Two false alarms of assembled models. FCTTEM is a flag of four characters:
+// "1.0" (or any number or text other than the six conversions) asks for no
+// temperature conversion, and the file is read. A row that changes nothing
+// (a rotation by 0 degrees in either form, a translation by nothing, a
+// scaling by 1) is applied without a word, whatever points it names: both
+// models convert whole, exit status 0, every node where the model written
+// by hand puts it.
+TEST(IncludeTransform, FlagsAndRowsThatChangeNothingAreNoProblem) {
+    const Copy mesh{0, 0, 0, 0, 0, 0, 0, 0, {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}};
+    const Copy a{1000, 1000, 10, 10, 10, 10, 10, 10, {{11, 20, 30}, {12, 20, 30}, {12, 21, 30}, {11, 21, 30}}};
+    const Copy b{2000, 2000, 20, 20, 20, 20, 20, 20, {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}};
+    auto include = [](const Copy& c, const std::string& fcttem, int tranid) {
+        return "*INCLUDE_TRANSFORM\npart.k\n" + i10(c.noff) + i10(c.eoff) + i10(c.poff) + i10(c.moff) +
+               i10(c.soff) + i10(c.foff) + i10(c.doff) + "\n" + i10(c.roff) + "\n" +
+               "       1.0       1.0       1.0" + fcttem + "\n" + i10(tranid) + "\n";
+    };
+    const std::string settings_text = settings("model.k", 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0);
+    const std::string hand = "*KEYWORD\n*KEYWORD\n" + strip_end(part_file(a)) + "*KEYWORD\n" + strip_end(part_file(b)) +
+                             "*END\n";
+    const std::string rows_a = "ROTATE           1.0       0.0       0.0       0.0       0.0       0.0       0.0\n"
+                               "TRANSL          10.0      20.0      30.0\n"
+                               "ROTATE           0.0       0.0       1.0       5.0       5.0       5.0       0.0\n"
+                               "SCALE            1.0       1.0       1.0\n";
+    const std::string rows_b = "TRANSL           0.0       0.0       0.0\n"
+                               "SCALE\n"
+                               "ROTATE             7         8       0.0\n";
+    const struct {
+        const char* fcttem_a;
+        const char* fcttem_b;
+    } cases[] = {{"       1.0", "       1.0"}, {"         1", "          "}, {"      none", "     FtoCx"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("FCTTEM \"") + c.fcttem_a + "\", \"" + c.fcttem_b + "\"");
+        TempDir by_hand, assembled;
+        by_hand.write("input.dekcon", settings_text);
+        by_hand.write("model.k", hand);
+        assembled.write("input.dekcon", settings_text);
+        assembled.write("part.k", part_file(mesh));
+        assembled.write("model.k", "*KEYWORD\n" + include(a, c.fcttem_a, 1) + include(b, c.fcttem_b, 2) +
+                                       "*DEFINE_TRANSFORMATION\n         1\n" + rows_a +
+                                       "*DEFINE_TRANSFORMATION\n         2\n" + rows_b + "*END\n");
+        expect_same_model(by_hand, assembled);
+        // Both transformations applied, with their rows.
+        const std::string debug = assembled.read("debug.dekcon");
+        EXPECT_NE(debug.find("*DEFINE_TRANSFORMATION . . . recognized keyword\ntransformation 1 applied to: part.k\n"
+                             "row ROTATE      1.0000000e+00"),
+                  std::string::npos)
+            << debug;
+        EXPECT_NE(debug.find("*DEFINE_TRANSFORMATION . . . recognized keyword\ntransformation 2 applied to: part.k\n"),
+                  std::string::npos)
+            << debug;
+    }
+    // One that nothing names stays skipped.
+    TempDir unnamed;
+    unnamed.write("input.dekcon", settings_text);
+    unnamed.write("part.k", part_file(mesh));
+    unnamed.write("model.k", "*KEYWORD\n*INCLUDE\npart.k\n*DEFINE_TRANSFORMATION\n         1\n" + rows_a + "*END\n");
+    Result res = run_dekcon(unnamed.path());
+    EXPECT_EQ(res.status, 0) << res.err;
+    EXPECT_EQ(res.err, "");
+    EXPECT_NE(unnamed.read("debug.dekcon").find("\n*DEFINE_TRANSFORMATION . . . skipped\n\n"), std::string::npos);
 }
 
 TEST(IncludeTransform, UnitFactorsLeaveTheFileUnread) {
