@@ -39,6 +39,12 @@ std::string upper_key(std::string_view s) {
 
 std::string local_key(const std::string& key, int scope) { return key + "\x01" + std::to_string(scope); }
 
+std::uint64_t hash_key(std::string_view key) {
+    std::uint64_t h = 1469598103934665603ULL;
+    for (char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    return h ^ (h >> 29);
+}
+
 ParamTable& tab(Run& r) { return *r.params.table; }
 
 // A number as a card field holds one: a sign, digits with at most one
@@ -85,11 +91,12 @@ bool to_integer(double v, long long& out) {
 // The field text a definition with a value stands for: a value as written
 // stands for itself; a computed one (or an integer parameter written with a
 // point) for its shortest text.
-std::string subst(const ParamDef& d) {
-    if (d.type == 'C') return d.text;
-    if (d.expression || (d.type == 'I' && d.text.find_first_of(".eEdD+") != std::string::npos))
+std::string subst(const ParamTable& t, const ParamDef& d) {
+    const std::string_view text = t.text(d);
+    if (d.type == 'C') return std::string(text);
+    if (d.expression || (d.type == 'I' && text.find_first_of(".eEdD+") != std::string_view::npos))
         return number_text(d.value);
-    return d.text;
+    return std::string(text);
 }
 
 // The definition of `key` that holds at place `place`, seen from file
@@ -100,15 +107,15 @@ std::string subst(const ParamDef& d) {
 const ParamDef* visible(const Run& r, const std::string& key, int place, std::size_t before, int scope, bool& early) {
     early = false;
     const ParamTable& p = *r.params.table;
-    auto it = p.names.find(key);
-    if (it == p.names.end()) return nullptr;
+    const ParamName* n = p.find(key);
+    if (!n) return nullptr;
     // A local definition holds in its file and the files it includes, and
     // masks every other one there: the nearest such file, from the current
     // one up through the files that include it, decides.
     // (An expression sees only the definitions before it: a local one may
     // be computed from the name's other definition.)
-    const ParamGroup* g = &it->second.global;
-    if (it->second.locals)
+    const ParamGroup* g = &n->global;
+    if (n->locals)
         for (int s = scope; s >= 0; s = including_file(r, s)) {
             auto l = p.locals.find(local_key(key, s));
             if (l != p.locals.end() && l->second.first < before) {
@@ -159,7 +166,9 @@ NameLookup lookup_for(Run& r, int place, std::size_t before, int scope, long lon
             error = "the parameter \"" + name + "\" is a text";
             return false;
         }
-        if (early) deck_warning(r, place_at(r, pos), "the parameter \"" + e.name + "\" is used before its definition");
+        if (early)
+            deck_warning(r, place_at(r, pos),
+                         "the parameter \"" + std::string(tab(r).name(e)) + "\" is used before its definition");
         v = e.value;
         return true;
     };
@@ -176,34 +185,37 @@ void fail(Run& r, std::size_t index, const std::string& what) {
 // Gives definition `index` its value, the definitions its expression uses
 // having theirs (or having none, or being on the way to it: a cycle).
 void compute(Run& r, std::size_t index) {
+    const ParamTable& t = tab(r);
     ParamDef& d = tab(r).defs[index];
     if (d.type == 'C') {
         d.state = ParamDef::State::done;
         return;
     }
     Number v;
-    const std::string quoted = "\"" + d.name + "\"";
+    std::string quoted(1, '"');
+    (quoted += t.name(d)) += '"';
+    const std::string text(t.text(d));
     if (d.expression) {
         d.state = ParamDef::State::busy;
         Expression e;
         std::string error;
-        if (!e.read(d.text, error) || !e.evaluate(lookup_for(r, d.place, index, d.scope, d.pos), v, error))
+        if (!e.read(text, error) || !e.evaluate(lookup_for(r, d.place, index, d.scope, d.pos), v, error))
             return fail(r, index, "the expression of the parameter " + quoted + " does not evaluate (" + error + ")");
-    } else if (d.text.empty()) {
+    } else if (text.empty()) {
         // A blank value reads as a blank field.
         v = Number::of_int(0);
-    } else if (!number_literal(d.text)) {
-        return fail(r, index, "the value \"" + d.text + "\" of the parameter " + quoted + " is not a number");
-    } else if (d.type == 'I' && integer_literal(d.text)) {
-        const char* b = d.text.data() + (d.text[0] == '+' ? 1 : 0);
+    } else if (!number_literal(text)) {
+        return fail(r, index, "the value \"" + text + "\" of the parameter " + quoted + " is not a number");
+    } else if (d.type == 'I' && integer_literal(text)) {
+        const char* b = text.data() + (text[0] == '+' ? 1 : 0);
         long long i = 0;
-        auto res = std::from_chars(b, d.text.data() + d.text.size(), i);
+        auto res = std::from_chars(b, text.data() + text.size(), i);
         if (res.ec != std::errc())
-            return fail(r, index, "the value \"" + d.text + "\" of the integer parameter " + quoted +
+            return fail(r, index, "the value \"" + text + "\" of the integer parameter " + quoted +
                                       " is out of the integer range");
         v = Number::of_int(i);
     } else {
-        v = Number::of_real(field_value(d.text));
+        v = Number::of_real(field_value(text));
     }
     ParamDef& e = tab(r).defs[index];
     if (e.type == 'I') {
@@ -212,7 +224,7 @@ void compute(Run& r, std::size_t index) {
             return fail(r, index,
                         e.expression ? "the expression of the parameter " + quoted + " does not evaluate (" +
                                            number_text(v) + " is out of the integer range)"
-                                     : "the value \"" + e.text + "\" of the integer parameter " + quoted +
+                                     : "the value \"" + text + "\" of the integer parameter " + quoted +
                                            " is out of the integer range");
         }
         e.value = Number::of_int(i);
@@ -244,7 +256,7 @@ bool evaluate_def(Run& r, std::size_t index) {
             const std::size_t waiting = todo.size();
             Expression e;
             std::string error;
-            if (e.read(d.text, error))
+            if (e.read(tab(r).text(d), error))
                 for (const std::string& name : e.names()) {
                     bool early = false;
                     const ParamDef* u = visible(r, upper_key(name), d.place, j, d.scope, early);
@@ -267,10 +279,10 @@ void define(Run& r, const std::string& field, const std::string& value, bool exp
     ParamDef d;
     d.type = upper(f[0]);
     // The type letter, then the name anywhere in the rest of the field.
+    std::string name;
     for (char c : f.substr(1))
-        if (!blank(c)) d.name.push_back(c);
-    const std::string key = upper_key(d.name);
-    d.text = expression ? value : trimmed(value);
+        if (!blank(c)) name.push_back(c);
+    const std::string key = upper_key(name);
     d.expression = expression;
     d.changeable = changeable;
     d.local = local;
@@ -284,7 +296,15 @@ void define(Run& r, const std::string& field, const std::string& value, bool exp
     }
     ParamTable& p = tab(r);
     const std::uint32_t index = static_cast<std::uint32_t>(p.defs.size());
-    ParamName& n = p.names[key];
+    d.name_at = static_cast<std::uint32_t>(p.chars.size());
+    d.name_len = static_cast<std::uint32_t>(name.size());
+    p.chars += name;
+    const std::string text = expression ? value : trimmed(value);
+    d.text_at = static_cast<std::uint32_t>(p.chars.size());
+    d.text_len = static_cast<std::uint32_t>(text.size());
+    p.chars += text;
+    p.defs.push_back(d);
+    ParamName& n = p.add(key, index);
     ParamGroup* g = &n.global;
     if (d.local) {
         n.locals = true;
@@ -296,7 +316,7 @@ void define(Run& r, const std::string& field, const std::string& value, bool exp
     } else if (p.defs[g->first].changeable) {
         p.changes[g->first].push_back(index);
     } else {
-        const std::string what = "the parameter \"" + d.name + "\" is defined again";
+        const std::string what = "the parameter \"" + name + "\" is defined again";
         switch (r.params.dflag) {
         case 2: deck_warning(r, what + "; the new definition holds"); g->holds = index; break;
         case 3:
@@ -308,7 +328,20 @@ void define(Run& r, const std::string& field, const std::string& value, bool exp
         default: deck_warning(r, what + "; the first definition holds"); break;
         }
     }
-    p.defs.push_back(std::move(d));
+}
+
+// Continues the text of the last definition.
+void continue_text(ParamTable& p, std::string_view more) {
+    ParamDef& d = p.defs.back();
+    if (d.text_at + d.text_len != p.chars.size()) {
+        // (Texts are added last, so this does not happen.)
+        const std::string text(p.text(d));
+        d.text_at = static_cast<std::uint32_t>(p.chars.size());
+        p.chars += text;
+    }
+    p.chars += ' ';
+    p.chars += more;
+    d.text_len += static_cast<std::uint32_t>(1 + more.size());
 }
 
 bool has(const std::string& line, std::string_view word) { return line.find(word) != std::string::npos; }
@@ -337,7 +370,7 @@ void read_parameters(Run& r) {
                 // A continuation line of the last expression.
                 if (!tab(r).defs.empty() && tab(r).defs.back().expression &&
                     tab(r).defs.back().place == r.place)
-                    (tab(r).defs.back().text += ' ') += trimmed(expr);
+                    continue_text(tab(r), trimmed(expr));
                 continue;
             }
             define(r, name, trimmed(expr), true, false, local);
@@ -365,6 +398,47 @@ void evaluate_all(Run& r) {
 }
 
 } // namespace
+
+bool ParamTable::same(const ParamName& n, std::string_view key) const {
+    std::string_view written = name(defs[n.def]);
+    if (!written.empty() && written[0] == '&') written.remove_prefix(1);
+    if (written.size() != key.size()) return false;
+    for (std::size_t k = 0; k < key.size(); ++k)
+        if (upper(written[k]) != key[k]) return false;
+    return true;
+}
+
+std::size_t ParamTable::slot_of(std::string_view key) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t s = hash_key(key) & mask;; s = (s + 1) & mask)
+        if (slots_[s] == 0 || same(names_[slots_[s] - 1], key)) return s;
+}
+
+const ParamName* ParamTable::find(std::string_view key) const {
+    if (slots_.empty()) return nullptr;
+    const std::uint32_t k = slots_[slot_of(key)];
+    return k ? &names_[k - 1] : nullptr;
+}
+
+ParamName& ParamTable::add(std::string_view key, std::uint32_t def) {
+    if ((names_.size() + 1) * 2 > slots_.size()) {
+        std::vector<std::uint32_t> grown(slots_.empty() ? 64 : slots_.size() * 2, 0);
+        const std::size_t mask = grown.size() - 1;
+        for (std::size_t k = 0; k < names_.size(); ++k) {
+            std::size_t s = hash_key(upper_key(name(defs[names_[k].def]))) & mask;
+            while (grown[s] != 0) s = (s + 1) & mask;
+            grown[s] = static_cast<std::uint32_t>(k + 1);
+        }
+        slots_.swap(grown);
+    }
+    const std::size_t s = slot_of(key);
+    if (slots_[s] == 0) {
+        names_.emplace_back();
+        names_.back().def = def;
+        slots_[s] = static_cast<std::uint32_t>(names_.size());
+    }
+    return names_[slots_[s] - 1];
+}
 
 void collect_parameters(Run& r) {
     run_pass(r, parameter_rules);
@@ -404,7 +478,7 @@ bool parameter_text(Run& r, std::string_view name, std::string& text, bool numbe
     if (number && e.type == 'C') return blank_field("is a text, not a number");
     if (early)
         deck_warning(r, place_here(r), "the parameter \"" + std::string(name) + "\" is used before its definition");
-    text = subst(e);
+    text = subst(tab(r), e);
     return true;
 }
 
@@ -455,8 +529,9 @@ void parameter_entry(Run& r) {
     for (; it != defs.end() && it->place == r.place; ++it) {
         const ParamDef& d = *it;
         if (d.state == ParamDef::State::failed) continue;
-        const std::string value = d.expression ? subst(d) : d.text;
-        r.outfile.w("parameter %s = %s\n", d.name.c_str(), value.c_str());
+        const ParamTable& t = tab(r);
+        const std::string value = d.expression ? subst(t, d) : std::string(t.text(d));
+        r.outfile.w("parameter %s = %s\n", std::string(t.name(d)).c_str(), value.c_str());
     }
 }
 

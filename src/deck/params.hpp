@@ -34,8 +34,10 @@ namespace dekcon {
 struct Run;
 
 struct ParamDef {
-    std::string name;         // as written
-    std::string text;         // the value as written, or the expression
+    // Its name as written, and its value as written or its expression: in
+    // ParamTable::chars.
+    std::uint32_t name_at = 0, name_len = 0;
+    std::uint32_t text_at = 0, text_len = 0;
     Number value;
     // Where the card it was read from starts in the working deck it was
     // read from (warnings about it are given while that deck is read).
@@ -60,17 +62,36 @@ struct ParamGroup {
 
 struct ParamName {
     ParamGroup global;
-    bool locals = false;      // some file defines it locally
+    std::uint32_t def = ParamGroup::none; // the name's first definition
+    bool locals = false;                  // some file defines it locally
 };
 
-struct ParamTable {
+// The definitions, their texts and the names they define: a few dozen bytes
+// a definition besides its texts.
+class ParamTable {
+public:
     std::vector<ParamDef> defs; // in deck order
-    // By upper-case name (names are case-insensitive).
-    std::unordered_map<std::string, ParamName> names;
+    std::string chars;          // the names and texts of the definitions
     // The local groups, by upper-case name and file.
     std::unordered_map<std::string, ParamGroup> locals;
     // Every definition of a mutable group, in deck order, by its first.
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> changes;
+
+    std::string_view name(const ParamDef& d) const { return {chars.data() + d.name_at, d.name_len}; }
+    std::string_view text(const ParamDef& d) const { return {chars.data() + d.text_at, d.text_len}; }
+    // The entry of a name (upper case, without "&": names are
+    // case-insensitive), or nullptr.
+    const ParamName* find(std::string_view key) const;
+    // The entry of the name `key` of definition `def`, made when new.
+    ParamName& add(std::string_view key, std::uint32_t def);
+
+private:
+    // An open-addressed index of the names: 1 + an index into names_, or
+    // 0 for a free slot; never more than half full.
+    std::vector<ParamName> names_;
+    std::vector<std::uint32_t> slots_;
+    std::size_t slot_of(std::string_view key) const;
+    bool same(const ParamName& n, std::string_view key) const;
 };
 
 struct Params {
