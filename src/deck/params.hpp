@@ -66,8 +66,8 @@ struct ParamName {
     bool locals = false;                  // some file defines it locally
 };
 
-// The definitions, their texts and the names they define: a few dozen bytes
-// a definition besides its texts.
+// The definitions, their texts and the names they define: about a hundred
+// bytes a definition besides its texts.
 class ParamTable {
 public:
     std::vector<ParamDef> defs; // in deck order
