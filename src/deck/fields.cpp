@@ -240,9 +240,10 @@ std::string negate(const std::string& t) {
     return n;
 }
 
-// The field text a reference stands for; false (warned) when it has none.
-bool resolve(Run& r, std::string_view name, bool negated, std::string& text) {
-    if (!parameter_text(r, name, text)) return false;
+// The field text a reference stands for; false (warned) when it has none
+// (or, in a number field, when it is a text).
+bool resolve(Run& r, std::string_view name, bool negated, std::string& text, bool number) {
+    if (!parameter_text(r, name, text, number)) return false;
     if (negated) text = negate(text);
     return true;
 }
@@ -306,7 +307,7 @@ CardLine* free_line(Run& r) {
 // The next value of a comma card, as field text: references and inline
 // expressions replaced by their values. False for a blank field (empty,
 // missing, or a value that could not be read).
-bool next_value(Run& r, CardLine& card, std::string& text) {
+bool next_value(Run& r, CardLine& card, std::string& text, bool number) {
     if (card.next >= card.values.size()) return false;
     auto [b, n] = card.values[card.next++];
     std::string_view v(card.text.data() + b, n);
@@ -317,8 +318,8 @@ bool next_value(Run& r, CardLine& card, std::string& text) {
     }
     std::string name;
     bool negated = false;
-    if (holds_amp(v) && reference(v, name, negated)) return resolve(r, name, negated, text);
-    if (v.size() >= 2 && v.front() == '<' && v.back() == '>') return expression_text(r, v.substr(1, v.size() - 2), text);
+    if (holds_amp(v) && reference(v, name, negated)) return resolve(r, name, negated, text, number);
+    if (v.front() == '<') return expression_text(r, v, text);
     text.assign(v);
     return true;
 }
@@ -345,12 +346,12 @@ void place_text(Run& r, std::string& dest, const std::string& text, int width, i
 
 // The text of a fixed field that holds "&", when it is a reference: true and
 // the text in `text` (empty when the name has no value).
-bool fixed_reference(Run& r, std::string_view f, std::string& text) {
+bool fixed_reference(Run& r, std::string_view f, std::string& text, bool number) {
     if (r.raw_fields || !holds_amp(f)) return false;
     std::string name;
     bool negated = false;
     if (!reference(f, name, negated)) return false;
-    if (!resolve(r, name, negated, text)) text.clear();
+    if (!resolve(r, name, negated, text, number)) text.clear();
     return true;
 }
 } // namespace
@@ -458,7 +459,7 @@ double fblanks(Run& r, int width, int& flag) {
     if (flag == 1 && width > 0) {
         if (CardLine* card = free_line(r)) {
             std::string text;
-            return next_value(r, *card, text) ? field_value(text) : 0.0;
+            return next_value(r, *card, text, true) ? field_value(text) : 0.0;
         }
         width = field_width(line_format(r), width);
     }
@@ -468,14 +469,14 @@ double fblanks(Run& r, int width, int& flag) {
     std::string ref;
     std::string_view f = plain_field(r, width, flag);
     if (!f.empty()) {
-        if (fixed_reference(r, f, ref)) return ref.empty() ? 0.0 : field_value(ref);
+        if (fixed_reference(r, f, ref, true)) return ref.empty() ? 0.0 : field_value(ref);
         return field_value(f);
     }
     char buf[max_width];
     int len = 0;
     if (read_field(r, width, flag, buf, len) == Read::nothing) return 0.0;
     std::string_view t(buf, static_cast<std::size_t>(len));
-    if (fixed_reference(r, t, ref)) return ref.empty() ? 0.0 : field_value(ref);
+    if (fixed_reference(r, t, ref, true)) return ref.empty() ? 0.0 : field_value(ref);
     return field_value(t);
 }
 
@@ -491,7 +492,7 @@ void text_field(Run& r, std::string& dest, int width, int& flag, bool ident) {
         if (CardLine* card = free_line(r)) {
             // As from the same card in fixed columns of the layout in force.
             std::string text;
-            if (next_value(r, *card, text))
+            if (next_value(r, *card, text, false))
                 place_text(r, dest, text, width, standard);
             else
                 dest = " 0";
@@ -511,7 +512,7 @@ void text_field(Run& r, std::string& dest, int width, int& flag, bool ident) {
             return;
         }
     }
-    if (fixed_reference(r, f, ref)) {
+    if (fixed_reference(r, f, ref, false)) {
         if (ref.empty())
             dest = " 0";
         else
@@ -551,7 +552,7 @@ std::string raw_field(Run& r, int width, int& flag) {
         std::string text;
         bool raw = r.raw_fields;
         r.raw_fields = true;
-        if (!next_value(r, *card, text)) text.clear();
+        if (!next_value(r, *card, text, false)) text.clear();
         r.raw_fields = raw;
         return text;
     }

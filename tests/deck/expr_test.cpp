@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace dekcon::test {
 namespace {
@@ -49,6 +51,11 @@ TEST(Expressions, Values) {
         // Names, with or without "&".
         {"a*2", true, 6},          {"&a+1", true, 4},          {"b/2", false, 1.25},    {"A*b", false, 7.5},
         {"-&a**2", true, 9},       {"max(a, b)", false, 3},
+        // The ends of the integer range are values.
+        {"-9223372036854775807-1", true, -9223372036854775807.0 - 1}, {"(-2)**63", true, -9223372036854775807.0 - 1},
+        {"(4611686018427387903*2+1)/2**32", true, 2147483647}, {"mod(-9223372036854775807-1, 7)", true, -1},
+        {"(-9223372036854775807-1)/1", true, -9223372036854775807.0 - 1}, {"2**62", true, 4611686018427387904.0},
+        {"1**99999", true, 1},     {"(-1)**99999", true, -1},  {"0**5", true, 0},
     };
     for (const auto& c : cases) {
         const std::string text = c.text;
@@ -77,6 +84,22 @@ TEST(Expressions, Errors) {
         {"sqrt(-1.0)", "not a finite number"}, {"log(0)", "not a finite number"}, {"sqrt(1,2)", "takes 1 argument"},
         {"max(1)", "at least 2"},           {"& 1", "without a name"},       {"1 ^ 2", "unexpected \"^ 2\""},
         {"99999999999999999999", "out of range"},
+        // Integer results outside the 64-bit range.
+        {"9223372036854775807+1", "out of range: 9223372036854775807 + 1"},
+        {"-9223372036854775807-2", "out of range: -9223372036854775807 - 2"},
+        {"(-9223372036854775807-1)*(-1)", "out of range: -9223372036854775808 * -1"},
+        {"(-9223372036854775807-1)/(-1)", "out of range: -9223372036854775808 / -1"},
+        {"mod(-9223372036854775807-1, -1)", "out of range: MOD(-9223372036854775808, -1)"},
+        {"-(-9223372036854775807-1)", "out of range: -(-9223372036854775808)"},
+        {"abs(-9223372036854775807-1)", "out of range: ABS(-9223372036854775808)"},
+        {"sign(-9223372036854775807-1, 1)", "out of range: SIGN(-9223372036854775808)"},
+        {"2**63", "out of range: 2 ** 63"}, {"3**40", "out of range: 3 ** 40"}, {"10**400", "out of range: 10 ** 400"},
+        {"int(1.0e19)", "INT of a value out of range"}, {"nint(-1e300)", "NINT of a value out of range"},
+        // A real value that is not finite, wherever it appears.
+        {"max(1,sqrt(-1))", "SQRT of -1 is not a finite number"}, {"min(1, log(0.0))", "LOG of 0.0 is not"},
+        {"1e308*10", "the result is not a finite number"}, {"exp(1000)-exp(1000)", "EXP of 1000 is not"},
+        {"1e999", "the number 1e999 is not a finite number"}, {"2.0**5000", "the result is not a finite number"},
+        {"atan(1e999)", "not a finite number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -85,6 +108,62 @@ TEST(Expressions, Errors) {
         EXPECT_FALSE(evaluate(c.text, names, v, error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+}
+
+TEST(Expressions, NestingDepthIsBoundOnlyByTheText) {
+    // Parentheses, calls and signs nested far deeper than a stack of calls
+    // would hold.
+    const int n = 200000;
+    const struct {
+        std::string text;
+        double value;
+    } cases[] = {
+        {std::string(n, '(') + "2.5" + std::string(n, ')'), 2.5},
+        {[&] {
+             std::string t;
+             for (int k = 0; k < n; ++k) t += "abs(";
+             return t + "-2" + std::string(n, ')');
+         }(),
+         2},
+        {std::string(n + 1, '-') + "3", -3},
+        {"2" + [&] {
+             std::string t;
+             for (int k = 0; k < n; ++k) t += "**1";
+             return t;
+         }(),
+         2},
+    };
+    for (const auto& c : cases) {
+        Number v;
+        std::string error;
+        ASSERT_TRUE(evaluate(c.text, names, v, error)) << error;
+        EXPECT_EQ(v.real(), c.value);
+    }
+    Number v;
+    std::string error;
+    EXPECT_FALSE(evaluate(std::string(n, '(') + "1", names, v, error));
+    EXPECT_EQ(error, "missing \")\"");
+}
+
+TEST(Expressions, ReadingNamesTheParametersUsedAndEvaluatesLater) {
+    Expression e;
+    std::string error;
+    ASSERT_TRUE(e.read("max(&a, b*2, sin(A)) + zz", error)) << error;
+    EXPECT_EQ(e.names(), (std::vector<std::string>{"a", "b", "A", "zz"}));
+    // Read once, evaluated with whatever values the look-up gives.
+    Number v;
+    EXPECT_FALSE(e.evaluate(names, v, error));
+    EXPECT_NE(error.find("\"zz\" is not defined"), std::string::npos);
+    ASSERT_TRUE(e.evaluate(
+        [](const std::string&, Number& x, std::string&) {
+            x = Number::of_int(1);
+            return true;
+        },
+        v, error));
+    EXPECT_NEAR(v.real(), 3, 1e-12);
+    // A text that is no expression names nothing.
+    EXPECT_FALSE(e.read("a + (b", error));
+    EXPECT_TRUE(e.names().empty());
 }
 
 TEST(Expressions, NumberTextReadsBackAsTheValue) {

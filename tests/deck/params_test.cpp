@@ -154,6 +154,26 @@ TEST(Parameters, DefinitionsThatGiveNoValue) {
     }
 }
 
+TEST(Parameters, ATextParameterStandsInTextFieldsOnly) {
+    testing::internal::CaptureStderr();
+    Fixture f("*PARAMETER\n" + pairs({{"C dir", "XY"}}) + "*CONTROL_TERMINATION\n" + pad("&dir", 10) + pad("&dir", 10) +
+              "\n");
+    collect_parameters(f.r);
+    while (f.scan() && f.r.cbuffer != "*CONTROL_TERMINATION") {
+    }
+    int flag = 0;
+    card_start(f.r, flag);
+    std::string text;
+    readstring(f.r, text, 10, flag);
+    EXPECT_EQ(text, "        XY");
+    EXPECT_FALSE(f.r.incomplete);
+    EXPECT_EQ(fblanks(f.r, 10, flag), 0.0);
+    EXPECT_TRUE(f.r.incomplete);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("the parameter \"dir\" is a text, not a number; the field reads blank"), std::string::npos)
+        << err;
+}
+
 TEST(Parameters, DebugEntryListsWhatTheKeywordDefines) {
     testing::internal::CaptureStderr();
     Fixture f("*KEYWORD\n*PARAMETER\n" + pairs({{"R Thick", "1.5D0"}, {"i  n", "4"}}) + "*PARAMETER_EXPRESSION\n" +

@@ -229,6 +229,24 @@ struct Param {
 
 bool is_integer(const std::string& t) { return t.find_first_not_of("0123456789") == std::string::npos; }
 
+// A number as a parameter's value must be one: digits with at most one
+// point, then an exponent (E or D and a sign, or a sign alone).
+bool is_number(const std::string& t) {
+    std::size_t p = 0, n = 0;
+    while (p < t.size() && t[p] >= '0' && t[p] <= '9') ++p, ++n;
+    if (p < t.size() && t[p] == '.') ++p;
+    while (p < t.size() && t[p] >= '0' && t[p] <= '9') ++p, ++n;
+    if (n == 0) return false;
+    if (p == t.size()) return true;
+    const bool letter = t[p] == 'e' || t[p] == 'E' || t[p] == 'd' || t[p] == 'D';
+    if (letter) ++p;
+    if (p < t.size() && (t[p] == '+' || t[p] == '-')) ++p;
+    else if (!letter) return false;
+    std::size_t e = 0;
+    while (p < t.size() && t[p] >= '0' && t[p] <= '9') ++p, ++e;
+    return e > 0 && p == t.size();
+}
+
 class Writer {
 public:
     Writer(DeckForm form, Choices& c) : form_(form), c_(c) {}
@@ -359,7 +377,8 @@ private:
         // sign and a number after it.
         bool neg = v[0] == '-' && v.size() > 1 && ((v[1] >= '0' && v[1] <= '9') || v[1] == '.');
         std::string mag = neg ? v.substr(1) : v;
-        if (mag.size() > 10 || mag.empty()) return v;
+        // Only a number: a parameter whose value is none has no value.
+        if (mag.size() > 10 || !is_number(mag)) return v;
         // A computed value stands as its shortest text, which only an integer
         // written without leading zeros is already: expressions compute those.
         // (A computed zero has no sign: "-0" read as a real is -0.0.)

@@ -1,5 +1,6 @@
 #include "support/split_deck.hpp"
 
+#include <algorithm>
 #include <vector>
 
 namespace dekcon::test {
@@ -52,7 +53,11 @@ SplitDeck split_deck(const std::string& deck, const std::string& main_name, std:
     for (std::size_t p = 0; p < deck.size();) {
         if (deck[p] == '*') {
             std::string h = upper_head(deck, p, 8);
-            if (h.rfind("*INCLUDE", 0) == 0) {
+            // A local parameter belongs to its file: moved to another file
+            // it holds elsewhere, a model of its own.
+            const std::size_t nl = std::min(deck.find('\n', p), deck.size());
+            const bool local = h == "*PARAMET" && upper_head(deck, p, nl - p).find("_LOCAL") != std::string::npos;
+            if (h.rfind("*INCLUDE", 0) == 0 || local) {
                 out.files[main_name] = deck;
                 out.single = deck;
                 return out;
