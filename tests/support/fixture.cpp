@@ -2,6 +2,7 @@
 
 #include "driver/driver.hpp"
 #include "driver/platform.hpp"
+#include "driver/warn.hpp"
 #include "support/system.hpp"
 
 #include <cstdio>
@@ -175,6 +176,7 @@ RunFiles run_in_process(const TempDir& dir, const std::function<void(Run&)>& set
             ADD_FAILURE() << e.what();
         }
         out.console = r.console.text();
+        for (const Warning& w : r.warnings) out.warnings.push_back(warning_line(Place{w.file, w.line}, w.text));
     }
     std::filesystem::current_path(back);
     for (const std::string& name : names)
@@ -185,6 +187,7 @@ RunFiles run_in_process(const TempDir& dir, const std::function<void(Run&)>& set
 void expect_same_run(const RunFiles& want, const RunFiles& got) {
     EXPECT_EQ(want.status, got.status);
     EXPECT_TEXT(want.console, got.console);
+    EXPECT_EQ(want.warnings, got.warnings);
     for (std::size_t k = 0; k < want.files.size() && k < got.files.size(); ++k) {
         SCOPED_TRACE(want.files[k].first);
         EXPECT_TEXT(want.files[k].second, got.files[k].second);
