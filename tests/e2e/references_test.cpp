@@ -257,7 +257,9 @@ TEST(References, PartsOfBlocksConvertedInChunksAreThoseOfOneThread) {
     EXPECT_EQ(want.warnings, expected);
     for (const auto& [jobs, chunk] : {std::pair<int, std::size_t>{3, 97}, {4, 2000}, {2, 64}}) {
         SCOPED_TRACE("jobs " + std::to_string(jobs) + ", chunks of " + std::to_string(chunk) + " bytes");
-        expect_same_run(want, convert_with(jobs, chunk));
+        const RunFiles got = convert_with(jobs, chunk);
+        expect_same_run(want, got);
+        EXPECT_EQ(want.warnings, got.warnings);
     }
 }
 

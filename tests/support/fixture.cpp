@@ -187,7 +187,6 @@ RunFiles run_in_process(const TempDir& dir, const std::function<void(Run&)>& set
 void expect_same_run(const RunFiles& want, const RunFiles& got) {
     EXPECT_EQ(want.status, got.status);
     EXPECT_TEXT(want.console, got.console);
-    EXPECT_EQ(want.warnings, got.warnings);
     for (std::size_t k = 0; k < want.files.size() && k < got.files.size(); ++k) {
         SCOPED_TRACE(want.files[k].first);
         EXPECT_TEXT(want.files[k].second, got.files[k].second);

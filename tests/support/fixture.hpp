@@ -105,7 +105,8 @@ struct RunFiles {
 };
 RunFiles run_in_process(const TempDir& dir, const std::function<void(Run&)>& setup,
                         const std::vector<std::string>& names);
-// The same status, printed text, warnings and files.
+// The same status, printed text and files (the warnings are compared by the
+// tests whose runs read the same deck: their places are its lines).
 void expect_same_run(const RunFiles& want, const RunFiles& got);
 
 // A deck converted as deck.k in a fresh folder with every switch on
