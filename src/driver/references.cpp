@@ -28,6 +28,32 @@ void note_reference(Run& r, RefKind kind, long id) {
     r.refs.named.push_back(RefNote{r.keyword_at, id, kind});
 }
 
+void IdGather::tidy() {
+    std::sort(ids_.begin(), ids_.end());
+    ids_.erase(std::unique(ids_.begin(), ids_.end()), ids_.end());
+    if (ids_.size() * 2 > bound_) bound_ = ids_.size() * 2;
+}
+
+std::vector<long> IdGather::take() {
+    tidy();
+    std::vector<long> out;
+    out.swap(ids_);
+    last_ = 0;
+    bound_ = 256;
+    return out;
+}
+
+void note_block_parts(Run& r, long long keyword_pos) {
+    for (long id : r.refs.parts.take())
+        if (id > 0) r.refs.model_named.push_back(RefNote{keyword_pos, id, RefKind::part});
+}
+
+void take_references(Run& into, Run& from) {
+    std::vector<RefNote>& to = into.refs.model_named;
+    to.insert(to.end(), from.refs.model_named.begin(), from.refs.model_named.end());
+    from.refs.model_named.clear();
+}
+
 namespace {
 // The id a field carried as text holds: 0 for a blank field, a name or a
 // value no id is.
@@ -178,24 +204,46 @@ void set_warning(Run& r, long long model_pos, const std::string& text, bool inco
     if (incomplete) r.incomplete = true;
 }
 
-void check_references(Run& r) {
-    std::vector<RefNote> dangling;
-    for (const RefNote& n : r.refs.named) {
+namespace {
+
+// The notes that name nothing written, in the order of their places, each
+// (place, kind, id) once.
+std::vector<RefNote> dangling_of(const Run& r, std::vector<RefNote>& named) {
+    std::vector<RefNote> out;
+    for (const RefNote& n : named) {
         if (!checked(r, n.kind)) continue;
         if (r.refs.written.count({static_cast<int>(n.kind), n.id})) continue;
-        dangling.push_back(n);
+        out.push_back(n);
     }
-    r.refs.named.clear();
-    r.refs.named.shrink_to_fit();
-    if (dangling.empty()) return;
-    std::sort(dangling.begin(), dangling.end(), [](const RefNote& a, const RefNote& b) {
+    named.clear();
+    named.shrink_to_fit();
+    std::sort(out.begin(), out.end(), [](const RefNote& a, const RefNote& b) {
         return std::tie(a.at, a.kind, a.id) < std::tie(b.at, b.kind, b.id);
     });
-    dangling.erase(std::unique(dangling.begin(), dangling.end(),
-                               [](const RefNote& a, const RefNote& b) {
-                                   return a.at == b.at && a.kind == b.kind && a.id == b.id;
-                               }),
-                   dangling.end());
+    out.erase(std::unique(out.begin(), out.end(),
+                          [](const RefNote& a, const RefNote& b) {
+                              return a.at == b.at && a.kind == b.kind && a.id == b.id;
+                          }),
+              out.end());
+    return out;
+}
+
+// The referring keyword of each note and its place, from the working deck.
+void referrers(Run& r, const std::vector<RefNote>& notes, std::vector<std::string>& names,
+               std::vector<Place>& places) {
+    for (const RefNote& n : notes) {
+        r.infile.seek(n.at);
+        names.push_back(keyword(r) ? first_word(r.cbuffer) : std::string("*"));
+        places.push_back(place_at(r, n.at));
+    }
+}
+
+} // namespace
+
+void check_references(Run& r) {
+    const std::vector<RefNote> dangling = dangling_of(r, r.refs.named);
+    const std::vector<RefNote> model_dangling = dangling_of(r, r.refs.model_named);
+    if (dangling.empty() && model_dangling.empty()) return;
 
     // From keywords.k: the referring keywords, their places, and the
     // definitions outside the set blocks.
@@ -204,21 +252,24 @@ void check_references(Run& r) {
     const long long kept_pos = r.infile.tell();
     std::vector<std::string> names;
     std::vector<Place> places;
+    referrers(r, dangling, names, places);
     unsigned kinds = 0;
-    for (const RefNote& n : dangling) {
-        r.infile.seek(n.at);
-        names.push_back(keyword(r) ? first_word(r.cbuffer) : std::string("*"));
-        places.push_back(place_at(r, n.at));
-        if (!is_set(n.kind)) kinds |= 1u << static_cast<int>(n.kind);
-    }
+    for (const std::vector<RefNote>* v : {&dangling, &model_dangling})
+        for (const RefNote& n : *v)
+            if (!is_set(n.kind)) kinds |= 1u << static_cast<int>(n.kind);
     std::map<std::pair<int, long>, Definition> defs;
     if (kinds) find_definitions(r, kinds, defs);
 
-    // From the model as read: the set definitions.
+    // From the model as read: the referring keywords of the geometry and
+    // set passes, and the set definitions.
     r.infile.close();
     open_model(r, false);
-    for (std::size_t k = 0; k < dangling.size(); ++k) {
-        const RefNote& n = dangling[k];
+    referrers(r, model_dangling, names, places);
+    std::vector<const RefNote*> all;
+    for (const RefNote& n : dangling) all.push_back(&n);
+    for (const RefNote& n : model_dangling) all.push_back(&n);
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        const RefNote& n = *all[k];
         ++r.tally.dangling;
         std::string text = names[k] + " names " + kind_text(n.kind) + " " + std::to_string(n.id) +
                            ", which this run did not write";

@@ -9,6 +9,7 @@
 // when it defines it nowhere, the model itself is at fault.
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <string_view>
@@ -45,9 +46,41 @@ struct RefNote {
     RefKind kind = RefKind::none;
 };
 
+// The distinct ids that a run of written lines names, gathered at the cost
+// of a comparison a line: an id that repeats the one before is passed over,
+// and the list is sorted and made distinct whenever it grows past its bound
+// (which grows with the ids kept), so that it holds about as many ids as
+// there are distinct ones.
+class IdGather {
+public:
+    void add(long id) {
+        if (id == last_) return;
+        last_ = id;
+        ids_.push_back(id);
+        if (ids_.size() >= bound_) tidy();
+    }
+    void add(const std::vector<long>& ids) {
+        for (long id : ids) add(id);
+    }
+    // The ids gathered, sorted and each once; the gathering starts again.
+    std::vector<long> take();
+
+private:
+    void tidy();
+    long last_ = 0; // 0 names nothing
+    std::vector<long> ids_;
+    std::size_t bound_ = 256;
+};
+
 struct References {
     std::vector<RefNote> named;
     std::set<std::pair<int, long>> written;
+    // The part ids that the element lines and part-set lines of the block
+    // being written name (chunks converted on other threads hand theirs in).
+    IdGather parts;
+    // The references of the lines of the geometry and set passes, made at
+    // positions in the model as read (not keywords.k).
+    std::vector<RefNote> model_named;
 };
 
 // A definition the run writes.
@@ -62,6 +95,14 @@ void note_reference_text(Run& r, RefKind kind, std::string_view text);
 // shell (2), part (2 on some forms is a part set) or node (4) set.
 void note_contact_side(Run& r, long id, int styp);
 
+// The part ids gathered in r.refs.parts, as references of the block whose
+// keyword line starts at `keyword_pos` of the model as read (the working
+// deck of the geometry and set passes), each once.
+void note_block_parts(Run& r, long long keyword_pos);
+// Takes over the references that the context `from` (the geometry section
+// converted on its own thread) made.
+void take_references(Run& into, Run& from);
+
 // A warning about a line of the model: "dekcon: FILE:LINE: warning: TEXT",
 // the place taken from a position in the model as read (the working deck of
 // the set and geometry passes); `incomplete` marks the run as not having read
@@ -70,7 +111,9 @@ void set_warning(Run& r, long long model_pos, const std::string& text, bool inco
 
 // Checks every reference noted against the ids written (the kinds whose
 // section the run wrote), warns about the dangling ones and counts them in
-// the run's tally. The working deck is keywords.k, before and after.
+// the run's tally: those of keywords.k's lines in their order, then those of
+// the geometry and set passes in the model's. The working deck is
+// keywords.k, before and after.
 void check_references(Run& r);
 
 } // namespace dekcon

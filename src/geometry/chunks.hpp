@@ -199,6 +199,7 @@ struct Chunk {
     long counts[5] = {0, 0, 0, 0, 0}; // nodes, shells, solids, SPH particles, ten-node solids
     bool at_keyword = false;
     std::vector<OffsetFault> faults;  // ids the file's offsets pushed out of range
+    std::vector<long> parts;          // the part ids its lines name, each once
     // What the chunk's positions stand for in the model, and the warnings
     // its loop gave, held for the main run.
     Stream::Origin origin;
@@ -229,6 +230,7 @@ void convert_chunk(Chunk& ch, Run& x, typename L::State& st) {
     ch.counts[3] = x.nsph;
     ch.counts[4] = x.nsolid10;
     ch.faults = std::move(x.offset_faults.pending);
+    ch.parts = x.refs.parts.take();
     ch.held = std::move(x.held_stderr);
 }
 
@@ -264,6 +266,7 @@ struct ChunkTask : Workers::Task {
                 p.geom.clear();
                 p.sets.clear();
                 p.used = static_cast<long long>(p.data.size());
+                p.parts.clear();
                 for (long& n : p.counts) n = 0;
                 continue;
             }
@@ -347,6 +350,7 @@ void data_lines(Run& r, int c, int flag, typename L::State& st) {
                 put_chunk(r, ch.geom, ch.sets);
             }
             merge_offset_faults(r, ch.faults);
+            r.refs.parts.add(ch.parts);
             for (HeldText& t : ch.held) give_held(r, std::move(t));
             ch.held.clear();
             r.nnode += static_cast<int>(ch.counts[0]);

@@ -15,6 +15,7 @@
 #include "deck/pass.hpp"
 #include "deck/variant.hpp"
 #include "driver/log.hpp"
+#include "driver/references.hpp"
 #include "driver/run.hpp"
 #include "driver/text.hpp"
 #include "geometry/chunks.hpp"
@@ -175,6 +176,7 @@ struct ThickShellLines {
 } // namespace
 
 void eshell(Run& r) {
+    const long long at = r.keyword_at;
     int flag = 0;
     int c = card_start(r, flag);
     shell_header(r);
@@ -182,6 +184,7 @@ void eshell(Run& r) {
     // dropped nodes of the block's last element (0 for an empty block).
     ShellLines::State st;
     data_lines<ShellLines>(r, c, flag, st);
+    note_block_parts(r, at);
     log_recognized(r);
     log_unused(r);
     log_truncated_long(r, "n5", st.n5);
@@ -217,6 +220,7 @@ void ShellLines::lines(Run& r, int c, int flag, State& st) {
                 n7 = plus_offset(r, n7, noff, IdKind::node);
                 n8 = plus_offset(r, n8, noff, IdKind::node);
             }
+            r.refs.parts.add(id[1]);
             LineOut o; // the id line, then the zero thickness line
             shell_ids(o, id);
             o.text("      ");
@@ -242,6 +246,7 @@ void ShellLines::lines(Run& r, int c, int flag, State& st) {
         n7 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
         n8 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
         c = next_card(r, flag);
+        r.refs.parts.add(pid);
         g.w("%8li %8li %10li %10li %10li %10li\n", eid, pid, n1, n2, n3, n4);
         g.w("%6s %10.3e %10.3e %10.3e %10.3e %10.3e\n", " ", 0.0, 0.0, 0.0, 0.0, 0.0);
     }
@@ -259,12 +264,14 @@ int offset_card(Run& r, int c, int& flag, float& offset) {
 } // namespace
 
 void eshellt(Run& r) {
+    const long long at = r.keyword_at;
     const bool offsets = has_word(r.cbuffer, "OFFSET");
     int flag = 0;
     int c = card_start(r, flag);
     shell_header(r);
     ThickShellLines::State st;
     data_lines<ThickShellLines>(r, c, flag, st);
+    note_block_parts(r, at);
     log_recognized(r);
     log_unused(r);
     log_truncated(r, "n5", st.n5);
@@ -304,6 +311,7 @@ void ThickShellLines::lines(Run& r, int c, int flag, State& st) {
                 n7 = static_cast<int>(plus_offset(r, n7, noff, IdKind::node));
                 n8 = static_cast<int>(plus_offset(r, n8, noff, IdKind::node));
             }
+            r.refs.parts.add(id[1]);
             shell_ids(o, id);
         };
         if (fast_line(r, read_ids)) {
@@ -349,6 +357,7 @@ void ThickShellLines::lines(Run& r, int c, int flag, State& st) {
         float beta = static_cast<float>(fblanks(r, 16, flag));
         c = next_card(r, flag);
         if (offsets) c = offset_card(r, c, flag, offset);
+        r.refs.parts.add(pid);
         g.w("%8i %8i %10i %10i %10i %10i\n", eid, pid, n1, n2, n3, n4);
         g.w("%6s %10.3e %10.3e %10.3e %10.3e %10.3e\n", " ", t1, t2, t3, t4, beta);
     }
@@ -439,6 +448,7 @@ struct SphLines {
 } // namespace
 
 void esolid(Run& r) {
+    const long long at = r.keyword_at;
     Out& g = r.geomfile;
     int flag = 0;
     int c = card_start(r, flag);
@@ -450,6 +460,7 @@ void esolid(Run& r) {
     SolidLines::State st;
     const long before = r.nsolid10;
     data_lines<SolidLines>(r, c, flag, st);
+    note_block_parts(r, at);
     if (before == 0 && r.nsolid10 > 0) r.solid10_at = keyword_place(r);
     log_recognized(r);
     log_noloss(r);
@@ -483,6 +494,7 @@ void SolidLines::lines(Run& r, int c, int flag, State&) {
                 pid = plus_offset(r, to_long(fblanks(r, 8, flag)), poff, IdKind::part);
                 r.infile.skip_line();
             }
+            r.refs.parts.add(pid);
             long n[10];
             solid_nodes(r, n, c, flag);
             if (n[8] != 0 || n[9] != 0) ++r.nsolid10;
@@ -507,6 +519,7 @@ void SolidLines::lines(Run& r, int c, int flag, State&) {
                 if (renumber)
                     v = plus_offset(r, v, k == 0 ? eoff : k == 1 ? poff : noff,
                                     k == 0 ? IdKind::element : k == 1 ? IdKind::part : IdKind::node);
+                if (k == 1) r.refs.parts.add(v);
                 if (k > 0) o.ch(' ');
                 o.integer(v, 8);
             }
@@ -537,11 +550,13 @@ void SolidLines::lines(Run& r, int c, int flag, State&) {
         long n7 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
         long n8 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
         c = next_card(r, flag);
+        r.refs.parts.add(pid);
         g.w("%8li %8li %8li %8li %8li %8li %8li %8li %8li %8li\n", eid, pid, n1, n2, n3, n4, n5, n6, n7, n8);
     }
 }
 
 void esph(Run& r) {
+    const long long at = r.keyword_at;
     Out& g = r.geomfile;
     int flag = 0;
     int c = card_start(r, flag);
@@ -551,6 +566,7 @@ void esph(Run& r) {
     }
     SphLines::State st;
     data_lines<SphLines>(r, c, flag, st);
+    note_block_parts(r, at);
     log_recognized(r);
     log_noloss(r);
 }
@@ -565,6 +581,7 @@ void SphLines::lines(Run& r, int c, int flag, State&) {
             long nid = plus_offset(r, f.integer32(8), noff, IdKind::node);
             long pid = plus_offset(r, f.integer32(8), poff, IdKind::part);
             float mass = static_cast<float>(f.real(16));
+            r.refs.parts.add(pid);
             LineOut o; // "%8i %8i %16.8e\n"
             o.integer(nid, 8);
             o.ch(' ');
@@ -582,6 +599,7 @@ void SphLines::lines(Run& r, int c, int flag, State&) {
         int pid = static_cast<int>(plus_offset(r, to_int(fblanks(r, 8, flag)), poff, IdKind::part));
         float mass = static_cast<float>(fblanks(r, 16, flag));
         c = next_card(r, flag);
+        r.refs.parts.add(pid);
         g.w("%8i %8i %16.8e\n", nid, pid, mass);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "deck/model.hpp"
 #include "driver/log.hpp"
+#include "driver/references.hpp"
 #include "driver/threads.hpp"
 #include "geometry/chunks.hpp"
 #include "geometry/geometry.hpp"
@@ -99,6 +100,7 @@ bool join_geometry(Run& r) {
     // as in the one-thread run.
     for (HeldText& t : g.held_stderr) give_held(r, std::move(t));
     r.tally.add(g.tally);
+    take_references(r, g);
     r.nnode += g.nnode;
     r.nshell += g.nshell;
     r.nsolid += g.nsolid;

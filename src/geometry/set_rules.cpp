@@ -1385,6 +1385,7 @@ void log_rule_fields(Run& r, const Shape& s, int flag) {
 void rule_set(Run& r) {
     static constexpr const char* kind_word[] = {"", "node", "solid", "shell", "part"};
     const Shape s = shape_of(r.cbuffer);
+    const long long keyword_pos = r.keyword_at;
     const long long start = r.infile.tell();
     const bool has_title = titled(r.cbuffer, s);
     int flag = 0;
@@ -1424,6 +1425,10 @@ void rule_set(Run& r) {
                 if (++n % 8 == 0) o.w("\n");
             }
             if (n % 8 != 0) o.w("\n");
+            if (s.kind == part_sets) {
+                for (long id : ids) r.refs.parts.add(id);
+                note_block_parts(r, keyword_pos);
+            }
         }
         note_written(r, set_ref_kind(s.kind), h.sid);
     }

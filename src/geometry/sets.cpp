@@ -133,6 +133,7 @@ void SetLines::lines(Run& r, int c, int flag, State& st) {
     // Each id offset as one of its kind in the file the block stands in.
     const IdKind kind = entry_kind(r.cbuffer);
     const long off = attrs_here(r).offset(kind);
+    const bool parts = kind == IdKind::part;
     while (c != '*') {
         // A line whole in the read buffer, of at most 80 columns or a comma
         // card: the same fields and entries, formatted into one buffer.
@@ -143,6 +144,7 @@ void SetLines::lines(Run& r, int c, int flag, State& st) {
                 long id = f.integer32(10);
                 if (id == 0) continue;
                 id = plus_offset(r, id, off, kind);
+                if (parts) r.refs.parts.add(id);
                 ++entries;
                 o.integer(id, 10); // "%10i"
                 if (entries % 8 == 0) o.ch('\n');
@@ -158,6 +160,7 @@ void SetLines::lines(Run& r, int c, int flag, State& st) {
             long id = ifield(r, flag);
             if (id == 0) continue;
             id = plus_offset(r, id, off, kind);
+            if (parts) r.refs.parts.add(id);
             ++entries;
             s.w("%10li", id);
             if (entries % 8 == 0) s.w("\n");
@@ -237,6 +240,7 @@ int set_head(Run& r, bool titled, std::string& title, int& flag) {
 
 void setcard(Run& r, int kind) {
     static constexpr const char* kind_word[] = {"", "node", "solid", "shell", "part"};
+    const long long at = r.keyword_at;
     const long long start = r.infile.tell();
     const bool titled = set_title_variant(r.cbuffer);
     std::string title;
@@ -271,6 +275,7 @@ void setcard(Run& r, int kind) {
         later_blocks(r, group, [&](int c) { set_ids(r, c, entries); });
         if (entries % 8 != 0) s.w("\n");
         note_written(r, set_ref_kind(kind), sid);
+        note_block_parts(r, at);
     }
 
     log_recognized(r);

@@ -27,7 +27,9 @@ TEST(DeckForms, EveryFormConvertsAsThePlainDeck) {
         const std::string plain_deck = write_deck(m, DeckForm::plain, plain_choices);
         DeckRun plain = convert(plain_deck);
         ASSERT_EQ(plain.res.status, 0) << plain.res.err;
-        ASSERT_EQ(plain.res.err, "");
+        // The generated elements and part sets name parts the model does
+        // not define: warned of, and nothing else.
+        ASSERT_EQ(without_reference_warnings(plain.res.err), "");
         // The model reaches every output.
         ASSERT_NE(plain.geom.find("Node Definition"), std::string::npos);
         ASSERT_NE(plain.sets.find("Node set definition"), std::string::npos);
@@ -45,9 +47,9 @@ TEST(DeckForms, EveryFormConvertsAsThePlainDeck) {
             EXPECT_TEXT(plain.accel, other.accel);
             // Only a reference before its definition is worth a warning.
             if (f.form != DeckForm::parameters) {
-                EXPECT_EQ(other.res.err, "");
+                EXPECT_EQ(unplaced(other.res.err), unplaced(plain.res.err));
             } else {
-                std::string err = other.res.err;
+                std::string err = without_reference_warnings(other.res.err);
                 for (std::size_t at = 0; (at = err.find('\n')) != std::string::npos; err.erase(0, at + 1))
                     EXPECT_NE(err.substr(0, at).find("is used before its definition"), std::string::npos)
                         << err.substr(0, at);

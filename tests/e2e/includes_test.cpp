@@ -367,9 +367,14 @@ TEST(TwoCardSolids, TenNodeElementsAreCountedInOneWarning) {
     t.write("input.dekcon", all_on("model.k"));
     Result res = run_dekcon(t.path());
     EXPECT_EQ(res.status, 0);
-    // Told at the first block that holds one.
+    // Told at the first block that holds one; part 1, which the model does
+    // not define, at each block that names it.
     EXPECT_EQ(res.err,
-              "dekcon: model.k:1: warning: 3 ten-node solid elements are written with their first eight nodes only\n");
+              "dekcon: model.k:1: warning: 3 ten-node solid elements are written with their first eight nodes only\n"
+              "dekcon: model.k:1: warning: *ELEMENT_SOLID names part 1, which this run did not write: the model does "
+              "not define it (the model itself is at fault)\n"
+              "dekcon: model.k:9: warning: *ELEMENT_SOLID names part 1, which this run did not write: the model does "
+              "not define it (the model itself is at fault)\n");
     std::string geom = t.read("model.geom");
     const char* const lines[] = {
         "       1        1        1        2        3        4        5        6        7        8\n",

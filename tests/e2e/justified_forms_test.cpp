@@ -42,7 +42,9 @@ TEST(JustifiedForms, EveryOutputIsTheRightJustifiedDecks) {
         const std::string plain_deck = write_deck(m, DeckForm::plain, plain_choices);
         DeckRun plain = convert_all_on(plain_deck);
         ASSERT_EQ(plain.res.status, 0) << plain.res.err;
-        ASSERT_EQ(plain.res.err, "");
+        // Only the parts the generated elements and part sets name and the
+        // model does not define are warned of.
+        ASSERT_EQ(without_reference_warnings(plain.res.err), "");
         ASSERT_NE(plain.geom.find("Node Definition"), std::string::npos);
         ASSERT_NE(plain.sets.find("Node set definition"), std::string::npos);
         for (const auto& f : justified) {
@@ -58,7 +60,7 @@ TEST(JustifiedForms, EveryOutputIsTheRightJustifiedDecks) {
                 EXPECT_GT(trailing_blanks(deck), trailing_blanks(plain_deck));
             DeckRun other = convert_all_on(deck);
             EXPECT_EQ(other.res.status, 0) << other.res.err;
-            EXPECT_EQ(other.res.err, "");
+            EXPECT_EQ(other.res.err, plain.res.err);
             EXPECT_TEXT(plain.res.out, other.res.out);
             EXPECT_TEXT(plain.card, other.card);
             EXPECT_TEXT(plain.geom, other.geom);

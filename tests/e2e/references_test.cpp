@@ -3,6 +3,7 @@
 // id; when a keyword of the model that was not converted defines it, the run
 // ends with status 3, and when nothing defines it, the model is at fault and
 // the status stays.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,18 @@ std::string nowhere(const std::string& at, const std::string& names) {
            ", which this run did not write: the model does not define it (the model itself is at fault)\n";
 }
 
+// A block of one-card solids over nodes 1 to 3, the n-th naming part ids[n].
+std::string solids_of(const std::vector<int>& ids) {
+    std::string block = "*ELEMENT_SOLID\n";
+    char line[96];
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        std::snprintf(line, sizeof line, "%8zu%8d       1       2       3       3       1       2       3       3\n",
+                      k + 10, ids[k]);
+        block += line;
+    }
+    return block;
+}
+
 TEST(References, EveryKindOfWrittenLineIsChecked) {
     const std::string blast = "*LOAD_BLAST\n"
                               "       1.0       0.0       0.0       0.0       0.0         2         1\n"
@@ -130,6 +143,7 @@ TEST(References, EveryKindOfWrittenLineIsChecked) {
     // material 8 in its eighth.
     const std::string hourglass_part = "*PART\nother\n         2         1         1         0         7\n";
     const std::string thermal_part = "*PART\nother\n         2         1         1         0         0         0         0         8\n";
+    const std::string composite_part = "*PART_COMPOSITE\ncomposite\n         4         2\n";
     const std::string timestep = "*CONTROL_TIMESTEP\n       0.0       0.9         0       0.0       0.0         4\n";
     const std::vector<RefCase> cases = {
         {"history node set, column set",
@@ -163,6 +177,25 @@ TEST(References, EveryKindOfWrittenLineIsChecked) {
          skipped("2", "*CONTROL_TIMESTEP names curve 4", "*DEFINE_CURVE_FUNCTION", "4"), 3, 1, 1},
         {"maximum time step curve, nowhere", timestep, nowhere("2", "*CONTROL_TIMESTEP names curve 4"), 0, 1, 1},
         {"maximum time step curve, not in the plain deck", timestep, "", 0, 0, 1},
+        // The parts that element lines and part sets name, at the keyword
+        // line of their block, once per block and part (the plate's own
+        // shell names part 1, which is written).
+        {"solids of parts defined nowhere, each once, in the order of the ids", solids_of({7, 3, 7}),
+         nowhere("2", "*ELEMENT_SOLID names part 3") + nowhere("2", "*ELEMENT_SOLID names part 7"), 0},
+        {"solids of a part written", solids_of({2}) + "*PART\nother\n         2         1         1\n", "", 0},
+        {"SPH particles of a part defined nowhere", "*ELEMENT_SPH\n       1       6             0.1\n",
+         nowhere("2", "*ELEMENT_SPH names part 6"), 0},
+        {"thickness shells of a part whose keyword is not converted",
+         "*ELEMENT_SHELL_THICKNESS\n       2       4       1       2       3       3\n"
+         "             1.0             1.0             1.0             1.0\n" +
+             composite_part,
+         skipped("2", "*ELEMENT_SHELL_THICKNESS names part 4", "*PART_COMPOSITE", "5"), 3},
+        {"part set naming a part whose keyword is not converted",
+         "*SET_PART_LIST\n         3\n         1         4\n" + composite_part,
+         skipped("2", "*SET_PART_LIST names part 4", "*PART_COMPOSITE", "5"), 3},
+        {"part set of a rule, a part defined nowhere", "*SET_PART_GENERAL\n         5\nPART               1         9\n",
+         nowhere("2", "*SET_PART_GENERAL names part 9"), 0},
+        {"part set naming parts written", "*SET_PART\n         3\n         1\n", "", 0},
     };
     for (const RefCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -172,6 +205,61 @@ TEST(References, EveryKindOfWrittenLineIsChecked) {
         Result res = run_dekcon(dir.path());
         EXPECT_EQ(res.status, c.status);
         EXPECT_EQ(res.err, c.err);
+    }
+}
+
+// The element and part-set lines of large blocks are converted in chunks on
+// the worker threads: each chunk's parts reach the check, and the warnings
+// are those of the one-thread run, once per block and part.
+TEST(References, PartsOfBlocksConvertedInChunksAreThoseOfOneThread) {
+    // Line 2: 400 solids of parts 1, 3, 2, 5 and 3 in turn; 403: a part set
+    // of parts 1, 2 and 8 in turn (its id line and 100 lines of ids); 505:
+    // 300 SPH particles of part 7; then part 2 (806) and part 5 of a keyword
+    // not converted (809).
+    std::vector<int> cycle;
+    for (int k = 0; k < 400; ++k) cycle.push_back(std::vector<int>{1, 3, 2, 5, 3}[static_cast<std::size_t>(k % 5)]);
+    std::string first = solids_of(cycle) + "*SET_PART_LIST\n         4\n";
+    static constexpr const char* set_ids[] = {"         1", "         2", "         8"};
+    for (int line = 0; line < 100; ++line) {
+        for (int k = 0; k < 8; ++k) first += set_ids[(line * 8 + k) % 3];
+        first += "\n";
+    }
+    first += "*ELEMENT_SPH\n";
+    for (int k = 0; k < 300; ++k) first += "       1       7             0.1\n";
+    first += "*PART\nother\n         2         1         1\n*PART_COMPOSITE\ncomposite\n         5         2\n";
+    const std::string deck = plate(first);
+
+    auto nowhere_line = [](const std::string& at, const std::string& names) {
+        return "dekcon: deck.k:" + at + ": warning: " + names +
+               ", which this run did not write: the model does not define it (the model itself is at fault)\n";
+    };
+    const std::vector<std::string> expected = {
+        nowhere_line("2", "*ELEMENT_SOLID names part 3"),
+        "dekcon: deck.k:2: warning: *ELEMENT_SOLID names part 5, which this run did not write: the model defines it "
+        "by *PART_COMPOSITE (deck.k:809), which was not converted\n",
+        nowhere_line("403", "*SET_PART_LIST names part 8"),
+        nowhere_line("505", "*ELEMENT_SPH names part 7"),
+    };
+    auto convert_with = [&](int jobs, std::size_t chunk) {
+        TempDir dir;
+        dir.write("deck.k", deck);
+        dir.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+        return run_in_process(
+            dir,
+            [&](dekcon::Run& r) {
+                r.jobs = jobs;
+                r.chunk_bytes = chunk;
+            },
+            {"deck.card", "deck.geom", "deck.sets", "debug.dekcon"});
+    };
+    const RunFiles want = convert_with(1, 0);
+    EXPECT_EQ(want.status, 3);
+    EXPECT_EQ(want.warnings, expected);
+    for (const auto& [jobs, chunk] : {std::pair<int, std::size_t>{3, 97}, {4, 2000}, {2, 64}}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs) + ", chunks of " + std::to_string(chunk) + " bytes");
+        const RunFiles got = convert_with(jobs, chunk);
+        expect_same_run(want, got);
+        EXPECT_EQ(want.warnings, got.warnings);
     }
 }
 

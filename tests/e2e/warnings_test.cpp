@@ -85,7 +85,9 @@ TEST(Warnings, NameTheModelsOwnFileAndLine) {
          {{"model.k", "*KEYWORD\n*INCLUDE\nmesh.k\n*END\n"},
           {"mesh.k", "*NODE\n" + nodes3 + "$\n*ELEMENT_SOLID\n       1       1\n"
                      "       1       2       3       1       1       2       3       1       2       3\n*END\n"}},
-         {"dekcon: mesh.k:6: warning: 1 ten-node solid elements are written with their first eight nodes only"}},
+         {"dekcon: mesh.k:6: warning: 1 ten-node solid elements are written with their first eight nodes only",
+          "dekcon: mesh.k:6: warning: *ELEMENT_SOLID names part 1, which this run did not write: the model does not "
+          "define it (the model itself is at fault)"}},
         {"a composite shell block after an included file",
          {{"model.k", "*KEYWORD\n*INCLUDE\nmesh.k\n*ELEMENT_SHELL_COMPOSITE\n       1       1       1       2       3"
                       "       3\n         1       0.5       0.0\n*END\n"},

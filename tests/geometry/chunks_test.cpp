@@ -469,7 +469,9 @@ TEST(Chunks, EveryRealDeckConvertsToTheSameBytesOnManyThreads) {
         // Chunks forced small, and the default size.
         for (std::size_t chunk : {std::size_t{97}, std::size_t{2000}, default_chunk_bytes}) {
             SCOPED_TRACE("chunk " + std::to_string(chunk));
-            expect_same_run(want, run_here(entry.path(), 4, chunk));
+            const RunFiles got = run_here(entry.path(), 4, chunk);
+            expect_same_run(want, got);
+            EXPECT_EQ(want.warnings, got.warnings);
         }
     }
     EXPECT_GT(seen, 0);

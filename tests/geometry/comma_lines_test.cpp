@@ -354,8 +354,13 @@ TEST(CommaLines, GeneratedDecksInEveryFormOnManyThreads) {
                              std::to_string(run.chunk));
                 FormRun got = run_here(deck, run.fast, run.jobs, run.chunk);
                 expect_same_run(plain.run, got.run);
-                if (form != DeckForm::parameters) {
+                // The same warnings (the generated mesh names parts the model
+                // does not define), at the same lines where the deck is the
+                // plain one.
+                if (form == DeckForm::plain) {
                     EXPECT_EQ(plain.err, got.err);
+                } else if (form != DeckForm::parameters) {
+                    EXPECT_EQ(unplaced(plain.err), unplaced(got.err));
                 }
             }
         }

@@ -2,6 +2,7 @@
 
 #include "driver/driver.hpp"
 #include "driver/platform.hpp"
+#include "driver/warn.hpp"
 #include "support/system.hpp"
 
 #include <cstdio>
@@ -175,6 +176,7 @@ RunFiles run_in_process(const TempDir& dir, const std::function<void(Run&)>& set
             ADD_FAILURE() << e.what();
         }
         out.console = r.console.text();
+        for (const Warning& w : r.warnings) out.warnings.push_back(warning_line(Place{w.file, w.line}, w.text));
     }
     std::filesystem::current_path(back);
     for (const std::string& name : names)

@@ -95,16 +95,18 @@ Result run_dekcon(const std::string& dir, const std::string& input = "", const s
 // A whole conversion in this process, run in `dir` with the run context
 // `setup` prepares (threads, chunk size, the deck named as on the command
 // line ...): its status (2 and a test failure when it raised an error), what
-// it printed, and the files `names` it left in `dir` ("(none)" for a file not
-// written).
+// it printed, the warnings it gave (as standard error carries them), and the
+// files `names` it left in `dir` ("(none)" for a file not written).
 struct RunFiles {
     int status = -1;
     std::string console;
+    std::vector<std::string> warnings;
     std::vector<std::pair<std::string, std::string>> files;
 };
 RunFiles run_in_process(const TempDir& dir, const std::function<void(Run&)>& setup,
                         const std::vector<std::string>& names);
-// The same status, printed text and files.
+// The same status, printed text and files (the warnings are compared by the
+// tests whose runs read the same deck: their places are its lines).
 void expect_same_run(const RunFiles& want, const RunFiles& got);
 
 // A deck converted as deck.k in a fresh folder with every switch on
