@@ -41,26 +41,26 @@ inline RefKind set_ref_kind(int set_kind) { return static_cast<RefKind>(set_kind
 
 struct RefNote {
     long long at = 0; // the referring keyword line, in keywords.k
-    long id = 0;
+    long long id = 0;
     RefKind kind = RefKind::none;
 };
 
 struct References {
     std::vector<RefNote> named;
-    std::set<std::pair<int, long>> written;
+    std::set<std::pair<int, long long>> written;
 };
 
 // A definition the run writes.
-void note_written(Run& r, RefKind kind, long id);
+void note_written(Run& r, RefKind kind, long long id);
 void note_written_text(Run& r, RefKind kind, std::string_view text);
 // A reference the current keyword's written line makes (ids 0 and below name
 // nothing). The text form takes a field as carried (" 0" blank).
-void note_reference(Run& r, RefKind kind, long id);
+void note_reference(Run& r, RefKind kind, long long id);
 void note_reference_text(Run& r, RefKind kind, std::string_view text);
 // The set named by a contact side of type `styp` (SSTYP/MSTYP), the id as
 // written: a part for type 3, nothing for type 5, otherwise a segment (0),
 // shell (2), part (2 on some forms is a part set) or node (4) set.
-void note_contact_side(Run& r, long id, int styp);
+void note_contact_side(Run& r, long long id, int styp);
 
 // A warning about a line of the model: "dekcon: FILE:LINE: warning: TEXT",
 // the place taken from a position in the model as read (the working deck of

@@ -20,15 +20,15 @@ namespace {
 std::string all_on() { return settings("model.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1); }
 
 // A node line in standard columns (8, 16, 16, 16) and as the geometry file
-// writes it ("%8li %20.13e %20.13e %20.13e %5i %5i").
+// writes it ("%8lli %20.13e %20.13e %20.13e %5i %5i").
 std::string node_card(int id, const char* x, const char* y, const char* z) {
     char b[128];
     std::snprintf(b, sizeof b, "%8d%16s%16s%16s\n", id, x, y, z);
     return b;
 }
-std::string node_out(long id, const char* x, const char* y, const char* z) {
+std::string node_out(long long id, const char* x, const char* y, const char* z) {
     char b[160];
-    std::snprintf(b, sizeof b, "%8ld %20s %20s %20s     0     0\n", id, x, y, z);
+    std::snprintf(b, sizeof b, "%8lld %20s %20s %20s     0     0\n", id, x, y, z);
     return b;
 }
 const char* const one = "1.0000000000000e+00";
@@ -37,9 +37,9 @@ const char* const three = "3.0000000000000e+00";
 
 // An *INCLUDE_TRANSFORM of `file` with node offset IDNOFF and transformation
 // TRANID, the other offsets and the unit factors blank.
-std::string include_transform(const std::string& file, long idnoff, int tranid = 0) {
+std::string include_transform(const std::string& file, long long idnoff, int tranid = 0) {
     char b[256];
-    std::snprintf(b, sizeof b, "*INCLUDE_TRANSFORM\n%s\n%10ld\n\n\n%10d\n", file.c_str(), idnoff, tranid);
+    std::snprintf(b, sizeof b, "*INCLUDE_TRANSFORM\n%s\n%10lld\n\n\n%10d\n", file.c_str(), idnoff, tranid);
     return b;
 }
 

@@ -17,19 +17,19 @@ namespace dekcon::test {
 namespace {
 
 struct Copy {
-    long noff, eoff, poff, moff, soff, foff, doff, roff;
+    long long noff, eoff, poff, moff, soff, foff, doff, roff;
     // The node coordinates of the copy, as placed.
     double xyz[4][3];
 };
 
-std::string i8(long v) {
+std::string i8(long long v) {
     char b[32];
-    std::snprintf(b, sizeof b, "%8ld", v);
+    std::snprintf(b, sizeof b, "%8lld", v);
     return b;
 }
-std::string i10(long v) {
+std::string i10(long long v) {
     char b[32];
-    std::snprintf(b, sizeof b, "%10ld", v);
+    std::snprintf(b, sizeof b, "%10lld", v);
     return b;
 }
 std::string r16(double v) {
@@ -173,7 +173,7 @@ TEST(IncludeTransform, PartIncludedTwiceEqualsTheHandAssembledDeck) {
 }
 
 // The cards of an *INCLUDE_TRANSFORM of `name` with the offsets of `c`.
-std::string include_transform(const std::string& name, const Copy& c, long tranid) {
+std::string include_transform(const std::string& name, const Copy& c, long long tranid) {
     return "*INCLUDE_TRANSFORM\n" + name + "\n" + i10(c.noff) + i10(c.eoff) + i10(c.poff) + i10(c.moff) +
            i10(c.soff) + i10(c.foff) + i10(c.doff) + "\n" + i10(c.roff) + "\n\n" + i10(tranid) + "\n";
 }
@@ -333,7 +333,7 @@ TEST(IncludeTransform, UnitFactorsLeaveTheFileUnread) {
 TEST(IncludeTransform, ParametersOnTheCardsTakeTheValuesDefinedBeforeThem) {
     const Copy mesh{0, 0, 0, 0, 0, 0, 0, 0, {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}};
     const std::string settings_text = settings("model.k", 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0);
-    auto numbers = [](long noff, long eoff, long off, int tranid) {
+    auto numbers = [](long long noff, long long eoff, long long off, int tranid) {
         return "*INCLUDE_TRANSFORM\npart.k\n" + i10(noff) + i10(eoff) + i10(off) + i10(off) + i10(off) + i10(off) +
                i10(off) + "\n" + i10(off) + "\n       0.0       0.0       0.0                   0\n" + i10(tranid) +
                "\n";
@@ -393,9 +393,9 @@ TEST(IncludeTransform, ParametersOnTheCardsTakeTheValuesDefinedBeforeThem) {
 // keyword line announces its own.
 TEST(IncludeTransform, CardsAreReadInTheLayoutOfTheirFileOrKeyword) {
     auto cards = [](int w) {
-        auto f = [w](long v) {
+        auto f = [w](long long v) {
             char b[32];
-            std::snprintf(b, sizeof b, "%*ld", w, v);
+            std::snprintf(b, sizeof b, "%*lld", w, v);
             return std::string(b);
         };
         return f(1000) + f(2000) + f(30) + f(40) + f(50) + f(60) + f(70) + "\n" + f(80) + "\n\n" + f(0) + "\n";
