@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "deck/fields.hpp"
 #include "deck/keywords.hpp"
@@ -461,6 +462,66 @@ TEST(IncludeTransform, CardsOfARealDeck) {
         EXPECT_EQ(x, 1.0);
         EXPECT_EQ(y, 2.0);
         EXPECT_EQ(z, 53.0);
+    }
+}
+
+// Ids and offsets past 2147483647, as 10-digit I10 fields and comma cards
+// hold them: read, moved by the file's offsets and written whole, on every
+// system (where `long` has 32 bits too). A node id, an element id and a part
+// id already past the outputs' range move as any other; a node offset of
+// ten digits moves them further.
+TEST(IncludeTransform, IdsAndOffsetsPastThirtyTwoBits) {
+    const std::string fixed = "*KEYWORD I10=Y\n*NODE\n" + i10(3000000001) + r16(1) + r16(0) + r16(0) + "\n" +
+                              i10(3000000002) + r16(2) + r16(0) + r16(0) + "\n" + i10(3000000003) + r16(2) +
+                              r16(1) + r16(0) + "\n" + i10(3000000004) + r16(1) + r16(1) + r16(0) + "\n" +
+                              "*ELEMENT_SHELL\n" + i10(2500000001) + i10(2600000001) + i10(3000000001) +
+                              i10(3000000002) + i10(3000000003) + i10(3000000004) + "\n" + "*ELEMENT_SOLID\n" +
+                              i10(2500000002) + i10(2600000001) + i10(3000000001) + i10(3000000002) +
+                              i10(3000000003) + i10(3000000004) + i10(3000000004) + i10(3000000003) +
+                              i10(3000000002) + i10(3000000001) + "\n*END\n";
+    const std::string comma = "*KEYWORD\n*NODE\n3000000001,1.0,0.0,0.0\n3000000002,2.0,0.0,0.0\n"
+                              "3000000003,2.0,1.0,0.0\n3000000004,1.0,1.0,0.0\n"
+                              "*ELEMENT_SHELL\n2500000001,2600000001,3000000001,3000000002,3000000003,3000000004\n"
+                              "*ELEMENT_SOLID\n2500000002,2600000001,3000000001,3000000002,3000000003,3000000004,"
+                              "3000000004,3000000003,3000000002,3000000001\n*END\n";
+    // IDNOFF 5000000000, IDEOFF 100, IDPOFF 7, the other offsets 0, no
+    // transformation.
+    const std::string include = "\npart.k\n" + i10(5000000000) + i10(100) + i10(7) +
+                                i10(0) + i10(0) + i10(0) + i10(0) + "\n" + i10(0) + "\n" +
+                                "       0.0       0.0       0.0                   0\n" + i10(0) + "\n*END\n";
+    // "%8lli %20.13e %20.13e %20.13e %5i %5i", "%8lli %8lli %10lli %10lli
+    // %10lli %10lli" and "%8lli" ten times, blank-separated.
+    const std::string nodes = "8000000001  1.0000000000000e+00  0.0000000000000e+00  0.0000000000000e+00     0     0\n"
+                              "8000000002  2.0000000000000e+00  0.0000000000000e+00  0.0000000000000e+00     0     0\n"
+                              "8000000003  2.0000000000000e+00  1.0000000000000e+00  0.0000000000000e+00     0     0\n"
+                              "8000000004  1.0000000000000e+00  1.0000000000000e+00  0.0000000000000e+00     0     0\n";
+    const std::string shell = "2500000101 2600000008 8000000001 8000000002 8000000003 8000000004\n";
+    const std::string solid = "2500000102 2600000008 8000000001 8000000002 8000000003 8000000004 8000000004 "
+                              "8000000003 8000000002 8000000001\n";
+    // The I10 file is announced so on the line that includes it.
+    for (const auto& [name, keyword, part] :
+         {std::tuple{"I10 fields", "*INCLUDE_TRANSFORM %", fixed}, {"comma cards", "*INCLUDE_TRANSFORM", comma}}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        dir.write("input.dekcon", settings("model.k", 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0));
+        dir.write("model.k", std::string("*KEYWORD\n") + keyword + include);
+        dir.write("part.k", part);
+        Result res = run_dekcon(dir.path());
+        EXPECT_NE(res.status, 2) << res.err;
+        EXPECT_EQ(res.err.find("offset"), std::string::npos) << res.err;
+        const std::string geom = dir.read("model.geom");
+        EXPECT_NE(geom.find("!--- nid                    x                    y                    z    tc    rc\n" +
+                            nodes),
+                  std::string::npos)
+            << geom;
+        EXPECT_NE(geom.find("!------------- t1         t2         t3         t4       beta\n" + shell),
+                  std::string::npos)
+            << geom;
+        EXPECT_NE(geom.find("       n8\n" + solid), std::string::npos) << geom;
+        EXPECT_NE(dir.read("debug.dekcon")
+                      .find("id offsets: node 5000000000 element 100 part 7 material 0 set 0 curve 0 define 0 "
+                            "other 0\n"),
+                  std::string::npos);
     }
 }
 
