@@ -292,8 +292,8 @@ bool include_factors_ok(Run& r, const IncludeCards& cards, const Place& at, cons
 
 void log_include_transform(Run& r, const IncludeAttrs& a) {
     Out& o = r.outfile;
-    o.w("id offsets: node %lld element %lld part %lld material %lld set %lld curve %lld define %lld other %lld\n", a.idnoff,
-        a.ideoff, a.idpoff, a.idmoff, a.idsoff, a.idfoff, a.iddoff, a.idroff);
+    o.w("id offsets: node %lld element %lld part %lld material %lld set %lld curve %lld define %lld other %lld\n",
+        a.idnoff, a.ideoff, a.idpoff, a.idmoff, a.idsoff, a.idfoff, a.iddoff, a.idroff);
     if (!a.prefix.empty() || !a.suffix.empty())
         o.w("title prefix: \"%s\" suffix: \"%s\"\n", a.prefix.c_str(), a.suffix.c_str());
     if (a.tranids.empty()) {

@@ -708,8 +708,8 @@ std::vector<long long> SetBook::resolve(Run& r, std::size_t i) {
                     for (std::size_t k = 0; k + 3 < m.size(); k += 4) in.insert({m[k], m[k + 1], m[k + 2], m[k + 3]});
                     for (std::size_t k = 0; k + 3 < common.size(); k += 4)
                         if (in.count({common[k], common[k + 1], common[k + 2], common[k + 3]}))
-                            kept.insert(kept.end(), common.begin() + static_cast<long long>(k),
-                                        common.begin() + static_cast<long long>(k) + 4);
+                            kept.insert(kept.end(), common.begin() + static_cast<std::ptrdiff_t>(k),
+                                        common.begin() + static_cast<std::ptrdiff_t>(k) + 4);
                 } else {
                     std::unordered_set<long long> in(m.begin(), m.end());
                     for (long long id : common)

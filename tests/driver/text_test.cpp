@@ -162,9 +162,9 @@ TEST(TextLine, RealsAsPrintfOnRandomValues) {
 
 TEST(TextLine, IntegersAsPrintf) {
     const long long values[] = {0,        1,        -1,        9,         10,         -10,        99,       100,
-                           999999,   1000000,  -999999,   -1000000,  9999999,    10000000,   -9999999, 99999999,
-                           9999999999LL, 10000000000LL, INT_MAX, INT_MIN,
-                           LLONG_MAX, LLONG_MIN, 12345, -54321};
+                                999999,   1000000,  -999999,   -1000000,  9999999,    10000000,   -9999999, 99999999,
+                                9999999999LL, 10000000000LL, INT_MAX, INT_MIN,
+                                LLONG_MAX, LLONG_MIN, 12345, -54321};
     for (int width : {0, 1, 5, 7, 8, 10, 11, 20, 25}) {
         TextLine line;
         std::string want_line;
@@ -261,7 +261,7 @@ TEST(LineOut, FormatsAsPrintf) {
     // Integers against printf across the digit counts, signs and widths,
     // the number filling its field exactly and running past it.
     const long long values[] = {0, 7, -7, 42, 99, 100, -100, 12345678, -1234567, -12345678, 99999999, 100000000,
-                           2147483647LL, -2147483647LL - 1, LLONG_MAX, LLONG_MIN};
+                                2147483647LL, -2147483647LL - 1, LLONG_MAX, LLONG_MIN};
     for (int width : {1, 5, 8, 10, 20}) {
         for (long long v : values) {
             char want[64];
