@@ -83,8 +83,11 @@ TEST(Hostile, InputsEndAsTheirRowSays) {
         {"12,000 files each including the next",
          [](const TempDir& d) {
              const int n = 12000;
+             // append(), not "f" + ...: in a loop g++ 12 (MinGW, -O2) warns of
+             // an overlap in the inlined insert that cannot happen (-Wrestrict).
              for (int i = 1; i <= n; ++i)
-                 d.write("f" + std::to_string(i) + ".k", "*INCLUDE\nf" + std::to_string(i + 1) + ".k\n");
+                 d.write(std::string("f").append(std::to_string(i)) + ".k",
+                         "*INCLUDE\nf" + std::to_string(i + 1) + ".k\n");
              d.write("f" + std::to_string(n + 1) + ".k", "*NODE\n" + node_card(7, "1.0", "2.0", "3.0"));
              d.write("model.k", "*KEYWORD\n*INCLUDE\nf1.k\n*END\n");
          },
@@ -92,8 +95,8 @@ TEST(Hostile, InputsEndAsTheirRowSays) {
         {"17 files each including the next twice: 2^17 inclusions",
          [](const TempDir& d) {
              for (int i = 1; i <= 17; ++i) {
-                 const std::string next = "c" + std::to_string(i + 1) + ".k";
-                 d.write("c" + std::to_string(i) + ".k", "*INCLUDE\n" + next + "\n*INCLUDE\n" + next + "\n");
+                 const std::string next = std::string("c").append(std::to_string(i + 1)) + ".k";
+                 d.write(std::string("c").append(std::to_string(i)) + ".k", "*INCLUDE\n" + next + "\n*INCLUDE\n" + next + "\n");
              }
              d.write("c18.k", "*NODE\n" + node_card(7, "1.0", "2.0", "3.0"));
              d.write("model.k", "*KEYWORD\n*INCLUDE\nc1.k\n*END\n");
