@@ -56,19 +56,12 @@ version=$(cd "$root/build/windows" && timeout 60 wine ./dekcon.exe --version 2>/
 echo "windows: $(wine --version) runs $version"
 
 echo "== windows: unit tests under Wine"
-# Identifiers and offsets are held in `long`, which has 32 bits on Windows:
-# values past 2147483647 do not survive there yet. The tests of such values
-# are left out here, by name, until they do.
-known_32_bit="ToInt.TruncatesTowardZeroAndRejectsWhatDoesNotFit:Node.OddDataLines"
-known_32_bit+=":CommaLines.HardLinesReadAsTheFieldReaderReadsThem:FastColumns.CommaCardsSameBytesAsTheFieldReader"
-known_32_bit+=":IncludeAttrs.IdsCarriedAsText:LogForms.FieldLinesAreRightAligned"
-echo "windows: left out (32-bit long): ${known_32_bit//:/ }"
 # In shards side by side, as ctest runs the Linux tests.
 shards=$(( jobs < 4 ? jobs : 4 ))
 for ((k = 0; k < shards; ++k)); do
   (cd "$root/build/windows" &&
     GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$k timeout 1800 wine ./dekcon_tests.exe --gtest_brief=1 \
-      --gtest_filter="-$known_32_bit" </dev/null >"unit-tests-$k.log" 2>&1 || true) &
+      </dev/null >"unit-tests-$k.log" 2>&1 || true) &
 done
 wait
 tests_ok=1

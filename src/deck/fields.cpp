@@ -153,12 +153,12 @@ int to_int(double v) {
     return static_cast<int>(t);
 }
 
-long to_long(double v) {
+long long to_long(double v) {
     if (!std::isfinite(v)) return 0;
     double t = std::trunc(v);
     // 2^63 is exactly representable; anything at or above it does not fit.
     if (t < -9223372036854775808.0 || t >= 9223372036854775808.0) return 0;
-    return static_cast<long>(t);
+    return static_cast<long long>(t);
 }
 
 int comments(Run& r, int c) {

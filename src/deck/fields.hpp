@@ -86,7 +86,7 @@ std::string raw_field(Run& r, int width, int& flag);
 // An integer field: the value truncated toward zero; 0 when it is not finite
 // or does not fit the type.
 int to_int(double v);
-long to_long(double v);
+long long to_long(double v);
 
 // The two field kinds of most cards: an integer field (truncated toward zero)
 // and a real field (held as a 32-bit float), 10 columns unless said otherwise.

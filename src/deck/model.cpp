@@ -811,7 +811,7 @@ void include_entry(Run& r) {
     }
     log_handled(r);
     // The files it names that could not be read are model data lost.
-    long missing = 0;
+    long long missing = 0;
     for (const std::string& line : e.lines) {
         r.outfile.put(line);
         if (line.rfind("included file not found: ", 0) == 0) ++missing;

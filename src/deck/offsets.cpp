@@ -43,7 +43,7 @@ bool Affine::identity() const {
     return true;
 }
 
-long IncludeAttrs::offset(IdKind k) const {
+long long IncludeAttrs::offset(IdKind k) const {
     switch (k) {
     case IdKind::node: return idnoff;
     case IdKind::element: return ideoff;
@@ -70,7 +70,7 @@ const IncludeAttrs& attrs_here(const Run& r) {
     return tag < r.file_attrs.size() ? r.file_attrs[tag] : none;
 }
 
-long offset_id(Run& r, long id, IdKind k) { return plus_offset(r, id, attrs_here(r).offset(k), k); }
+long long offset_id(Run& r, long long id, IdKind k) { return plus_offset(r, id, attrs_here(r).offset(k), k); }
 
 namespace {
 const char* kind_name(IdKind k) {
@@ -103,8 +103,8 @@ void offset_fault(Run& r, const OffsetFault& f) {
     if (!r.offset_faults.warned.insert({tag, static_cast<int>(f.kind)}).second) return;
     char text[256];
     std::snprintf(text, sizeof text,
-                  "the %s id %ld moved by its file's offset %ld is %s; the ids of its kind that the offset "
-                  "moves out of 1 to %ld are written as read",
+                  "the %s id %lld moved by its file's offset %lld is %s; the ids of its kind that the offset "
+                  "moves out of 1 to %lld are written as read",
                   kind_name(f.kind), f.id, f.off,
                   f.off > 0 ? "past the largest id the outputs hold" : "0 or negative", max_output_id);
     warn(r, f.at.file.empty() ? place_here(r) : f.at, text);
@@ -115,12 +115,12 @@ void merge_offset_faults(Run& r, std::vector<OffsetFault>& faults) {
     faults.clear();
 }
 
-long contact_side_id(Run& r, long id, int styp) {
+long long contact_side_id(Run& r, long long id, int styp) {
     if (styp == 5) return id;
     return offset_id(r, id, styp == 3 ? IdKind::part : IdKind::set);
 }
 
-long idfield(Run& r, int& flag, IdKind k, int width) { return offset_id(r, to_long(fblanks(r, width, flag)), k); }
+long long idfield(Run& r, int& flag, IdKind k, int width) { return offset_id(r, to_long(fblanks(r, width, flag)), k); }
 
 namespace {
 // The text of a number field: blanks around an optional sign, digits and an
@@ -142,16 +142,16 @@ bool integer_text(const std::string& s) {
 } // namespace
 
 void idtext(Run& r, std::string& text, IdKind k) {
-    const long off = attrs_here(r).offset(k);
+    const long long off = attrs_here(r).offset(k);
     if (off == 0 || !integer_text(text)) return;
-    const long id = to_long(field_value(text));
+    const long long id = to_long(field_value(text));
     if (id <= 0) return;
     if (!offset_fits(id, off)) {
         offset_fault(r, OffsetFault{k, id, off, Place{}});
         return;
     }
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%*ld", static_cast<int>(text.size()), id + off);
+    std::snprintf(buf, sizeof buf, "%*lld", static_cast<int>(text.size()), id + off);
     text = buf;
 }
 
@@ -264,7 +264,7 @@ IncludeAttrs read_include_transform(Run& r, const IncludeAttrs& parent, IncludeC
     fblanks(r, 10, flag); // INCOUT1: no transformed copy is written
     next_card(r, flag);
     // The transformation is defined in the including file's numbering.
-    const long tranid = to_long(fblanks(r, 10, flag));
+    const long long tranid = to_long(fblanks(r, 10, flag));
     if (tranid != 0) own.tranids.push_back(tranid + parent.iddoff);
     // The line of the last card is consumed; the next keyword line stays.
     next_card(r, flag);
@@ -292,8 +292,8 @@ bool include_factors_ok(Run& r, const IncludeCards& cards, const Place& at, cons
 
 void log_include_transform(Run& r, const IncludeAttrs& a) {
     Out& o = r.outfile;
-    o.w("id offsets: node %ld element %ld part %ld material %ld set %ld curve %ld define %ld other %ld\n", a.idnoff,
-        a.ideoff, a.idpoff, a.idmoff, a.idsoff, a.idfoff, a.iddoff, a.idroff);
+    o.w("id offsets: node %lld element %lld part %lld material %lld set %lld curve %lld define %lld other %lld\n",
+        a.idnoff, a.ideoff, a.idpoff, a.idmoff, a.idsoff, a.idfoff, a.iddoff, a.idroff);
     if (!a.prefix.empty() || !a.suffix.empty())
         o.w("title prefix: \"%s\" suffix: \"%s\"\n", a.prefix.c_str(), a.suffix.c_str());
     if (a.tranids.empty()) {
@@ -301,7 +301,7 @@ void log_include_transform(Run& r, const IncludeAttrs& a) {
         return;
     }
     o.w("transformation:");
-    for (long id : a.tranids) o.w(" %ld", id);
+    for (long long id : a.tranids) o.w(" %lld", id);
     o.w("\n");
     if (!a.transformed) return;
     for (int i = 0; i < 3; ++i)

@@ -50,19 +50,19 @@ struct Affine {
 // The attributes of one file of the model.
 struct IncludeAttrs {
     // IDNOFF, IDEOFF, IDPOFF, IDMOFF, IDSOFF, IDFOFF, IDDOFF, IDROFF.
-    long idnoff = 0, ideoff = 0, idpoff = 0, idmoff = 0, idsoff = 0, idfoff = 0, iddoff = 0, idroff = 0;
+    long long idnoff = 0, ideoff = 0, idpoff = 0, idmoff = 0, idsoff = 0, idfoff = 0, iddoff = 0, idroff = 0;
     std::string prefix, suffix;
     // The transformations of the file, in the order they act: its own TRANID
     // first, then those of the files that include it (ids as offset in the
     // including file). Empty when none is set.
-    std::vector<long> tranids;
+    std::vector<long long> tranids;
     // The composed transformation, filled once the definitions are known
     // (resolve_transforms); `transformed` is false until then, and when the
     // file has none or its transformations compose to the identity.
     bool transformed = false;
     Affine xf;
 
-    long offset(IdKind k) const;
+    long long offset(IdKind k) const;
     bool any_offset() const;
 };
 
@@ -75,18 +75,18 @@ const IncludeAttrs& attrs_here(const Run& r);
 
 // An identifier plus an offset. Only ids above 0 move: 0 is none, and a
 // negative value is a flag (a blast curve -2, a plane-wave detonation).
-inline long plus_offset(long id, long off) { return id > 0 ? id + off : id; }
+inline long long plus_offset(long long id, long long off) { return id > 0 ? id + off : id; }
 
 // The largest identifier the outputs hold (they carry ids as 32-bit
 // integers); an id that an offset pushes past it, or to 0 or below, is
 // written as read, with a warning.
-constexpr long max_output_id = 2147483647;
+constexpr long long max_output_id = 2147483647;
 
 // True when `id` moved by `off` is still an id the outputs hold, or does not
 // move (0, a flag, no offset), or was past their range as written (the
 // deck's own value, moved as any other).
-inline bool offset_fits(long id, long off) {
-    long moved = 0;
+inline bool offset_fits(long long id, long long off) {
+    long long moved = 0;
     return id <= 0 || off == 0 || id > max_output_id ||
            (!__builtin_add_overflow(id, off, &moved) && moved >= 1 && moved <= max_output_id);
 }
@@ -94,8 +94,8 @@ inline bool offset_fits(long id, long off) {
 // An id of kind k that the offset of the file being read pushes out of range.
 struct OffsetFault {
     IdKind kind = IdKind::other;
-    long id = 0;
-    long off = 0;
+    long long id = 0;
+    long long off = 0;
     Place at;  // where it stands (filled in a chunk's context)
 };
 
@@ -110,26 +110,26 @@ struct OffsetFaults {
 // plus_offset, checked: an id the offset pushes out of range is written as
 // read, and warned of once per file and kind (on a worker thread, kept for
 // the main run: merge_offset_faults).
-inline long plus_offset(Run& r, long id, long off, IdKind k);
+inline long long plus_offset(Run& r, long long id, long long off, IdKind k);
 // Warns of the faults a chunk's context met, as the main run's own (the
 // block's file is the one being read).
 void merge_offset_faults(Run& r, std::vector<OffsetFault>& faults);
 // Notes (or warns of) one fault.
 void offset_fault(Run& r, const OffsetFault& f);
 
-inline long plus_offset(Run& r, long id, long off, IdKind k) {
+inline long long plus_offset(Run& r, long long id, long long off, IdKind k) {
     if (offset_fits(id, off)) return plus_offset(id, off);
     offset_fault(r, OffsetFault{k, id, off, Place{}});
     return id;
 }
 
 // An identifier with the current file's offset of its kind (see plus_offset).
-long offset_id(Run& r, long id, IdKind k);
+long long offset_id(Run& r, long long id, IdKind k);
 // The id of one side of a contact, by its type (SSTYP/MSTYP): a part for
 // type 3, none for type 5 (the whole model), a set otherwise.
-long contact_side_id(Run& r, long id, int styp);
+long long contact_side_id(Run& r, long long id, int styp);
 // An identifier field read with ifield's rules, offset by its kind.
-long idfield(Run& r, int& flag, IdKind k, int width = 10);
+long long idfield(Run& r, int& flag, IdKind k, int width = 10);
 // An identifier carried as text (readident): a number is replaced by the
 // offset number, right-justified in the width the text had; a blank field
 // (" 0"), a zero or a text that is no number stays as it is.

@@ -57,12 +57,12 @@ Place Places::of_file(int tag, long long offset) const {
     return p;
 }
 
-long Places::line_of(const std::string& path, long long offset) const {
+long long Places::line_of(const std::string& path, long long offset) const {
     if (offset < 0) offset = 0;
     std::lock_guard<std::mutex> hold(lock_);
-    std::map<long long, long>& counted = counted_[path];
+    std::map<long long, long long>& counted = counted_[path];
     long long from = 0;
-    long line = 1;
+    long long line = 1;
     auto it = counted.upper_bound(offset);
     if (it != counted.begin()) {
         --it;

@@ -26,7 +26,7 @@ namespace dekcon {
 // A file of the model and a line in it (1-based; 0 when not known).
 struct Place {
     std::string file;
-    long line = 0;
+    long long line = 0;
 };
 
 // From keywords.k position `at` on, keywords.k reads the model as read from
@@ -60,7 +60,7 @@ public:
 
     // The 1-based number of the line that holds byte `offset` of the file
     // `path` (0 when it cannot be read).
-    long line_of(const std::string& path, long long offset) const;
+    long long line_of(const std::string& path, long long offset) const;
 
 private:
     std::vector<PlaceMark> marks_;
@@ -69,7 +69,7 @@ private:
     // Offsets already counted, per file: offset -> line number there. Asked
     // from every thread that warns.
     mutable std::mutex lock_;
-    mutable std::map<std::string, std::map<long long, long>> counted_;
+    mutable std::map<std::string, std::map<long long, long long>> counted_;
     mutable std::map<std::string, bool> cr_files_; // lines end in carriage returns
 
 };

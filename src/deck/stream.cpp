@@ -134,10 +134,10 @@ void Stream::close() {
     newline_due_ = false;
 }
 
-long Stream::memory_line(long long pos) const {
+long long Stream::memory_line(long long pos) const {
     if (!memory_) return 0;
     const std::size_t n = pos < 0 ? 0 : std::min(static_cast<std::size_t>(pos), buf_.size());
-    return 1 + static_cast<long>(std::count(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(n), '\n'));
+    return 1 + static_cast<long long>(std::count(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(n), '\n'));
 }
 
 int Stream::mark_at(const std::vector<TagMark>& marks, MarkCache& cache, long long at, int none) {

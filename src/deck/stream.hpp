@@ -211,7 +211,7 @@ public:
     Origin origin() const { return origin_; }
     // The 1-based number of the line that holds position `pos` of data held
     // in memory (0 for a file).
-    long memory_line(long long pos) const;
+    long long memory_line(long long pos) const;
 
     // The index of the keyword lines of the data now open, when the owner of
     // both hands one over; dropped when the stream is closed or opened anew,

@@ -186,8 +186,8 @@ TransformRows read_rows(Run& r) {
     return t;
 }
 
-std::vector<long> row_nodes(const TransformRows& t) {
-    std::vector<long> ids;
+std::vector<long long> row_nodes(const TransformRows& t) {
+    std::vector<long long> ids;
     for (const TransformRow& row : t.rows) {
         for (int k = 0; k < node_fields(row.option); ++k) ids.push_back(to_long(row.a[k]));
     }
@@ -197,11 +197,11 @@ std::vector<long> row_nodes(const TransformRows& t) {
 bool compose_rows(const TransformRows& t, const NodeCoordinates& nodes, Affine& m, Run* r) {
     m = Affine{};
     bool ok = true;
-    std::map<long, Vec> points;
+    std::map<long long, Vec> points;
     // The coordinates of the points (or nodes) named by fields from..to-1.
     auto find = [&](const TransformRow& row, int from, int to, bool node, Vec* out) {
         for (int k = from; k < to; ++k) {
-            const long id = to_long(row.a[k]);
+            const long long id = to_long(row.a[k]);
             if (node) {
                 auto p = nodes.find(id);
                 if (p == nodes.end() || !p->second.found) return false;
@@ -321,7 +321,7 @@ bool compose_rows(const TransformRows& t, const NodeCoordinates& nodes, Affine& 
     return ok;
 }
 
-bool read_transformation(Run& r, long& tranid, Affine& m) {
+bool read_transformation(Run& r, long long& tranid, Affine& m) {
     TransformRows t = read_rows(r);
     tranid = t.id;
     return compose_rows(t, NodeCoordinates{}, m, &r);
@@ -348,7 +348,7 @@ void find_nodes(Run& r, NodeCoordinates& nodes) {
         if (rule->act == Act::end) break;
         int flag = 0;
         for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-            const long nid = idfield(r, flag, IdKind::node, 8);
+            const long long nid = idfield(r, flag, IdKind::node, 8);
             auto n = nodes.find(nid);
             if (n == nodes.end()) continue;
             n->second.x = fblanks(r, 16, flag);
@@ -404,7 +404,7 @@ void transformation_entry(Run& r) {
     std::string files;
     if (r.transformations.count(t.id))
         for (std::size_t tag = 0; tag < r.file_attrs.size() && tag < r.model.files.size(); ++tag)
-            for (long id : r.file_attrs[tag].tranids)
+            for (long long id : r.file_attrs[tag].tranids)
                 if (id == t.id) {
                     files += " " + r.model.files[tag].path;
                     break;
@@ -417,7 +417,7 @@ void transformation_entry(Run& r) {
     // compose into.
     log_handled(r);
     Out& o = r.outfile;
-    o.w("transformation %ld applied to:%s\n", t.id, files.c_str());
+    o.w("transformation %lld applied to:%s\n", t.id, files.c_str());
     for (const TransformRow& row : t.rows) {
         o.w("row %-10s", row.option.c_str());
         if (row.option == "MATRIX")
@@ -444,7 +444,7 @@ void resolve_transforms(Run& r, NodeLookup lookup) {
     // node blocks of the model, only then.
     NodeCoordinates nodes;
     for (const TransformRows& t : defs)
-        for (long id : row_nodes(t)) nodes[id];
+        for (long long id : row_nodes(t)) nodes[id];
     if (!nodes.empty() && lookup) lookup(r, nodes);
     for (const TransformRows& t : defs) {
         Affine m;
@@ -453,12 +453,12 @@ void resolve_transforms(Run& r, NodeLookup lookup) {
     }
     // An undefined id is warned about once, at the first file that names it
     // (the files a positioned file includes inherit its ids).
-    std::set<long> undefined;
+    std::set<long long> undefined;
     for (std::size_t tag = 0; tag < r.file_attrs.size(); ++tag) {
         IncludeAttrs& a = r.file_attrs[tag];
         a.transformed = false;
         a.xf = Affine{};
-        for (long id : a.tranids) {
+        for (long long id : a.tranids) {
             auto t = r.transformations.find(id);
             if (t == r.transformations.end()) {
                 if (undefined.insert(id).second) {

@@ -25,7 +25,7 @@ struct TransformRow {
     double m[16] = {};
 };
 struct TransformRows {
-    long id = 0; // TRANID, offset by the file's IDDOFF
+    long long id = 0; // TRANID, offset by the file's IDDOFF
     std::vector<TransformRow> rows;
 };
 
@@ -34,12 +34,12 @@ struct NodeAt {
     double x = 0, y = 0, z = 0;
     bool found = false;
 };
-using NodeCoordinates = std::map<long, NodeAt>;
+using NodeCoordinates = std::map<long long, NodeAt>;
 
 // Reads the cards of one *DEFINE_TRANSFORMATION (keyword line in r.cbuffer).
 TransformRows read_rows(Run& r);
 // The node ids that the rows position by (POS6N, TRANSL2ND, ROTATE3NA).
-std::vector<long> row_nodes(const TransformRows& t);
+std::vector<long long> row_nodes(const TransformRows& t);
 // Composes the rows, first row first. A row that changes nothing (a
 // rotation by no angle, a translation by nothing, a scaling by 1) is applied
 // as it is, whatever else it names. False, with a warning in `r` (at the
@@ -48,7 +48,7 @@ std::vector<long> row_nodes(const TransformRows& t);
 // `nodes`): the map then holds the rows that could.
 bool compose_rows(const TransformRows& t, const NodeCoordinates& nodes, Affine& m, Run* r = nullptr);
 // read_rows and compose_rows without node coordinates.
-bool read_transformation(Run& r, long& tranid, Affine& m);
+bool read_transformation(Run& r, long long& tranid, Affine& m);
 
 // Fills the coordinates of the nodes asked for (the keys of `nodes`) from
 // the node blocks of the working deck, ids offset as the geometry pass

@@ -122,7 +122,7 @@ struct Parser {
     bool jobs(const std::string& v) {
         char* end = nullptr;
         errno = 0;
-        long n = v.empty() || v[0] < '0' || v[0] > '9' ? 0 : std::strtol(v.c_str(), &end, 10);
+        long long n = v.empty() || v[0] < '0' || v[0] > '9' ? 0 : std::strtoll(v.c_str(), &end, 10);
         if (n < 1 || *end != '\0' || errno == ERANGE || n > INT_MAX)
             return fail("--jobs needs a number of threads from 1 up, not \"" + v + "\"");
         // Threads past the most are taken as the most.

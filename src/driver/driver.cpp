@@ -381,7 +381,7 @@ int run(Run& r, const std::string& settings_name) {
     r.tally.written[static_cast<std::size_t>(DataKind::sph)] = r.nsph;
     if (!r.model.files.empty())
         r.tally.written[static_cast<std::size_t>(DataKind::included_files)] =
-            static_cast<long>(r.model.files.size()) - 1;
+            static_cast<long long>(r.model.files.size()) - 1;
 
     check_references(r);
     log_closing(r);

@@ -26,8 +26,8 @@ void keyword_entry(Run& r, std::string_view text) {
     put(r, t);
 }
 
-// "%10s:%10i<text>" / "%10s:%10li<text>"
-void int_entry(Run& r, const char* name, long v, std::string_view text) {
+// "%10s:%10i<text>" / "%10s:%10lli<text>"
+void int_entry(Run& r, const char* name, long long v, std::string_view text) {
     TextLine t;
     t.right(name, 10).ch(':').integer(v, 10).text(text);
     put(r, t);
@@ -78,7 +78,7 @@ bool integers_only(std::string_view line) {
 // element or node per card (elements over the cards each takes; composite
 // shells by their element cards), one set, part, material, curve or
 // included file per block.
-long block_entities(Run& r, DataKind kind) {
+long long block_entities(Run& r, DataKind kind) {
     const bool lines = kind == DataKind::nodes || kind == DataKind::shells || kind == DataKind::solids ||
                        kind == DataKind::sph || kind == DataKind::other_elements;
     if (!lines) return 1;
@@ -86,7 +86,7 @@ long block_entities(Run& r, DataKind kind) {
     Stream& in = r.infile;
     const long long at = in.tell();
     const bool composite = r.cbuffer.find("COMPOSITE") != std::string::npos;
-    long cards = 0;
+    long long cards = 0;
     for (;;) {
         const std::string_view v = in.peek(256);
         if (v.empty() || v[0] == '*') break;
@@ -197,7 +197,7 @@ void log_truncated(Run& r, const char* name, int v) {
     int_entry(r, name, v, " . . . Not all values printed\n");
 }
 
-void log_truncated_long(Run& r, const char* name, long v) {
+void log_truncated_long(Run& r, const char* name, long long v) {
     ++r.tally.truncated;
     int_entry(r, name, v, " . . . Not all values printed\n");
 }

@@ -57,7 +57,7 @@ void log_changed(Run& r, const char* name, int v, Changed how);
 void log_changed_ilopt(Run& r, const char* name, double v);
 void log_applied(Run& r, const char* name, double v);
 void log_truncated(Run& r, const char* name, int v);
-void log_truncated_long(Run& r, const char* name, long v);
+void log_truncated_long(Run& r, const char* name, long long v);
 void log_truncated_real(Run& r, const char* name, double v);
 void log_note(Run& r, Note note);
 void log_closing(Run& r);

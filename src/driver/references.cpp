@@ -21,9 +21,9 @@
 
 namespace dekcon {
 
-void note_written(Run& r, RefKind kind, long id) { r.refs.written.insert({static_cast<int>(kind), id}); }
+void note_written(Run& r, RefKind kind, long long id) { r.refs.written.insert({static_cast<int>(kind), id}); }
 
-void note_reference(Run& r, RefKind kind, long id) {
+void note_reference(Run& r, RefKind kind, long long id) {
     if (id <= 0 || kind == RefKind::none) return;
     r.refs.named.push_back(RefNote{r.keyword_at, id, kind});
 }
@@ -34,9 +34,9 @@ void IdGather::tidy() {
     if (ids_.size() * 2 > bound_) bound_ = ids_.size() * 2;
 }
 
-std::vector<long> IdGather::take() {
+std::vector<long long> IdGather::take() {
     tidy();
-    std::vector<long> out;
+    std::vector<long long> out;
     out.swap(ids_);
     last_ = 0;
     bound_ = 256;
@@ -44,7 +44,7 @@ std::vector<long> IdGather::take() {
 }
 
 void note_block_parts(Run& r, long long keyword_pos) {
-    for (long id : r.refs.parts.take())
+    for (long long id : r.refs.parts.take())
         if (id > 0) r.refs.model_named.push_back(RefNote{keyword_pos, id, RefKind::part});
 }
 
@@ -57,14 +57,14 @@ void take_references(Run& into, Run& from) {
 namespace {
 // The id a field carried as text holds: 0 for a blank field, a name or a
 // value no id is.
-long text_id(std::string_view text) {
+long long text_id(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     if (text.empty()) return 0;
-    long id = 0;
+    long long id = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return 0;
-        if (id > 999999999999L) return 0;
+        if (id > 999999999999LL) return 0;
         id = id * 10 + (c - '0');
     }
     return id;
@@ -74,10 +74,10 @@ long text_id(std::string_view text) {
 void note_reference_text(Run& r, RefKind kind, std::string_view text) { note_reference(r, kind, text_id(text)); }
 
 void note_written_text(Run& r, RefKind kind, std::string_view text) {
-    if (long id = text_id(text); id > 0) note_written(r, kind, id);
+    if (long long id = text_id(text); id > 0) note_written(r, kind, id);
 }
 
-void note_contact_side(Run& r, long id, int styp) {
+void note_contact_side(Run& r, long long id, int styp) {
     switch (styp) {
     case 0: note_reference(r, RefKind::segment_set, id); break;
     case 1: note_reference(r, RefKind::shell_set, id); break;
@@ -134,9 +134,9 @@ struct Definition {
 
 std::string first_word(const std::string& line) { return line.substr(0, line.find_first_of(" \t,")); }
 
-void find_definitions(Run& r, unsigned kinds, std::map<std::pair<int, long>, Definition>& out) {
+void find_definitions(Run& r, unsigned kinds, std::map<std::pair<int, long long>, Definition>& out) {
     auto want = [&](RefKind k) { return (kinds >> static_cast<int>(k)) & 1u; };
-    auto note = [&](RefKind k, long id) {
+    auto note = [&](RefKind k, long long id) {
         if (id <= 0) return;
         if (out.count({static_cast<int>(k), id})) return;
         out.emplace(std::make_pair(static_cast<int>(k), id), Definition{place_at(r, r.keyword_at), first_word(r.cbuffer)});
@@ -257,7 +257,7 @@ void check_references(Run& r) {
     for (const std::vector<RefNote>* v : {&dangling, &model_dangling})
         for (const RefNote& n : *v)
             if (!is_set(n.kind)) kinds |= 1u << static_cast<int>(n.kind);
-    std::map<std::pair<int, long>, Definition> defs;
+    std::map<std::pair<int, long long>, Definition> defs;
     if (kinds) find_definitions(r, kinds, defs);
 
     // From the model as read: the referring keywords of the geometry and

@@ -42,7 +42,7 @@ inline RefKind set_ref_kind(int set_kind) { return static_cast<RefKind>(set_kind
 
 struct RefNote {
     long long at = 0; // the referring keyword line, in keywords.k
-    long id = 0;
+    long long id = 0;
     RefKind kind = RefKind::none;
 };
 
@@ -53,28 +53,28 @@ struct RefNote {
 // there are distinct ones.
 class IdGather {
 public:
-    void add(long id) {
+    void add(long long id) {
         if (id == last_) return;
         last_ = id;
         ids_.push_back(id);
         if (ids_.size() >= bound_) tidy();
     }
-    void add(const std::vector<long>& ids) {
-        for (long id : ids) add(id);
+    void add(const std::vector<long long>& ids) {
+        for (long long id : ids) add(id);
     }
     // The ids gathered, sorted and each once; the gathering starts again.
-    std::vector<long> take();
+    std::vector<long long> take();
 
 private:
     void tidy();
-    long last_ = 0; // 0 names nothing
-    std::vector<long> ids_;
+    long long last_ = 0; // 0 names nothing
+    std::vector<long long> ids_;
     std::size_t bound_ = 256;
 };
 
 struct References {
     std::vector<RefNote> named;
-    std::set<std::pair<int, long>> written;
+    std::set<std::pair<int, long long>> written;
     // The part ids that the element lines and part-set lines of the block
     // being written name (chunks converted on other threads hand theirs in).
     IdGather parts;
@@ -84,16 +84,16 @@ struct References {
 };
 
 // A definition the run writes.
-void note_written(Run& r, RefKind kind, long id);
+void note_written(Run& r, RefKind kind, long long id);
 void note_written_text(Run& r, RefKind kind, std::string_view text);
 // A reference the current keyword's written line makes (ids 0 and below name
 // nothing). The text form takes a field as carried (" 0" blank).
-void note_reference(Run& r, RefKind kind, long id);
+void note_reference(Run& r, RefKind kind, long long id);
 void note_reference_text(Run& r, RefKind kind, std::string_view text);
 // The set named by a contact side of type `styp` (SSTYP/MSTYP), the id as
 // written: a part for type 3, nothing for type 5, otherwise a segment (0),
 // shell (2), part (2 on some forms is a part set) or node (4) set.
-void note_contact_side(Run& r, long id, int styp);
+void note_contact_side(Run& r, long long id, int styp);
 
 // The part ids gathered in r.refs.parts, as references of the block whose
 // keyword line starts at `keyword_pos` of the model as read (the working

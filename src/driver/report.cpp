@@ -82,7 +82,7 @@ constexpr KindName kind_names[data_kinds] = {
 };
 
 
-std::string counted(long n, const char* one, const char* many) {
+std::string counted(long long n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
@@ -143,8 +143,8 @@ void Tally::skip(std::string_view line) {
     else ++it->second;
 }
 
-long Tally::read(DataKind k) const {
-    long n = written[static_cast<std::size_t>(k)];
+long long Tally::read(DataKind k) const {
+    long long n = written[static_cast<std::size_t>(k)];
     for (const auto& [name, w] : not_written)
         if (w.kind == k) n += w.entities;
     return n;
@@ -176,7 +176,7 @@ std::string run_report(const Tally& t, bool incomplete) {
     std::vector<std::string> model;
     for (std::size_t k = 0; k < data_kinds; ++k) {
         const DataKind kind = static_cast<DataKind>(k);
-        const long read = t.read(kind);
+        const long long read = t.read(kind);
         if (read == 0 && t.written[k] == 0) continue;
         model.push_back(std::string(kind_name(kind)) + " " + std::to_string(read) + "/" + std::to_string(t.written[k]));
     }

@@ -54,8 +54,8 @@ std::string_view first_word(std::string_view keyword_line);
 // A keyword whose data was not written: its blocks and the entities in them.
 struct NotWritten {
     DataKind kind = DataKind::nodes;
-    long blocks = 0;
-    long entities = 0;
+    long long blocks = 0;
+    long long entities = 0;
 };
 
 // The first block of a skipped keyword, for the JSON report: its place, or
@@ -63,7 +63,7 @@ struct NotWritten {
 // model as read.
 struct FirstPlace {
     std::string file;
-    long line = 0;
+    long long line = 0;
     long long model_pos = -1;
 };
 
@@ -83,18 +83,18 @@ struct Tally {
     std::map<std::string, FirstPlace, std::less<>> first_skipped;
     // Model data written by kind (the element and node counts are taken from
     // the run at the end), and the data of skipped keywords by name.
-    long written[data_kinds] = {};
+    long long written[data_kinds] = {};
     std::map<std::string, NotWritten, std::less<>> not_written;
     // Skipped keywords without model data, by group.
     std::map<std::string, int, std::less<>> not_needed;
     // Further counts other passes keep ("dangling references", ...): each
     // printed when it is not zero.
-    std::map<std::string, long, std::less<>> notes;
+    std::map<std::string, long long, std::less<>> notes;
 
     void skip(std::string_view keyword_line);
     // How many entities of a kind the model holds as read: those written
     // and those of the keywords not written.
-    long read(DataKind k) const;
+    long long read(DataKind k) const;
     // Adds the counts of another context (the geometry thread).
     void add(const Tally& t);
 };

@@ -168,7 +168,7 @@ struct Run {
     // Composite shell blocks skipped by the shell pass (their elements are
     // missing from the geometry file).
     int composite_blocks = 0;
-    long nsolid10 = 0;  // solids with a ninth or tenth node (dropped)
+    long long nsolid10 = 0;  // solids with a ninth or tenth node (dropped)
     // The first block of each (the place of their warnings).
     Place composite_at;
     Place solid10_at;
@@ -188,7 +188,7 @@ struct Run {
     OffsetFaults offset_faults;
     // *DEFINE_TRANSFORMATION definitions by TRANID, collected once when an
     // include names one.
-    std::map<long, Affine> transformations;
+    std::map<long long, Affine> transformations;
 
     // The _COLLECT set blocks of the source deck by set kind (1 node, 2 solid,
     // 3 shell, 4 part, 5 segment) and set id, in deck order; gathered in one

@@ -192,7 +192,7 @@ inline int digit_count(std::uint64_t n) {
 
 // The decimal digits of u written leftwards from end, two at a step; the
 // first digit's place.
-[[gnu::always_inline]] inline char* digits_before(char* end, unsigned long u) {
+[[gnu::always_inline]] inline char* digits_before(char* end, unsigned long long u) {
     char* p = end;
     while (u >= 100) {
         const char* d = digit_pairs + 2 * (u % 100);
@@ -212,11 +212,11 @@ inline int digit_count(std::uint64_t n) {
 
 } // namespace
 
-void LineOut::integer(long v, int width) {
+void LineOut::integer(long long v, int width) {
     // The common case, a number that fits its field of at most 20 columns:
     // blanks, then the digits written from the right end in place.
     if (width > 0 && width <= 20 && n_ + 24 <= sizeof buf_) {
-        unsigned long u = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+        unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
         int room = width - (v < 0 ? 1 : 0); // columns for the digits
         if (room > 0 && (room >= 20 || u < pow10_u64[room])) {
             char* const start = buf_ + n_;
@@ -230,7 +230,7 @@ void LineOut::integer(long v, int width) {
     // Digits from the right, as "%<width>li" writes them.
     char tmp[24];
     char* const end = tmp + sizeof tmp;
-    unsigned long u = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+    unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
     char* p = digits_before(end, u);
     if (v < 0) *--p = '-';
     std::size_t len = static_cast<std::size_t>(end - p);
@@ -301,10 +301,10 @@ void TextLine::padded(const char* s, std::size_t len, int width) {
     n_ += pad + len;
 }
 
-TextLine& TextLine::integer(long v, int width) {
+TextLine& TextLine::integer(long long v, int width) {
     char tmp[24];
     char* const end = tmp + sizeof tmp;
-    unsigned long u = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+    unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
     char* p = digits_before(end, u);
     if (v < 0) *--p = '-';
     padded(p, static_cast<std::size_t>(end - p), width);

@@ -18,7 +18,7 @@ namespace dekcon {
 class LineOut {
 public:
     // "%<width>li" / "%<width>i"
-    void integer(long v, int width);
+    void integer(long long v, int width);
     // "%<width>.<prec>e" of a double
     void sci(double v, int width, int prec);
     void text(std::string_view s);
@@ -44,7 +44,7 @@ public:
     ~TextLine();
 
     // "%<width>li" (and "%<width>i" of an int)
-    TextLine& integer(long v, int width);
+    TextLine& integer(long long v, int width);
     // "%<width>.<prec>e"
     TextLine& sci(double v, int width, int prec);
     // "%<width>.<prec>f"

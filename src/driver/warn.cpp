@@ -10,7 +10,7 @@ namespace dekcon {
 Place place_at(const Run& r, long long pos) {
     const Stream& in = r.infile;
     if (in.origin().kind == Stream::Origin::none && r.memory_tag >= 0) {
-        const long line = in.memory_line(pos);
+        const long long line = in.memory_line(pos);
         if (line >= 1 && static_cast<std::size_t>(line) <= r.memory_lines.size())
             return place_in_file(r, r.memory_tag, r.memory_lines[static_cast<std::size_t>(line - 1)]);
     }

@@ -16,7 +16,7 @@ struct Run;
 // A warning as given, for the report.
 struct Warning {
     std::string file;
-    long line = 0;
+    long long line = 0;
     std::string text;
 };
 

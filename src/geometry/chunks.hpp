@@ -196,10 +196,10 @@ struct Chunk {
     long long start = 0;     // their position in the deck
     long long used = 0;      // bytes the loop read before it stopped
     std::string geom, sets;  // what the loop wrote
-    long counts[5] = {0, 0, 0, 0, 0}; // nodes, shells, solids, SPH particles, ten-node solids
+    long long counts[5] = {0, 0, 0, 0, 0}; // nodes, shells, solids, SPH particles, ten-node solids
     bool at_keyword = false;
     std::vector<OffsetFault> faults;  // ids the file's offsets pushed out of range
-    std::vector<long> parts;          // the part ids its lines name, each once
+    std::vector<long long> parts;          // the part ids its lines name, each once
     // What the chunk's positions stand for in the model, and the warnings
     // its loop gave, held for the main run.
     Stream::Origin origin;
@@ -267,7 +267,7 @@ struct ChunkTask : Workers::Task {
                 p.sets.clear();
                 p.used = static_cast<long long>(p.data.size());
                 p.parts.clear();
-                for (long& n : p.counts) n = 0;
+                for (long long& n : p.counts) n = 0;
                 continue;
             }
             p.origin = cuts->reading().origin;

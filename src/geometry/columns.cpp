@@ -59,7 +59,7 @@ double CommaFields::real(std::size_t) {
     return take(t) ? field_value(t) : 0.0;
 }
 
-long CommaFields::integer64(std::size_t) {
+long long CommaFields::integer64(std::size_t) {
     std::string_view t;
     return take(t) ? to_long(field_value(t)) : 0;
 }
@@ -94,14 +94,14 @@ namespace {
 // A field of an optional sign and digits with blanks around them: its
 // integer value directly; otherwise false and the field's value goes through
 // field_value.
-bool plain_integer(std::string_view t, long& v) {
+bool plain_integer(std::string_view t, long long& v) {
     std::size_t i = 0, n = t.size();
     while (n > 0 && t[n - 1] == ' ') --n;
     while (i < n && t[i] == ' ') ++i;
     bool neg = false;
     if (i < n && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
     if (i == n || n - i > 15) return false;
-    long x = 0;
+    long long x = 0;
     for (; i < n; ++i) {
         char c = t[i];
         if (c < '0' || c > '9') return false;
@@ -112,10 +112,10 @@ bool plain_integer(std::string_view t, long& v) {
 }
 } // namespace
 
-long LineFields::integer64(std::size_t width) {
+long long LineFields::integer64(std::size_t width) {
     std::string_view t;
     if (!take(width, t)) return 0;
-    long v = 0;
+    long long v = 0;
     if (plain_integer(t, v)) return v;
     return to_long(field_value(t));
 }
@@ -123,8 +123,8 @@ long LineFields::integer64(std::size_t width) {
 int LineFields::integer32(std::size_t width) {
     std::string_view t;
     if (!take(width, t)) return 0;
-    long v = 0;
-    if (plain_integer(t, v) && v >= -2147483647L - 1 && v <= 2147483647L) return static_cast<int>(v);
+    long long v = 0;
+    if (plain_integer(t, v) && v >= -2147483647LL - 1 && v <= 2147483647LL) return static_cast<int>(v);
     return to_int(field_value(t));
 }
 

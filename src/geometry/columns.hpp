@@ -31,7 +31,7 @@ public:
     // The next field of `width` columns as a double (fblanks).
     double real(std::size_t width);
     // The next field truncated toward zero (to_long / to_int of fblanks).
-    long integer64(std::size_t width);
+    long long integer64(std::size_t width);
     int integer32(std::size_t width);
 
 private:
@@ -55,7 +55,7 @@ class CommaFields {
 public:
     explicit CommaFields(CardLine& card) : card_(card) {}
     double real(std::size_t width);
-    long integer64(std::size_t width);
+    long long integer64(std::size_t width);
     int integer32(std::size_t width);
 
 private:

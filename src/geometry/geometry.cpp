@@ -64,12 +64,12 @@ void NodeLines::lines(Run& r, int c, int flag, State&) {
     Out& g = r.geomfile;
     // The block's file: its node offset and transformation.
     const IncludeAttrs& file = attrs_here(r);
-    const long noff = file.idnoff;
+    const long long noff = file.idnoff;
     const Affine* xf = file.transformed ? &file.xf : nullptr;
     while (c != '*') {
         ++r.nnode;
         auto read = [&](auto& f) {
-            long nid = plus_offset(r, f.integer64(8), noff, IdKind::node);
+            long long nid = plus_offset(r, f.integer64(8), noff, IdKind::node);
             double xd = f.real(16), yd = f.real(16), zd = f.real(16);
             if (xf) xf->apply(xd, yd, zd);
             float x = static_cast<float>(xd);
@@ -77,7 +77,7 @@ void NodeLines::lines(Run& r, int c, int flag, State&) {
             float z = static_cast<float>(zd);
             int tc = f.integer32(8);
             int rc = f.integer32(8);
-            LineOut o; // "%8li %20.13e %20.13e %20.13e %5i %5i\n"
+            LineOut o; // "%8lli %20.13e %20.13e %20.13e %5i %5i\n"
             o.integer(nid, 8);
             o.ch(' ');
             o.sci(x, 20, 13);
@@ -96,7 +96,7 @@ void NodeLines::lines(Run& r, int c, int flag, State&) {
             c = card_start(r, flag);
             continue;
         }
-        long nid = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        long long nid = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
         double xd = fblanks(r, 16, flag);
         double yd = fblanks(r, 16, flag);
         double zd = fblanks(r, 16, flag);
@@ -107,7 +107,7 @@ void NodeLines::lines(Run& r, int c, int flag, State&) {
         int tc = to_int(fblanks(r, 8, flag));
         int rc = to_int(fblanks(r, 8, flag));
         c = next_card(r, flag);
-        g.w("%8li %20.13e %20.13e %20.13e %5i %5i\n", nid, x, y, z, tc, rc);
+        g.w("%8lli %20.13e %20.13e %20.13e %5i %5i\n", nid, x, y, z, tc, rc);
     }
 }
 
@@ -120,9 +120,9 @@ void shell_header(Run& r) {
     g.w("!------------- t1 %10s %10s %10s %10s\n", "t2", "t3", "t4", "beta");
 }
 
-// The id line of a shell, as "%8li %8li %10li %10li %10li %10li\n" writes
+// The id line of a shell, as "%8lli %8lli %10lli %10lli %10lli %10lli\n" writes
 // it (the thickness shells' "%8i ..." gives the same bytes for their values).
-void shell_ids(LineOut& o, const long (&id)[6]) {
+void shell_ids(LineOut& o, const long long (&id)[6]) {
     o.integer(id[0], 8);
     o.ch(' ');
     o.integer(id[1], 8);
@@ -149,7 +149,7 @@ bool merge_last(Run& r, State& total, const State& chunk, std::string& geom, std
 }
 
 struct ShellLines {
-    using State = LastNodes<long>;
+    using State = LastNodes<long long>;
     static constexpr ElementCards cards = nullptr;
     static constexpr int max_cards = 1;
     static void lines(Run& r, int c, int flag, State& st);
@@ -196,17 +196,17 @@ void eshell(Run& r) {
 void ShellLines::lines(Run& r, int c, int flag, State& st) {
     Out& g = r.geomfile;
     const IncludeAttrs& file = attrs_here(r);
-    const long eoff = file.ideoff, poff = file.idpoff, noff = file.idnoff;
+    const long long eoff = file.ideoff, poff = file.idpoff, noff = file.idnoff;
     const bool renumber = eoff != 0 || poff != 0 || noff != 0;
-    long& n5 = st.n5;
-    long& n6 = st.n6;
-    long& n7 = st.n7;
-    long& n8 = st.n8;
+    long long& n5 = st.n5;
+    long long& n6 = st.n6;
+    long long& n7 = st.n7;
+    long long& n8 = st.n8;
     while (c != '*') {
         ++r.nshell;
         auto read = [&](auto& f) {
-            long id[6];
-            for (long& v : id) v = f.integer64(8);
+            long long id[6];
+            for (long long& v : id) v = f.integer64(8);
             n5 = f.integer64(8);
             n6 = f.integer64(8);
             n7 = f.integer64(8);
@@ -235,19 +235,19 @@ void ShellLines::lines(Run& r, int c, int flag, State& st) {
             c = card_start(r, flag);
             continue;
         }
-        long eid = plus_offset(r, to_long(fblanks(r, 8, flag)), eoff, IdKind::element);
-        long pid = plus_offset(r, to_long(fblanks(r, 8, flag)), poff, IdKind::part);
-        long n1 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
-        long n2 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
-        long n3 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
-        long n4 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        long long eid = plus_offset(r, to_long(fblanks(r, 8, flag)), eoff, IdKind::element);
+        long long pid = plus_offset(r, to_long(fblanks(r, 8, flag)), poff, IdKind::part);
+        long long n1 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        long long n2 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        long long n3 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        long long n4 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
         n5 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
         n6 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
         n7 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
         n8 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
         c = next_card(r, flag);
         r.refs.parts.add(pid);
-        g.w("%8li %8li %10li %10li %10li %10li\n", eid, pid, n1, n2, n3, n4);
+        g.w("%8lli %8lli %10lli %10lli %10lli %10lli\n", eid, pid, n1, n2, n3, n4);
         g.w("%6s %10.3e %10.3e %10.3e %10.3e %10.3e\n", " ", 0.0, 0.0, 0.0, 0.0, 0.0);
     }
 }
@@ -286,7 +286,7 @@ void ThickShellLines::lines(Run& r, int c, int flag, State& st) {
     const bool offsets = has_word(r.cbuffer, "OFFSET");
     float& offset = st.offset;
     const IncludeAttrs& file = attrs_here(r);
-    const long eoff = file.ideoff, poff = file.idpoff, noff = file.idnoff;
+    const long long eoff = file.ideoff, poff = file.idpoff, noff = file.idnoff;
     const bool renumber = eoff != 0 || poff != 0 || noff != 0;
     int& n5 = st.n5;
     int& n6 = st.n6;
@@ -296,8 +296,8 @@ void ThickShellLines::lines(Run& r, int c, int flag, State& st) {
         ++r.nshell;
         LineOut o; // the id line, then the thickness line
         auto read_ids = [&](auto& f) {
-            long id[6];
-            for (long& v : id) v = f.integer32(8);
+            long long id[6];
+            for (long long& v : id) v = f.integer32(8);
             n5 = f.integer32(8);
             n6 = f.integer32(8);
             n7 = f.integer32(8);
@@ -400,20 +400,20 @@ std::size_t id_columns(const Run& r) { return 2 * static_cast<std::size_t>(field
 
 // The node card of a two-card solid (the card after the id card, comment
 // lines skipped): N1 to N10; zeros when the next keyword stands there.
-void solid_nodes(Run& r, long (&n)[10], int& c, int& flag) {
-    for (long& v : n) v = 0;
+void solid_nodes(Run& r, long long (&n)[10], int& c, int& flag) {
+    for (long long& v : n) v = 0;
     if (card_start(r, flag) == '*') {
         c = '*';
         return;
     }
     // A card that names parameters goes through the card field reader.
     if (fast_line(r, [&](auto& f) {
-            for (long& v : n) v = f.integer64(8);
+            for (long long& v : n) v = f.integer64(8);
         })) {
         c = card_start(r, flag);
         return;
     }
-    for (long& v : n) v = to_long(fblanks(r, 8, flag));
+    for (long long& v : n) v = to_long(fblanks(r, 8, flag));
     c = next_card(r, flag);
 }
 } // namespace
@@ -458,7 +458,7 @@ void esolid(Run& r) {
             "n8");
     }
     SolidLines::State st;
-    const long before = r.nsolid10;
+    const long long before = r.nsolid10;
     data_lines<SolidLines>(r, c, flag, st);
     note_block_parts(r, at);
     if (before == 0 && r.nsolid10 > 0) r.solid10_at = keyword_place(r);
@@ -469,7 +469,7 @@ void esolid(Run& r) {
 void SolidLines::lines(Run& r, int c, int flag, State&) {
     Out& g = r.geomfile;
     const IncludeAttrs& file = attrs_here(r);
-    const long eoff = file.ideoff, poff = file.idpoff, noff = file.idnoff;
+    const long long eoff = file.ideoff, poff = file.idpoff, noff = file.idnoff;
     const bool renumber = eoff != 0 || poff != 0 || noff != 0;
     while (c != '*') {
         ++r.nsolid;
@@ -483,7 +483,7 @@ void SolidLines::lines(Run& r, int c, int flag, State&) {
                                        : solid_id_card(r.infile, id_columns(r));
         if (two_cards) {
             // Two cards: EID and PID, then N1 to N10 on the next data line.
-            long eid = 0, pid = 0;
+            long long eid = 0, pid = 0;
             if (comma) {
                 CommaFields f(r.card);
                 eid = plus_offset(r, f.integer64(8), eoff, IdKind::element);
@@ -495,12 +495,12 @@ void SolidLines::lines(Run& r, int c, int flag, State&) {
                 r.infile.skip_line();
             }
             r.refs.parts.add(pid);
-            long n[10];
+            long long n[10];
             solid_nodes(r, n, c, flag);
             if (n[8] != 0 || n[9] != 0) ++r.nsolid10;
             if (renumber)
-                for (long& v : n) v = plus_offset(r, v, noff, IdKind::node);
-            LineOut o; // "%8li" ten times, blank-separated
+                for (long long& v : n) v = plus_offset(r, v, noff, IdKind::node);
+            LineOut o; // "%8lli" ten times, blank-separated
             o.integer(eid, 8);
             o.ch(' ');
             o.integer(pid, 8);
@@ -513,9 +513,9 @@ void SolidLines::lines(Run& r, int c, int flag, State&) {
             continue;
         }
         auto one_card = [&](auto& f) {
-            LineOut o; // "%8li" ten times, blank-separated
+            LineOut o; // "%8lli" ten times, blank-separated
             for (int k = 0; k < 10; ++k) {
-                long v = f.integer64(8);
+                long long v = f.integer64(8);
                 if (renumber)
                     v = plus_offset(r, v, k == 0 ? eoff : k == 1 ? poff : noff,
                                     k == 0 ? IdKind::element : k == 1 ? IdKind::part : IdKind::node);
@@ -539,19 +539,19 @@ void SolidLines::lines(Run& r, int c, int flag, State&) {
             one_card(f);
             continue;
         }
-        long eid = plus_offset(r, to_long(fblanks(r, 8, flag)), eoff, IdKind::element);
-        long pid = plus_offset(r, to_long(fblanks(r, 8, flag)), poff, IdKind::part);
-        long n1 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
-        long n2 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
-        long n3 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
-        long n4 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
-        long n5 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
-        long n6 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
-        long n7 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
-        long n8 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        long long eid = plus_offset(r, to_long(fblanks(r, 8, flag)), eoff, IdKind::element);
+        long long pid = plus_offset(r, to_long(fblanks(r, 8, flag)), poff, IdKind::part);
+        long long n1 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        long long n2 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        long long n3 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        long long n4 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        long long n5 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        long long n6 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        long long n7 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
+        long long n8 = plus_offset(r, to_long(fblanks(r, 8, flag)), noff, IdKind::node);
         c = next_card(r, flag);
         r.refs.parts.add(pid);
-        g.w("%8li %8li %8li %8li %8li %8li %8li %8li %8li %8li\n", eid, pid, n1, n2, n3, n4, n5, n6, n7, n8);
+        g.w("%8lli %8lli %8lli %8lli %8lli %8lli %8lli %8lli %8lli %8lli\n", eid, pid, n1, n2, n3, n4, n5, n6, n7, n8);
     }
 }
 
@@ -574,12 +574,12 @@ void esph(Run& r) {
 void SphLines::lines(Run& r, int c, int flag, State&) {
     Out& g = r.geomfile;
     const IncludeAttrs& file = attrs_here(r);
-    const long noff = file.idnoff, poff = file.idpoff;
+    const long long noff = file.idnoff, poff = file.idpoff;
     while (c != '*') {
         ++r.nsph;
         auto read = [&](auto& f) {
-            long nid = plus_offset(r, f.integer32(8), noff, IdKind::node);
-            long pid = plus_offset(r, f.integer32(8), poff, IdKind::part);
+            long long nid = plus_offset(r, f.integer32(8), noff, IdKind::node);
+            long long pid = plus_offset(r, f.integer32(8), poff, IdKind::part);
             float mass = static_cast<float>(f.real(16));
             r.refs.parts.add(pid);
             LineOut o; // "%8i %8i %16.8e\n"
@@ -684,7 +684,7 @@ void geometry_section(Run& r) {
     if (r.nsolid10 > 0) {
         // Told once, at the first block that holds one.
         char text[160];
-        std::snprintf(text, sizeof text, "%ld ten-node solid elements are written with their first eight nodes only",
+        std::snprintf(text, sizeof text, "%lld ten-node solid elements are written with their first eight nodes only",
                       r.nsolid10);
         warn(r, r.solid10_at, text);
     }

@@ -183,7 +183,7 @@ void model_keywords(Run& r, unsigned mask, Visit visit) {
 // The head of a set block, read after its keyword line: the title card, the
 // SID card with its attributes; the card state is left inside the SID card.
 struct Head {
-    long sid = 0;
+    long long sid = 0;
     std::string title = " ";
     float da[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     bool blank = false; // no SID card before the next keyword
@@ -208,7 +208,7 @@ struct Block {
     Shape shape;
     bool collect = false;
     bool has_title = false;
-    long sid = 0;
+    long long sid = 0;
     long long keyline = 0; // its keyword line
     long long start = 0;   // the line after it
     int place = 0;         // the parameter keywords before it
@@ -217,7 +217,7 @@ struct Block {
 // A rule of a _GENERAL row.
 struct GeneralRow {
     std::string option; // upper case, blanks removed
-    long e[7] = {0, 0, 0, 0, 0, 0, 0};
+    long long e[7] = {0, 0, 0, 0, 0, 0, 0};
 };
 
 // Mesh kinds used by the needs: nodes, shells, solids, parts, and the shells
@@ -230,10 +230,10 @@ constexpr int mesh_kinds = 7;
 // elements.
 struct Needs {
     bool all[mesh_kinds] = {};
-    std::vector<std::pair<long, long>> ranges[mesh_kinds];
-    std::set<long> parts[mesh_kinds];
-    std::set<long> boxes[mesh_kinds];
-    std::set<long> element_nodes[mesh_kinds]; // shell and solid ids
+    std::vector<std::pair<long long, long long>> ranges[mesh_kinds];
+    std::set<long long> parts[mesh_kinds];
+    std::set<long long> boxes[mesh_kinds];
+    std::set<long long> element_nodes[mesh_kinds]; // shell and solid ids
 
     bool empty() const {
         for (int k = 0; k < mesh_kinds; ++k)
@@ -264,38 +264,38 @@ struct Box {
 // out; a later addition puts it back at the end.
 class Ordered {
 public:
-    void add(long id) {
+    void add(long long id) {
         if (id == 0) return;
         auto [it, fresh] = at_.emplace(id, ids_.size());
         if (!fresh) return;
         ids_.push_back(id);
     }
-    void remove(long id) {
+    void remove(long long id) {
         auto it = at_.find(id);
         if (it == at_.end()) return;
         ids_[it->second] = 0;
         at_.erase(it);
     }
-    bool has(long id) const { return at_.count(id) != 0; }
-    std::vector<long> take() {
-        std::vector<long> out;
+    bool has(long long id) const { return at_.count(id) != 0; }
+    std::vector<long long> take() {
+        std::vector<long long> out;
         out.reserve(at_.size());
-        for (long id : ids_)
+        for (long long id : ids_)
             if (id != 0) out.push_back(id);
         return out;
     }
 
 private:
-    std::vector<long> ids_;
-    std::unordered_map<long, std::size_t> at_;
+    std::vector<long long> ids_;
+    std::unordered_map<long long, std::size_t> at_;
 };
 
-using Quad = std::array<long, 4>;
+using Quad = std::array<long long, 4>;
 
 struct QuadHash {
     std::size_t operator()(const Quad& q) const {
         std::size_t h = 0;
-        for (long v : q) h = h * 1000003u ^ std::hash<long>()(v);
+        for (long long v : q) h = h * 1000003u ^ std::hash<long long>()(v);
         return h;
     }
 };
@@ -320,7 +320,7 @@ public:
         list_.push_back(q);
         alive_.push_back(true);
     }
-    void add(const long* n) { add(Quad{n[0], n[1], n[2], n[3]}); }
+    void add(const long long* n) { add(Quad{n[0], n[1], n[2], n[3]}); }
     void remove(const Quad& q) {
         auto it = by_nodes_.find(loose(q));
         if (it == by_nodes_.end()) return;
@@ -330,8 +330,8 @@ public:
         }
         by_nodes_.erase(it);
     }
-    std::vector<long> take() const {
-        std::vector<long> out;
+    std::vector<long long> take() const {
+        std::vector<long long> out;
         for (std::size_t i = 0; i < list_.size(); ++i)
             if (alive_[i]) out.insert(out.end(), list_[i].begin(), list_[i].end());
         return out;
@@ -350,14 +350,14 @@ private:
 // whose nodes coincide keeps its distinct nodes (a triangle as n1 n2 n3 n3),
 // and one of fewer than three is none. A four-node tetrahedron, n4 repeated
 // to n8, has its four triangles.
-std::vector<Quad> solid_faces(const std::array<long, 8>& n) {
+std::vector<Quad> solid_faces(const std::array<long long, 8>& n) {
     static constexpr int brick[6][4] = {{0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6},
                                         {0, 4, 7, 3}, {0, 3, 2, 1}, {4, 5, 6, 7}};
     static constexpr int tetra[4][4] = {{0, 2, 1, 1}, {0, 1, 3, 3}, {1, 2, 3, 3}, {0, 3, 2, 2}};
     const bool tet = n[2] != n[3] && n[3] == n[4] && n[4] == n[5] && n[5] == n[6] && n[6] == n[7];
     std::vector<Quad> out;
     auto face = [&](const int (&f)[4]) {
-        std::vector<long> v;
+        std::vector<long long> v;
         for (int k : f)
             if (v.empty() || v.back() != n[static_cast<std::size_t>(k)]) v.push_back(n[static_cast<std::size_t>(k)]);
         while (v.size() > 1 && v.back() == v.front()) v.pop_back();
@@ -379,12 +379,12 @@ public:
 
     // The block the set pass stands in (by the position after its keyword
     // line), or -1.
-    long block_at(long long start) const {
+    long long block_at(long long start) const {
         auto it = by_start_.find(start);
-        return it == by_start_.end() ? -1 : static_cast<long>(it->second);
+        return it == by_start_.end() ? -1 : static_cast<long long>(it->second);
     }
     const Block& block(std::size_t i) const { return blocks_[i]; }
-    long long defined_at(int kind, long sid) const {
+    long long defined_at(int kind, long long sid) const {
         auto it = by_id_.find({kind, sid});
         return it == by_id_.end() ? -1 : blocks_[it->second.front()].keyline;
     }
@@ -405,48 +405,48 @@ public:
     }
     // The blocks of the set (kind, sid): a _COLLECT group, or the first
     // definition.
-    std::vector<std::size_t> definition(int kind, long sid) const;
+    std::vector<std::size_t> definition(int kind, long long sid) const;
 
     // The members of the set of block i (segments: four node ids each);
     // warnings name `from` (a keyword line) for what cannot be resolved.
-    const std::vector<long>& members(Run& r, std::size_t i);
+    const std::vector<long long>& members(Run& r, std::size_t i);
 
 private:
     struct Resolved {
         bool busy = false;
         bool done = false;
-        std::vector<long> ids;
+        std::vector<long long> ids;
     };
 
-    std::vector<long> resolve(Run& r, std::size_t i);
-    std::vector<long> of_set(Run& r, int kind, long sid, std::size_t from);
+    std::vector<long long> resolve(Run& r, std::size_t i);
+    std::vector<long long> of_set(Run& r, int kind, long long sid, std::size_t from);
     void general(Run& r, std::size_t i, const std::vector<GeneralRow>& rows, Ordered& out);
     void general_segments(Run& r, std::size_t i, const std::vector<GeneralRow>& rows, Segments& out);
-    void box_missing(Run& r, std::size_t i, long box);
+    void box_missing(Run& r, std::size_t i, long long box);
     void plan(Run& r);
     void ensure(Run& r, const Needs& n);
     void scan_mesh(Run& r, const Needs& n);
-    void scan_boxes(Run& r, const std::set<long>& wanted);
+    void scan_boxes(Run& r, const std::set<long long>& wanted);
     void scan_parts(Run& r, const Needs& n);
-    std::vector<long> existing(int mk, long beg, long end) const;
+    std::vector<long long> existing(int mk, long long beg, long long end) const;
 
     std::vector<Block> blocks_;
     std::unordered_map<long long, std::size_t> by_start_;
-    std::map<std::pair<int, long>, std::vector<std::size_t>> by_id_;
+    std::map<std::pair<int, long long>, std::vector<std::size_t>> by_id_;
     std::map<std::size_t, Resolved> resolved_;
 
     // The mesh as the rules asked for it.
     bool planned_ = false;
     Needs have_;
-    std::vector<long> exist_[mesh_kinds]; // sorted
-    std::vector<long> all_[mesh_kinds];   // deck order
-    std::map<long, std::vector<long>> of_part_[mesh_kinds];
-    std::map<long, std::vector<long>> in_box_[mesh_kinds];
-    std::map<long, std::vector<long>> element_nodes_[mesh_kinds];
+    std::vector<long long> exist_[mesh_kinds]; // sorted
+    std::vector<long long> all_[mesh_kinds];   // deck order
+    std::map<long long, std::vector<long long>> of_part_[mesh_kinds];
+    std::map<long long, std::vector<long long>> in_box_[mesh_kinds];
+    std::map<long long, std::vector<long long>> element_nodes_[mesh_kinds];
     // The nodes of the segment kinds' elements, as read (shells: four).
-    std::unordered_map<long, std::array<long, 8>> raw_[mesh_kinds];
-    std::map<long, Box> boxes_;
-    std::set<long> missing_boxes_;
+    std::unordered_map<long long, std::array<long long, 8>> raw_[mesh_kinds];
+    std::map<long long, Box> boxes_;
+    std::set<long long> missing_boxes_;
 };
 
 namespace {
@@ -470,11 +470,11 @@ std::vector<GeneralRow> read_general(Run& r, int flag) {
         GeneralRow row;
         // The option as written, a line shorter than its field included.
         row.option = upper_trimmed(raw_field(r, 10, f));
-        for (long& e : row.e) e = to_long(fblanks(r, 10, f));
+        for (long long& e : row.e) e = to_long(fblanks(r, 10, f));
         if (row.option.empty()) {
             // A row without an option goes on with the ids of the row before.
             bool any = false;
-            for (long e : row.e) any = any || e != 0;
+            for (long long e : row.e) any = any || e != 0;
             if (!any) return;
             if (!out.empty()) row.option = out.back().option;
         }
@@ -557,7 +557,7 @@ SetBook::SetBook(Run& r) {
     });
 }
 
-std::vector<std::size_t> SetBook::definition(int kind, long sid) const {
+std::vector<std::size_t> SetBook::definition(int kind, long long sid) const {
     auto it = by_id_.find({kind, sid});
     if (it == by_id_.end()) return {};
     const std::vector<std::size_t>& all = it->second;
@@ -570,14 +570,14 @@ std::vector<std::size_t> SetBook::definition(int kind, long sid) const {
     return group;
 }
 
-const std::vector<long>& SetBook::members(Run& r, std::size_t i) {
+const std::vector<long long>& SetBook::members(Run& r, std::size_t i) {
     // A _COLLECT set is resolved once, under its first block.
     const Block& b = blocks_[i];
     if (b.collect) i = definition(b.shape.kind, b.sid).front();
     Resolved& res = resolved_[i];
     if (res.done) return res.ids;
     res.busy = true;
-    std::vector<long> ids = resolve(r, i);
+    std::vector<long long> ids = resolve(r, i);
     Resolved& after = resolved_[i];
     after.ids = std::move(ids);
     after.busy = false;
@@ -585,7 +585,7 @@ const std::vector<long>& SetBook::members(Run& r, std::size_t i) {
     return after.ids;
 }
 
-std::vector<long> SetBook::of_set(Run& r, int kind, long sid, std::size_t from_block) {
+std::vector<long long> SetBook::of_set(Run& r, int kind, long long sid, std::size_t from_block) {
     const Block& from = blocks_[from_block];
     const std::string who = std::string(kind_name(from.shape.kind)) + " " + std::to_string(from.sid) + " ";
     auto it = by_id_.find({kind, sid});
@@ -616,7 +616,7 @@ std::vector<long> SetBook::of_set(Run& r, int kind, long sid, std::size_t from_b
     return members(r, first);
 }
 
-std::vector<long> SetBook::resolve(Run& r, std::size_t i) {
+std::vector<long long> SetBook::resolve(Run& r, std::size_t i) {
     std::vector<std::size_t> group = {i};
     if (blocks_[i].collect) group = definition(blocks_[i].shape.kind, blocks_[i].sid);
     const int kind = blocks_[i].shape.kind;
@@ -625,9 +625,9 @@ std::vector<long> SetBook::resolve(Run& r, std::size_t i) {
 
     Ordered out;
     Segments segs;
-    auto add_segment = [&](const long* n) { segs.add(n); };
+    auto add_segment = [&](const long long* n) { segs.add(n); };
     bool intersect_started = false;
-    std::vector<long> common; // _INTERSECT: what every set so far holds
+    std::vector<long long> common; // _INTERSECT: what every set so far holds
 
     for (std::size_t g : group) {
         const Block& b = blocks_[g];
@@ -642,8 +642,8 @@ std::vector<long> SetBook::resolve(Run& r, std::size_t i) {
         case Form::list:
             rows(r, flag, [&](int& f) {
                 if (segments) {
-                    long n[4];
-                    for (long& v : n) v = idfield(r, f, IdKind::node);
+                    long long n[4];
+                    for (long long& v : n) v = idfield(r, f, IdKind::node);
                     for (int k = 0; k < 4; ++k) rfield(r, f);
                     add_segment(n);
                     return;
@@ -653,17 +653,17 @@ std::vector<long> SetBook::resolve(Run& r, std::size_t i) {
             break;
         case Form::generate:
         case Form::increment: {
-            std::vector<std::array<long, 3>> ranges;
+            std::vector<std::array<long long, 3>> ranges;
             const bool incr = b.shape.form == Form::increment;
             rows(r, flag, [&](int& f) {
                 if (incr) {
-                    long beg = idfield(r, f, ek), end = idfield(r, f, ek);
-                    long step = ifield(r, f);
+                    long long beg = idfield(r, f, ek), end = idfield(r, f, ek);
+                    long long step = ifield(r, f);
                     ranges.push_back({beg, end, step});
                     return;
                 }
                 for (int k = 0; k < 4; ++k) {
-                    long beg = idfield(r, f, ek), end = idfield(r, f, ek);
+                    long long beg = idfield(r, f, ek), end = idfield(r, f, ek);
                     ranges.push_back({beg, end, 1});
                 }
             });
@@ -673,28 +673,28 @@ std::vector<long> SetBook::resolve(Run& r, std::size_t i) {
             ensure(r, n);
             for (const auto& g3 : ranges) {
                 if (g3[0] <= 0 || g3[1] < g3[0]) continue;
-                const long step = g3[2] > 0 ? g3[2] : 1;
-                for (long id : existing(mk, g3[0], g3[1]))
+                const long long step = g3[2] > 0 ? g3[2] : 1;
+                for (long long id : existing(mk, g3[0], g3[1]))
                     if ((id - g3[0]) % step == 0) out.add(id);
             }
             break;
         }
         case Form::add:
         case Form::intersect: {
-            std::vector<long> sids;
+            std::vector<long long> sids;
             rows(r, flag, [&](int& f) {
                 for (int k = 0; k < 8; ++k) {
-                    long sid = idfield(r, f, IdKind::set);
+                    long long sid = idfield(r, f, IdKind::set);
                     if (sid != 0) sids.push_back(sid);
                 }
             });
-            for (long sid : sids) {
-                std::vector<long> m = of_set(r, kind, sid, g);
+            for (long long sid : sids) {
+                std::vector<long long> m = of_set(r, kind, sid, g);
                 if (b.shape.form == Form::add) {
                     if (segments)
                         for (std::size_t k = 0; k + 3 < m.size(); k += 4) add_segment(&m[k]);
                     else
-                        for (long id : m) out.add(id);
+                        for (long long id : m) out.add(id);
                     continue;
                 }
                 if (!intersect_started) {
@@ -702,17 +702,17 @@ std::vector<long> SetBook::resolve(Run& r, std::size_t i) {
                     intersect_started = true;
                     continue;
                 }
-                std::vector<long> kept;
+                std::vector<long long> kept;
                 if (segments) {
-                    std::set<std::array<long, 4>> in;
+                    std::set<std::array<long long, 4>> in;
                     for (std::size_t k = 0; k + 3 < m.size(); k += 4) in.insert({m[k], m[k + 1], m[k + 2], m[k + 3]});
                     for (std::size_t k = 0; k + 3 < common.size(); k += 4)
                         if (in.count({common[k], common[k + 1], common[k + 2], common[k + 3]}))
-                            kept.insert(kept.end(), common.begin() + static_cast<long>(k),
-                                        common.begin() + static_cast<long>(k) + 4);
+                            kept.insert(kept.end(), common.begin() + static_cast<std::ptrdiff_t>(k),
+                                        common.begin() + static_cast<std::ptrdiff_t>(k) + 4);
                 } else {
-                    std::unordered_set<long> in(m.begin(), m.end());
-                    for (long id : common)
+                    std::unordered_set<long long> in(m.begin(), m.end());
+                    for (long long id : common)
                         if (in.count(id)) kept.push_back(id);
                 }
                 common = std::move(kept);
@@ -721,7 +721,7 @@ std::vector<long> SetBook::resolve(Run& r, std::size_t i) {
                 if (segments)
                     for (std::size_t k = 0; k + 3 < common.size(); k += 4) add_segment(&common[k]);
                 else
-                    for (long id : common) out.add(id);
+                    for (long long id : common) out.add(id);
                 common.clear();
                 intersect_started = false;
             }
@@ -733,7 +733,7 @@ std::vector<long> SetBook::resolve(Run& r, std::size_t i) {
             for (GeneralRow& row : gr) {
                 Option o = option_of(kind, row.option);
                 if (o.base.empty() || o.base == "ALL") continue;
-                for (long& e : row.e) e = offset_id(r, e, option_ids(o.base));
+                for (long long& e : row.e) e = offset_id(r, e, option_ids(o.base));
             }
             if (segments)
                 general_segments(r, g, gr, segs);
@@ -761,12 +761,12 @@ void SetBook::general(Run& r, std::size_t i, const std::vector<GeneralRow>& gr, 
                         true);
             continue;
         }
-        auto put = [&](long id) {
+        auto put = [&](long long id) {
             if (o.deletes) out.remove(id);
             else out.add(id);
         };
-        auto put_all = [&](const std::vector<long>& ids) {
-            for (long id : ids) put(id);
+        auto put_all = [&](const std::vector<long long>& ids) {
+            for (long long id : ids) put(id);
         };
         if (o.base == "ALL") {
             Needs n;
@@ -775,7 +775,7 @@ void SetBook::general(Run& r, std::size_t i, const std::vector<GeneralRow>& gr, 
             put_all(all_[mk]);
             continue;
         }
-        for (long e : row.e) {
+        for (long long e : row.e) {
             if (e == 0) continue;
             if (o.base == "NODE" || o.base == "ELEM") {
                 put(e);
@@ -806,11 +806,11 @@ void SetBook::general(Run& r, std::size_t i, const std::vector<GeneralRow>& gr, 
                 put_all(of_set(r, kind, e, i));
             } else if (o.base == "SET_PART") {
                 // The nodes of the parts of a part set.
-                std::vector<long> parts = of_set(r, part_sets, e, i);
+                std::vector<long long> parts = of_set(r, part_sets, e, i);
                 Needs n;
                 n.parts[m_node].insert(parts.begin(), parts.end());
                 ensure(r, n);
-                for (long p : parts) {
+                for (long long p : parts) {
                     auto it = of_part_[m_node].find(p);
                     if (it != of_part_[m_node].end()) put_all(it->second);
                 }
@@ -818,11 +818,11 @@ void SetBook::general(Run& r, std::size_t i, const std::vector<GeneralRow>& gr, 
                 // The nodes of the elements of an element set.
                 const bool shells = o.base == "SET_SHELL";
                 const int ek = shells ? m_shell : m_solid;
-                std::vector<long> elems = of_set(r, shells ? shell_sets : solid_sets, e, i);
+                std::vector<long long> elems = of_set(r, shells ? shell_sets : solid_sets, e, i);
                 Needs n;
                 n.element_nodes[ek].insert(elems.begin(), elems.end());
                 ensure(r, n);
-                for (long el : elems) {
+                for (long long el : elems) {
                     auto it = element_nodes_[ek].find(el);
                     if (it != element_nodes_[ek].end()) put_all(it->second);
                 }
@@ -831,7 +831,7 @@ void SetBook::general(Run& r, std::size_t i, const std::vector<GeneralRow>& gr, 
     }
 }
 
-void SetBook::box_missing(Run& r, std::size_t i, long box) {
+void SetBook::box_missing(Run& r, std::size_t i, long long box) {
     const Block& b = blocks_[i];
     set_warning(r, b.keyline,
                 std::string(kind_name(b.shape.kind)) + " " + std::to_string(b.sid) + " names box " +
@@ -860,26 +860,26 @@ void SetBook::general_segments(Run& r, std::size_t i, const std::vector<GeneralR
         if (o.base == "SEG") {
             made.push_back({row.e[0], row.e[1], row.e[2], row.e[3]});
         } else {
-            std::vector<long> ids;
+            std::vector<long long> ids;
             if (o.base == "ALL") ids.push_back(0);
             for (int k = 0; k < (o.deletes ? 7 : 3) && o.base != "ALL"; ++k)
                 if (row.e[k] != 0) ids.push_back(row.e[k]);
             if (o.base == "SET") {
-                for (long sid : ids) {
-                    std::vector<long> m = of_set(r, segment_sets, sid, i);
+                for (long long sid : ids) {
+                    std::vector<long long> m = of_set(r, segment_sets, sid, i);
                     for (std::size_t k = 0; k + 3 < m.size(); k += 4) made.push_back({m[k], m[k + 1], m[k + 2], m[k + 3]});
                 }
             } else {
                 // The shells and solids each id selects.
-                std::vector<std::pair<std::vector<long>, std::vector<long>>> picked;
+                std::vector<std::pair<std::vector<long long>, std::vector<long long>>> picked;
                 const bool shells = o.base != "BOX_SOLID" && o.base != "SET_SOLID";
                 const bool solids = o.base != "BOX_SHELL" && o.base != "SHELL" && o.base != "SET_SHELL";
-                for (long id : ids) {
+                for (long long id : ids) {
                     Needs n;
-                    std::vector<long> sh, so;
-                    auto from = [](const std::map<long, std::vector<long>>& m, long key) {
+                    std::vector<long long> sh, so;
+                    auto from = [](const std::map<long long, std::vector<long long>>& m, long long key) {
                         auto it = m.find(key);
-                        return it == m.end() ? std::vector<long>() : it->second;
+                        return it == m.end() ? std::vector<long long>() : it->second;
                     };
                     if (o.base == "ALL") {
                         n.all[m_seg_shell] = n.all[m_seg_solid] = true;
@@ -920,19 +920,19 @@ void SetBook::general_segments(Run& r, std::size_t i, const std::vector<GeneralR
                 }
                 // How many solids of the selection share each face.
                 std::unordered_map<Quad, int, QuadHash> shared;
-                std::unordered_set<long> counted;
+                std::unordered_set<long long> counted;
                 for (const auto& p : picked)
-                    for (long e : p.second) {
+                    for (long long e : p.second) {
                         auto it = raw_[m_seg_solid].find(e);
                         if (it == raw_[m_seg_solid].end() || !counted.insert(e).second) continue;
                         for (const Quad& f : solid_faces(it->second)) ++shared[loose(f)];
                     }
-                std::unordered_set<long> done;
+                std::unordered_set<long long> done;
                 for (const auto& p : picked) {
-                    for (long e : p.first)
+                    for (long long e : p.first)
                         if (auto it = raw_[m_seg_shell].find(e); it != raw_[m_seg_shell].end())
                             made.push_back({it->second[0], it->second[1], it->second[2], it->second[3]});
-                    for (long e : p.second) {
+                    for (long long e : p.second) {
                         auto it = raw_[m_seg_solid].find(e);
                         if (it == raw_[m_seg_solid].end() || !done.insert(e).second) continue;
                         for (const Quad& f : solid_faces(it->second))
@@ -973,7 +973,7 @@ void SetBook::plan(Run& r) {
             const bool incr = b.shape.form == Form::increment;
             rows(r, flag, [&](int& f) {
                 for (int k = 0; k < (incr ? 1 : 4); ++k) {
-                    long beg = idfield(r, f, ek), end = idfield(r, f, ek);
+                    long long beg = idfield(r, f, ek), end = idfield(r, f, ek);
                     if (beg > 0 && end >= beg) n.ranges[mk].push_back({beg, end});
                 }
             });
@@ -985,7 +985,7 @@ void SetBook::plan(Run& r) {
                 if (o.base == "ALL") n.all[m_seg_shell] = n.all[m_seg_solid] = true;
                 if (o.base != "PART" && !begins(o.base, "BOX")) continue;
                 for (int k = 0; k < (o.deletes ? 7 : 3); ++k) {
-                    const long e = row.e[k] != 0 ? offset_id(r, row.e[k], option_ids(o.base)) : 0;
+                    const long long e = row.e[k] != 0 ? offset_id(r, row.e[k], option_ids(o.base)) : 0;
                     if (e == 0) continue;
                     if (o.base == "PART" || o.base == "BOX") {
                         (o.base == "PART" ? n.parts : n.boxes)[m_seg_shell].insert(e);
@@ -998,7 +998,7 @@ void SetBook::plan(Run& r) {
             }
             if (o.base == "ALL") n.all[mk] = true;
             if (o.base != "PART" && o.base != "BOX") continue;
-            for (long e : row.e) {
+            for (long long e : row.e) {
                 if (e == 0) continue;
                 e = offset_id(r, e, option_ids(o.base));
                 if (o.base == "PART" && kind != part_sets) n.parts[mk].insert(e);
@@ -1009,26 +1009,26 @@ void SetBook::plan(Run& r) {
     ensure(r, n);
 }
 
-std::vector<long> SetBook::existing(int mk, long beg, long end) const {
-    const std::vector<long>& v = exist_[mk];
+std::vector<long long> SetBook::existing(int mk, long long beg, long long end) const {
+    const std::vector<long long>& v = exist_[mk];
     auto lo = std::lower_bound(v.begin(), v.end(), beg);
     auto hi = std::upper_bound(v.begin(), v.end(), end);
-    return std::vector<long>(lo, hi);
+    return std::vector<long long>(lo, hi);
 }
 
 namespace {
 
-bool in_ranges(const std::vector<std::pair<long, long>>& ranges, long id) {
+bool in_ranges(const std::vector<std::pair<long long, long long>>& ranges, long long id) {
     // Merged and sorted: the last range that begins at or below id.
-    auto it = std::upper_bound(ranges.begin(), ranges.end(), std::make_pair(id, std::numeric_limits<long>::max()));
+    auto it = std::upper_bound(ranges.begin(), ranges.end(), std::make_pair(id, std::numeric_limits<long long>::max()));
     if (it == ranges.begin()) return false;
     --it;
     return id >= it->first && id <= it->second;
 }
 
-std::vector<std::pair<long, long>> merged(std::vector<std::pair<long, long>> v) {
+std::vector<std::pair<long long, long long>> merged(std::vector<std::pair<long long, long long>> v) {
     std::sort(v.begin(), v.end());
-    std::vector<std::pair<long, long>> out;
+    std::vector<std::pair<long long, long long>> out;
     for (const auto& p : v) {
         if (!out.empty() && p.first <= out.back().second + 1) out.back().second = std::max(out.back().second, p.second);
         else out.push_back(p);
@@ -1087,11 +1087,11 @@ void SetBook::ensure(Run& r, const Needs& want) {
             for (const auto& h : have_.ranges[k]) covered = covered || (p.first >= h.first && p.second <= h.second);
             if (!covered) n.ranges[k].push_back(p);
         }
-        for (long p : want.parts[k])
+        for (long long p : want.parts[k])
             if (!have_.parts[k].count(p)) n.parts[k].insert(p);
-        for (long b : want.boxes[k])
+        for (long long b : want.boxes[k])
             if (!have_.boxes[k].count(b)) n.boxes[k].insert(b);
-        for (long e : want.element_nodes[k])
+        for (long long e : want.element_nodes[k])
             if (!have_.element_nodes[k].count(e)) n.element_nodes[k].insert(e);
     }
     if (n.empty()) return;
@@ -1099,9 +1099,9 @@ void SetBook::ensure(Run& r, const Needs& want) {
 
     Spot keep(r);
     // The boxes not read yet.
-    std::set<long> boxes;
+    std::set<long long> boxes;
     for (int k = 1; k < mesh_kinds; ++k)
-        for (long b : n.boxes[k])
+        for (long long b : n.boxes[k])
             if (!boxes_.count(b) && !missing_boxes_.count(b)) boxes.insert(b);
     if (!boxes.empty()) scan_boxes(r, boxes);
     scan_mesh(r, n);
@@ -1118,7 +1118,7 @@ void SetBook::ensure(Run& r, const Needs& want) {
     }
 }
 
-void SetBook::scan_boxes(Run& r, const std::set<long>& wanted) {
+void SetBook::scan_boxes(Run& r, const std::set<long long>& wanted) {
     model_keywords(r, 1u << BlockIndex::other, [&] {
         if (!begins(r.cbuffer, "*DEFINE_BOX")) return;
         const bool adaptive = begins(r.cbuffer, "*DEFINE_BOX_ADAPTIVE");
@@ -1127,7 +1127,7 @@ void SetBook::scan_boxes(Run& r, const std::set<long>& wanted) {
         if (has_word(r.cbuffer, "TITLE")) readtitle(r, title);
         int flag = 0;
         for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
-            const long id = idfield(r, flag, IdKind::define);
+            const long long id = idfield(r, flag, IdKind::define);
             Box b;
             b.lo[0] = fblanks(r, 10, flag);
             b.hi[0] = fblanks(r, 10, flag);
@@ -1149,29 +1149,29 @@ void SetBook::scan_boxes(Run& r, const std::set<long>& wanted) {
             if (has_word(r.cbuffer, "TITLE")) break;
         }
     });
-    for (long b : wanted)
+    for (long long b : wanted)
         if (!boxes_.count(b)) missing_boxes_.insert(b);
 }
 
 void SetBook::scan_mesh(Run& r, const Needs& n) {
     // Nodes first: the ids asked for, and which nodes each box holds (an
     // element is in a box when all its nodes are).
-    std::set<long> element_boxes;
+    std::set<long long> element_boxes;
     for (int mk : {m_shell, m_solid, m_seg_shell, m_seg_solid})
         element_boxes.insert(n.boxes[mk].begin(), n.boxes[mk].end());
     const bool nodes_needed =
         n.all[m_node] || !n.ranges[m_node].empty() || !n.boxes[m_node].empty() || !element_boxes.empty();
-    std::map<long, std::unordered_set<long>> inside; // box -> nodes, for element boxes
+    std::map<long long, std::unordered_set<long long>> inside; // box -> nodes, for element boxes
     if (nodes_needed) {
         model_keywords(r, 1u << BlockIndex::node, [&] {
             if (!begins(r.cbuffer, "*NODE") || node_pass_skips(r.cbuffer)) return;
             int flag = 0;
-            const long noff = attrs_here(r).offset(IdKind::node);
+            const long long noff = attrs_here(r).offset(IdKind::node);
             const Affine* xf = transform_here(r);
             for (int c = card_start(r, flag); c != '*';) {
                 // A line whole in the read buffer through the geometry's
                 // fast path, else through the card field reader.
-                long nid = 0;
+                long long nid = 0;
                 double x = 0.0, y = 0.0, z = 0.0;
                 auto read = [&](auto& f) {
                     nid = f.integer64(8);
@@ -1193,11 +1193,11 @@ void SetBook::scan_mesh(Run& r, const Needs& n) {
                 if (nid == 0) continue;
                 if (n.all[m_node]) all_[m_node].push_back(nid);
                 if (!n.ranges[m_node].empty() && in_ranges(n.ranges[m_node], nid)) exist_[m_node].push_back(nid);
-                for (long b : n.boxes[m_node]) {
+                for (long long b : n.boxes[m_node]) {
                     auto it = boxes_.find(b);
                     if (it != boxes_.end() && it->second.inside(x, y, z)) in_box_[m_node][b].push_back(nid);
                 }
-                for (long b : element_boxes) {
+                for (long long b : element_boxes) {
                     auto it = boxes_.find(b);
                     if (it != boxes_.end() && it->second.inside(x, y, z)) inside[b].insert(nid);
                 }
@@ -1210,8 +1210,8 @@ void SetBook::scan_mesh(Run& r, const Needs& n) {
         elements_needed = elements_needed || n.all[mk] || !n.ranges[mk].empty() || !n.parts[mk].empty() ||
                           !n.element_nodes[mk].empty();
     if (!elements_needed) return;
-    std::map<long, std::unordered_set<long>> part_nodes; // for the order of first appearance
-    auto element = [&](int mk, long eid, long pid, const long* nodes, int count) {
+    std::map<long long, std::unordered_set<long long>> part_nodes; // for the order of first appearance
+    auto element = [&](int mk, long long eid, long long pid, const long long* nodes, int count) {
         // The segment kinds keep the nodes of every element they take.
         const bool raw = mk == m_seg_shell || mk == m_seg_solid;
         bool taken = false;
@@ -1225,11 +1225,11 @@ void SetBook::scan_mesh(Run& r, const Needs& n) {
             taken = true;
         }
         if (!raw && n.parts[m_node].count(pid)) {
-            std::unordered_set<long>& seen = part_nodes[pid];
+            std::unordered_set<long long>& seen = part_nodes[pid];
             for (int k = 0; k < count; ++k)
                 if (nodes[k] != 0 && seen.insert(nodes[k]).second) of_part_[m_node][pid].push_back(nodes[k]);
         }
-        for (long b : n.boxes[mk]) {
+        for (long long b : n.boxes[mk]) {
             auto it = inside.find(b);
             if (it == inside.end()) continue;
             bool all_in = true, any = false;
@@ -1245,14 +1245,14 @@ void SetBook::scan_mesh(Run& r, const Needs& n) {
         }
         if (raw) {
             if (taken || n.element_nodes[mk].count(eid)) {
-                std::array<long, 8> a{};
+                std::array<long long, 8> a{};
                 std::copy(nodes, nodes + count, a.begin());
                 raw_[mk].emplace(eid, a);
             }
             return;
         }
         if (n.element_nodes[mk].count(eid)) {
-            std::vector<long>& v = element_nodes_[mk][eid];
+            std::vector<long long>& v = element_nodes_[mk][eid];
             for (int k = 0; k < count; ++k)
                 if (nodes[k] != 0 && std::find(v.begin(), v.end(), nodes[k]) == v.end()) v.push_back(nodes[k]);
         }
@@ -1263,12 +1263,12 @@ void SetBook::scan_mesh(Run& r, const Needs& n) {
         if (form == Elem::none) return;
         int flag = 0;
         const IncludeAttrs& file = attrs_here(r);
-        const long eoff = file.offset(IdKind::element), poff = file.offset(IdKind::part);
-        const long noff = file.offset(IdKind::node);
+        const long long eoff = file.offset(IdKind::element), poff = file.offset(IdKind::part);
+        const long long noff = file.offset(IdKind::node);
         // The ids of one line, `count` of them (element, part, nodes), through
         // the geometry's fast path when the line is whole in the read buffer;
         // the first character of the next card.
-        long ids[10];
+        long long ids[10];
         auto line = [&](int count) {
             auto read = [&](auto& f) {
                 for (int k = 0; k < count; ++k) ids[k] = f.integer64(8);
@@ -1280,19 +1280,19 @@ void SetBook::scan_mesh(Run& r, const Needs& n) {
         for (int c = card_start(r, flag); c != '*';) {
             if (form == Elem::sph) {
                 c = line(2);
-                const long nid = plus_offset(ids[0], noff), pid = plus_offset(ids[1], poff);
+                const long long nid = plus_offset(ids[0], noff), pid = plus_offset(ids[1], poff);
                 // A particle is a node of its part.
                 if (nid != 0 && n.parts[m_node].count(pid) && part_nodes[pid].insert(nid).second)
                     of_part_[m_node][pid].push_back(nid);
                 continue;
             }
             c = line(10);
-            const long eid = plus_offset(ids[0], eoff), pid = plus_offset(ids[1], poff);
-            long nodes[8];
+            const long long eid = plus_offset(ids[0], eoff), pid = plus_offset(ids[1], poff);
+            long long nodes[8];
             for (int k = 0; k < 8; ++k) nodes[k] = plus_offset(ids[2 + k], noff);
             if (form == Elem::solid) {
                 bool none = true;
-                for (long v : nodes) none = none && v == 0;
+                for (long long v : nodes) none = none && v == 0;
                 // A two-card solid: its nodes on the next card.
                 if (none && c != '*') {
                     c = line(8);
@@ -1321,7 +1321,7 @@ void SetBook::scan_parts(Run& r, const Needs& n) {
             std::string title;
             readtitle(r, title);
             if (card_start(r, flag) == '*') return;
-            const long pid = idfield(r, flag, IdKind::part);
+            const long long pid = idfield(r, flag, IdKind::part);
             if (pid != 0) {
                 if (n.all[m_part]) all_[m_part].push_back(pid);
                 if (!n.ranges[m_part].empty() && in_ranges(n.ranges[m_part], pid)) exist_[m_part].push_back(pid);
@@ -1393,7 +1393,7 @@ void rule_set(Run& r) {
     const int sid = static_cast<int>(h.sid);
 
     SetBook& b = book(r);
-    const long at = b.block_at(start);
+    const long long at = b.block_at(start);
     // A later block of a _COLLECT set: its rows were written with the set's
     // first block.
     bool later = false;
@@ -1403,8 +1403,8 @@ void rule_set(Run& r) {
     Out& o = r.setfile;
     if (!later) {
         // A block without its SID card is an empty set 0, as a list set's.
-        static const std::vector<long> none;
-        const std::vector<long>& ids = at >= 0 ? b.members(r, static_cast<std::size_t>(at)) : none;
+        static const std::vector<long long> none;
+        const std::vector<long long>& ids = at >= 0 ? b.members(r, static_cast<std::size_t>(at)) : none;
         if (s.kind == segment_sets) {
             o.w("\n Segment set definition :%5i%10s %-80s\n", sid, " ", h.title.c_str());
             if (r.cardflag == 1) r.inpfile.w("!%7i%8s   %40s|\n", sid, "segment", h.title.c_str());
@@ -1420,13 +1420,13 @@ void rule_set(Run& r) {
             }
             if (r.cardflag == 1) r.inpfile.w("!%7i%8s   %-80s|\n", sid, kind_word[s.kind], h.title.c_str());
             std::size_t n = 0;
-            for (long id : ids) {
-                o.w("%10li", id);
+            for (long long id : ids) {
+                o.w("%10lli", id);
                 if (++n % 8 == 0) o.w("\n");
             }
             if (n % 8 != 0) o.w("\n");
             if (s.kind == part_sets) {
-                for (long id : ids) r.refs.parts.add(id);
+                for (long long id : ids) r.refs.parts.add(id);
                 note_block_parts(r, keyword_pos);
             }
         }
@@ -1451,7 +1451,7 @@ void rule_set(Run& r) {
     }
 }
 
-long long set_definition(Run& r, int kind, long sid) { return book(r).defined_at(kind, sid); }
+long long set_definition(Run& r, int kind, long long sid) { return book(r).defined_at(kind, sid); }
 
 void release_set_rules(Run& r) {
     if (r.set_book) r.set_book->release();

@@ -33,7 +33,7 @@ void rule_set(Run& r);
 // sid) starts, converted or not; -1 when none does. The working deck must be
 // the model as read (the set section's); the catalogue is built at the first
 // call.
-long long set_definition(Run& r, int kind, long sid);
+long long set_definition(Run& r, int kind, long long sid);
 
 // Releases what the rules resolved and read of the mesh (the catalogue of
 // the sets stays).

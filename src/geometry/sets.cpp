@@ -132,7 +132,7 @@ void SetLines::lines(Run& r, int c, int flag, State& st) {
     int& entries = st.entries;
     // Each id offset as one of its kind in the file the block stands in.
     const IdKind kind = entry_kind(r.cbuffer);
-    const long off = attrs_here(r).offset(kind);
+    const long long off = attrs_here(r).offset(kind);
     const bool parts = kind == IdKind::part;
     while (c != '*') {
         // A line whole in the read buffer, of at most 80 columns or a comma
@@ -141,7 +141,7 @@ void SetLines::lines(Run& r, int c, int flag, State& st) {
         auto read = [&](auto& f) {
             LineOut o;
             for (int k = 0; k < 8; ++k) {
-                long id = f.integer32(10);
+                long long id = f.integer32(10);
                 if (id == 0) continue;
                 id = plus_offset(r, id, off, kind);
                 if (parts) r.refs.parts.add(id);
@@ -157,12 +157,12 @@ void SetLines::lines(Run& r, int c, int flag, State& st) {
         }
         flag = 1;
         for (int k = 0; k < 8; ++k) {
-            long id = ifield(r, flag);
+            long long id = ifield(r, flag);
             if (id == 0) continue;
             id = plus_offset(r, id, off, kind);
             if (parts) r.refs.parts.add(id);
             ++entries;
-            s.w("%10li", id);
+            s.w("%10lli", id);
             if (entries % 8 == 0) s.w("\n");
         }
         c = next_set_line(r);

@@ -34,7 +34,8 @@ void matmooney(Run& r) {
     float RO = in.real(), PR = in.real(), A = in.real(), B = in.real(), REF = in.real();
     in.next();
     float SGL = in.real(), SW = in.real(), ST = in.real(), LCID = in.real();
-    if (const long off = attrs_here(r).offset(IdKind::curve); off != 0 && LCID > 0.0f) LCID += static_cast<float>(off);
+    if (const long long off = attrs_here(r).offset(IdKind::curve); off != 0 && LCID > 0.0f)
+        LCID += static_cast<float>(off);
 
     material_definition(r, MID, 27, RO, title);
     line_pair(r, {{"a", A}, {"b", B}, {"nu", PR}});

@@ -126,7 +126,7 @@ TEST(ToInt, TruncatesTowardZeroAndRejectsWhatDoesNotFit) {
     EXPECT_EQ(to_int(std::nan("")), 0);
     EXPECT_EQ(to_int(2147483647.0), 2147483647);
     EXPECT_EQ(to_long(1e30), 0L);
-    EXPECT_EQ(to_long(1e10), 10000000000L);
+    EXPECT_EQ(to_long(1e10), 10000000000LL);
 }
 
 }  // namespace

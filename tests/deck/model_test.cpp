@@ -131,7 +131,7 @@ TEST(Model, FileAttributesFollowTheReadPosition) {
     ASSERT_EQ(model.files.size(), 4u);
     ASSERT_EQ(m.r.file_attrs.size(), 4u);
     EXPECT_EQ(m.r.file_attrs[2].idnoff, 100);  // b.k through a.k
-    EXPECT_EQ(m.r.file_attrs[2].tranids, std::vector<long>{3});
+    EXPECT_EQ(m.r.file_attrs[2].tranids, std::vector<long long>{3});
     EXPECT_FALSE(m.r.file_attrs[3].any_offset());  // b.k again, from the main deck
     ASSERT_EQ(model.includes.size(), 3u);
     EXPECT_EQ(model.includes[0].attrs, 1);

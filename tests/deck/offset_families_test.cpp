@@ -24,14 +24,14 @@ namespace {
 // The offsets of one file, by kind: node, element, part, material (and EOS),
 // set, curve, other definition, other id.
 struct Off {
-    long n = 0, e = 0, p = 0, m = 0, s = 0, f = 0, d = 0, r = 0;
+    long long n = 0, e = 0, p = 0, m = 0, s = 0, f = 0, d = 0, r = 0;
 };
 // Distinct values, so that an id offset as the wrong kind shows.
 constexpr Off offsets{1000000, 20000, 300, 40, 5000, 600, 70, 8};
 
-std::string i8(long v) {
+std::string i8(long long v) {
     char b[32];
-    std::snprintf(b, sizeof b, "%8ld", v);
+    std::snprintf(b, sizeof b, "%8lld", v);
     return b;
 }
 // A card of 10-column fields (text fields are given right-justified).
@@ -40,7 +40,7 @@ std::string card(std::initializer_list<std::string> fields) {
     for (const std::string& f : fields) s += f.size() >= 10 ? f : std::string(10 - f.size(), ' ') + f;
     return s + "\n";
 }
-std::string n(long v) { return std::to_string(v); }
+std::string n(long long v) { return std::to_string(v); }
 
 using Section = void (*)(Run&);
 
@@ -78,11 +78,11 @@ void check_family(const Deck& deck, std::initializer_list<Section> sections, int
 }
 
 std::string geometry_deck(const Off& o) {
-    auto N = [&](long v) { return i8(v + o.n); };
-    auto E = [&](long v) { return i8(v + o.e); };
-    auto P = [&](long v) { return i8(v + o.p); };
+    auto N = [&](long long v) { return i8(v + o.n); };
+    auto E = [&](long long v) { return i8(v + o.e); };
+    auto P = [&](long long v) { return i8(v + o.p); };
     std::string d = "*KEYWORD\n*NODE\n";
-    for (long k = 1; k <= 8; ++k)
+    for (long long k = 1; k <= 8; ++k)
         d += N(k) + "             1.0             2.0             3.0       0       0\n";
     d += "*ELEMENT_SHELL\n" + E(1) + P(1) + N(1) + N(2) + N(3) + N(4) + "\n";
     // A triangle: the repeated node, and the blank fifth to eighth nodes.
@@ -92,7 +92,7 @@ std::string geometry_deck(const Off& o) {
     d += "*ELEMENT_SOLID\n" + E(4) + P(3) + N(1) + N(2) + N(3) + N(4) + N(5) + N(6) + N(7) + N(8) + "\n";
     d += "*ELEMENT_SPH\n" + N(7) + P(4) + "             2.5\n";
     // Sets: the set ids and their entries by the kind of set.
-    auto S = [&](long v) { return n(v + o.s); };
+    auto S = [&](long long v) { return n(v + o.s); };
     d += "*SET_NODE_LIST\n" + card({S(1)}) + card({n(1 + o.n), n(2 + o.n), "0", n(4 + o.n)});
     d += "*SET_SHELL_LIST_TITLE\nshells\n" + card({S(2)}) + card({n(1 + o.e), n(2 + o.e)});
     d += "*SET_SOLID\n" + card({S(3)}) + card({n(4 + o.e)});
@@ -113,11 +113,11 @@ TEST(OffsetFamilies, GeometryAndSetsOnBothReadingPaths) {
 }
 
 std::string conditions_deck(const Off& o) {
-    auto N = [&](long v) { return n(v + o.n); };
-    auto P = [&](long v) { return n(v + o.p); };
-    auto S = [&](long v) { return n(v + o.s); };
-    auto F = [&](long v) { return n(v + o.f); };
-    auto D = [&](long v) { return n(v + o.d); };
+    auto N = [&](long long v) { return n(v + o.n); };
+    auto P = [&](long long v) { return n(v + o.p); };
+    auto S = [&](long long v) { return n(v + o.s); };
+    auto F = [&](long long v) { return n(v + o.f); };
+    auto D = [&](long long v) { return n(v + o.d); };
     std::string d = "*KEYWORD\n";
     d += "*BOUNDARY_NON_REFLECTING\n" + card({S(1), "0.0", "0.0"});
     d += "*BOUNDARY_PRESCRIBED_MOTION_NODE\n" + card({N(1), "9", "0", F(1), "1.0", D(1), "1.0", "0.0"}) +
@@ -149,10 +149,10 @@ std::string conditions_deck(const Off& o) {
 TEST(OffsetFamilies, BoundaryInitialAndLoadConditions) { check_family(conditions_deck, {conditions_section}); }
 
 std::string contact_deck(const Off& o) {
-    auto P = [&](long v) { return n(v + o.p); };
-    auto S = [&](long v) { return n(v + o.s); };
-    auto F = [&](long v) { return n(v + o.f); };
-    auto D = [&](long v) { return n(v + o.d); };
+    auto P = [&](long long v) { return n(v + o.p); };
+    auto S = [&](long long v) { return n(v + o.s); };
+    auto F = [&](long long v) { return n(v + o.f); };
+    auto D = [&](long long v) { return n(v + o.d); };
     std::string d = "*KEYWORD\n";
     // Part against part set, with boxes and a curve on card A.
     d += "*CONTACT_SURFACE_TO_SURFACE\n" + card({P(1), S(1), "3", "2", D(1), D(2), "0", "0"}) + card({"0.1"}) +
@@ -170,10 +170,10 @@ TEST(OffsetFamilies, ContactsAndTiedNodes) {
 }
 
 std::string parts_deck(const Off& o) {
-    auto P = [&](long v) { return n(v + o.p); };
-    auto M = [&](long v) { return n(v + o.m); };
-    auto S = [&](long v) { return n(v + o.s); };
-    auto R = [&](long v) { return n(v + o.r); };
+    auto P = [&](long long v) { return n(v + o.p); };
+    auto M = [&](long long v) { return n(v + o.m); };
+    auto S = [&](long long v) { return n(v + o.s); };
+    auto R = [&](long long v) { return n(v + o.r); };
     std::string d = "*KEYWORD\n";
     d += "*PART\nplate\n" + card({P(1), R(1), M(1), M(2), R(3), "0", "0", M(1)});
     d += "ball\n" + card({P(2), R(2), M(3), "", "", "1"});

@@ -124,7 +124,7 @@ TEST(IncludeAttrs, EachKindTakesItsOffset) {
     a.idroff = 8000;
     const struct {
         IdKind kind;
-        long expected;
+        long long expected;
     } cases[] = {
         {IdKind::node, 1007},     {IdKind::element, 2007}, {IdKind::part, 3007}, {IdKind::material, 4007},
         {IdKind::eos, 4007},      {IdKind::set, 5007},     {IdKind::curve, 6007}, {IdKind::define, 7007},

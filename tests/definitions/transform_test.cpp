@@ -27,9 +27,9 @@ std::string row(const char* option, std::initializer_list<double> values) {
     return s + "\n";
 }
 
-std::string definition(long id, const std::string& rows) {
+std::string definition(long long id, const std::string& rows) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%10ld", id);
+    std::snprintf(buf, sizeof buf, "%10lld", id);
     return "*DEFINE_TRANSFORMATION\n" + std::string(buf) + "\n" + rows;
 }
 
@@ -85,7 +85,7 @@ TEST(Transformation, EachRowAloneAndInOrder) {
         SCOPED_TRACE(c.name);
         Fixture f(definition(4, c.rows) + "*END\n");
         ASSERT_TRUE(f.scan());
-        long id = 0;
+        long long id = 0;
         Affine m;
         EXPECT_TRUE(read_transformation(f.r, id, m));
         EXPECT_EQ(id, 4);
@@ -101,7 +101,7 @@ TEST(Transformation, EachRowAloneAndInOrder) {
 TEST(Transformation, QuarterTurnsAreExact) {
     Fixture f(definition(1, row("ROTATE", {0, 0, 1, 0, 0, 0, -270})) + "*END\n");
     ASSERT_TRUE(f.scan());
-    long id = 0;
+    long long id = 0;
     Affine m;
     ASSERT_TRUE(read_transformation(f.r, id, m));
     double x = 1, y = 0, z = 0;
@@ -128,7 +128,7 @@ TEST(Transformation, RowsThatCannotBeAppliedAreLeftOut) {
         // The good row after the bad one still acts.
         Fixture f(definition(2, c.rows + row("TRANSL", {0, 0, 7})) + "*END\n");
         ASSERT_TRUE(f.scan());
-        long id = 0;
+        long long id = 0;
         Affine m;
         EXPECT_FALSE(read_transformation(f.r, id, m));
         double x = 1, y = 2, z = 3;
@@ -144,7 +144,7 @@ TEST(Transformation, TitleFormAndDefineOffset) {
     f.r.file_attrs.resize(1);
     f.r.file_attrs[0].iddoff = 500;
     ASSERT_TRUE(f.scan());
-    long id = 0;
+    long long id = 0;
     Affine m;
     ASSERT_TRUE(read_transformation(f.r, id, m));
     EXPECT_EQ(id, 503);
@@ -159,7 +159,7 @@ const std::string node_header =
 // A deck whose only file is positioned by the given TRANIDs; the definitions
 // stand after the nodes, as they may anywhere in the model.
 struct Positioned : Fixture {
-    Positioned(const std::string& deck, std::initializer_list<long> tranids) : Fixture(deck) {
+    Positioned(const std::string& deck, std::initializer_list<long long> tranids) : Fixture(deck) {
         r.file_attrs.resize(1);
         r.file_attrs[0].tranids = tranids;
         resolve_transforms(r);
@@ -319,7 +319,7 @@ TEST(Transformation, RowsThatPositionByNodes) {
          " 1.3000000000000e+01  2.0000000000000e+00  9.0000000000000e+00"},
     };
     for (const auto& c : cases) {
-        for (long noff : {0L, 100L}) {
+        for (long long noff : {0LL, 100LL}) {
             SCOPED_TRACE(std::string(c.name) + (noff ? ", node offset 100" : ""));
             Fixture f(nodes + definition(1, c.rows) + "*END\n");
             f.r.file_attrs.resize(1);

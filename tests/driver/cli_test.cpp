@@ -263,7 +263,7 @@ TEST(RunReport, CountedWhereTheDebugFileEntriesAreWritten) {
     const struct {
         const char* name;
         DataKind kind;
-        long entities;
+        long long entities;
     } lost[] = {{"*ELEMENT_BEAM", DataKind::other_elements, 3},
                 {"*ELEMENT_BEAM_THICKNESS", DataKind::other_elements, 2},
                 {"*ELEMENT_SHELL_COMPOSITE", DataKind::shells, 2}};

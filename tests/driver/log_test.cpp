@@ -60,7 +60,7 @@ TEST(LogForms, FieldLinesAreRightAligned) {
     log_changed_ilopt(f.r, "ilopt", 2.0f);
     log_applied(f.r, "sfa", 1.0f);
     log_truncated(f.r, "n5", 0);
-    log_truncated_long(f.r, "a1", 12345678901L);
+    log_truncated_long(f.r, "a1", 12345678901LL);
     log_truncated_real(f.r, "da1", -1.5f);
     log_noloss(f.r);
     log_skipped(f.r);

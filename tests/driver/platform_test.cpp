@@ -102,7 +102,7 @@ TEST(Platform, MemoryStreamSeeksAndKeepsItsTextAfterClosing) {
     // A count written over a reserved field and the writing going on at the
     // end, as the back-patch of the main input deck does.
     std::fputs("abcdef\n", f);
-    const long end = std::ftell(f);
+    const long long end = std::ftell(f);
     std::fseek(f, 2, SEEK_SET);
     std::fputs("XY", f);
     std::fseek(f, end, SEEK_SET);

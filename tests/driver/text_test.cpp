@@ -161,17 +161,16 @@ TEST(TextLine, RealsAsPrintfOnRandomValues) {
 }
 
 TEST(TextLine, IntegersAsPrintf) {
-    const long values[] = {0,        1,        -1,        9,         10,         -10,        99,       100,
-                           999999,   1000000,  -999999,   -1000000,  9999999,    10000000,   -9999999, 99999999,
-                           // Wrapped to 32 bits where long has them (Windows).
-                           static_cast<long>(9999999999LL), static_cast<long>(10000000000LL), INT_MAX, INT_MIN,
-                           LONG_MAX, LONG_MIN, 12345, -54321};
+    const long long values[] = {0,        1,        -1,        9,         10,         -10,        99,       100,
+                                999999,   1000000,  -999999,   -1000000,  9999999,    10000000,   -9999999, 99999999,
+                                9999999999LL, 10000000000LL, INT_MAX, INT_MIN,
+                                LLONG_MAX, LLONG_MIN, 12345, -54321};
     for (int width : {0, 1, 5, 7, 8, 10, 11, 20, 25}) {
         TextLine line;
         std::string want_line;
-        for (long v : values) {
+        for (long long v : values) {
             char want[64];
-            std::snprintf(want, sizeof want, "%*li", width, v);
+            std::snprintf(want, sizeof want, "%*lli", width, v);
             TextLine t;
             t.integer(v, width);
             EXPECT_EQ(t.view(), want) << v << " in %" << width << "li";
@@ -255,18 +254,18 @@ TEST(LineOut, FormatsAsPrintf) {
     }
     LineOut o;
     o.integer(-5, 8);
-    o.integer(static_cast<long>(sizeof(long) >= 8 ? 10000000000LL : 1000000000LL), 8);
+    o.integer(10000000000LL, 8);
     o.integer(0, 5);
-    EXPECT_EQ(o.view(), sizeof(long) >= 8 ? "      -510000000000    0" : "      -51000000000    0");
+    EXPECT_EQ(o.view(), "      -510000000000    0");
 
     // Integers against printf across the digit counts, signs and widths,
     // the number filling its field exactly and running past it.
-    const long values[] = {0, 7, -7, 42, 99, 100, -100, 12345678, -1234567, -12345678, 99999999, 100000000,
-                           2147483647L, -2147483647L - 1, LONG_MAX, LONG_MIN};
+    const long long values[] = {0, 7, -7, 42, 99, 100, -100, 12345678, -1234567, -12345678, 99999999, 100000000,
+                                2147483647LL, -2147483647LL - 1, LLONG_MAX, LLONG_MIN};
     for (int width : {1, 5, 8, 10, 20}) {
-        for (long v : values) {
+        for (long long v : values) {
             char want[64];
-            std::snprintf(want, sizeof want, "%*li", width, v);
+            std::snprintf(want, sizeof want, "%*lli", width, v);
             LineOut p;
             p.ch('|');
             p.integer(v, width);

@@ -391,9 +391,9 @@ DebugCounts count_debug(const std::string& text) {
 // group.
 struct ReportLines {
     int converted = -1, skipped = -1, changed = -1;
-    std::map<std::string, std::pair<long, long>> model;
-    std::map<std::string, std::pair<long, long>> not_written; // blocks, entities
-    std::map<std::string, long> not_needed;
+    std::map<std::string, std::pair<long long, long long>> model;
+    std::map<std::string, std::pair<long long, long long>> not_written; // blocks, entities
+    std::map<std::string, long long> not_needed;
 };
 ReportLines read_report(const std::string& err) {
     ReportLines r;
@@ -427,16 +427,16 @@ ReportLines read_report(const std::string& err) {
         if (line.rfind(model, 0) == 0) {
             for (const std::string& item : items(line.substr(model.size()))) {
                 std::size_t blank = item.rfind(' ');
-                long a = 0, b = 0;
-                std::sscanf(item.c_str() + blank + 1, "%ld/%ld", &a, &b);
+                long long a = 0, b = 0;
+                std::sscanf(item.c_str() + blank + 1, "%lld/%lld", &a, &b);
                 r.model[item.substr(0, blank)] = {a, b};
             }
         } else if (line.rfind(lost, 0) == 0) {
             // "*NAME: B block(s), KIND N"
             std::string rest = line.substr(lost.size());
             const std::size_t colon = rest.find(": ");
-            const long blocks = std::atol(rest.c_str() + colon + 2);
-            const long entities = std::atol(rest.c_str() + rest.rfind(' ') + 1);
+            const long long blocks = std::atol(rest.c_str() + colon + 2);
+            const long long entities = std::atol(rest.c_str() + rest.rfind(' ') + 1);
             r.not_written[rest.substr(0, colon)] = {blocks, entities};
         } else if (line.rfind(needed, 0) == 0) {
             for (const std::string& item : items(line.substr(needed.size()))) {
@@ -474,7 +474,7 @@ TEST(CommandLineRun, ReportOnATerminalAgreesWithTheDebugFile) {
     EXPECT_EQ(got.changed, want.changed) << res.err;
     // Every skipped entry is either a block of model data not written or a
     // keyword not needed, never both.
-    long blocks = 0, needed = 0;
+    long long blocks = 0, needed = 0;
     for (const auto& [name, n] : got.not_written) {
         blocks += n.first;
         EXPECT_EQ(n.first, want.names[name]) << name;
@@ -505,7 +505,7 @@ struct Json {
             if (keys[k] == key) return items[k];
         return none;
     }
-    long n() const { return static_cast<long>(num); }
+    long long n() const { return static_cast<long long>(num); }
 };
 
 class JsonReader {
@@ -673,9 +673,9 @@ TEST(CommandLineRun, ReportAccountsForTheModelOfARealDeck) {
     if (real.empty()) GTEST_SKIP() << "no shared decks";
     const std::string path = real + "/composite_wing_sph_bird_strike.k";
     const std::string deck = read_file(path);
-    long nodes = 0, sph = 0, composite_elements = 0;
-    for (const auto& b : block_lines(deck, {"*NODE"})) nodes += static_cast<long>(b.size());
-    for (const auto& b : block_lines(deck, {"*ELEMENT_SPH"})) sph += static_cast<long>(b.size());
+    long long nodes = 0, sph = 0, composite_elements = 0;
+    for (const auto& b : block_lines(deck, {"*NODE"})) nodes += static_cast<long long>(b.size());
+    for (const auto& b : block_lines(deck, {"*ELEMENT_SPH"})) sph += static_cast<long long>(b.size());
     const auto composite = block_lines(deck, {"*ELEMENT_SHELL_OFFSET_COMPOSITE"});
     // Each block: one element card (ids only), its offset and its ply cards
     // (thicknesses and angles, with a point).
@@ -695,8 +695,8 @@ TEST(CommandLineRun, ReportAccountsForTheModelOfARealDeck) {
     ReportLines text = read_report(res.err);
     EXPECT_EQ(text.model["nodes"], std::make_pair(nodes, nodes)) << res.err;
     EXPECT_EQ(text.model["SPH elements"], std::make_pair(sph, sph)) << res.err;
-    EXPECT_EQ(text.model["shell elements"], std::make_pair(composite_elements, 0L)) << res.err;
-    EXPECT_EQ(text.not_written["*ELEMENT_SHELL_OFFSET_COMPOSITE"], std::make_pair(2304L, composite_elements))
+    EXPECT_EQ(text.model["shell elements"], std::make_pair(composite_elements, 0LL)) << res.err;
+    EXPECT_EQ(text.not_written["*ELEMENT_SHELL_OFFSET_COMPOSITE"], std::make_pair(2304LL, composite_elements))
         << res.err;
     // Output requests and solver controls are not needed, and not among
     // the data not written.
@@ -737,13 +737,13 @@ TEST(CommandLineRun, ReportAccountsForTheModelOfARealDeck) {
         EXPECT_EQ(needed.items[k].n(), text.not_needed[needed.keys[k]]) << needed.keys[k];
     // The skipped keywords: their counts add up, each with the line of its
     // first block in the deck.
-    long skipped = 0;
+    long long skipped = 0;
     for (const Json& k : j["skipped"].items) {
         skipped += k["count"].n();
         EXPECT_EQ(k["file"].str, path);
         std::istringstream lines(deck);
         std::string line;
-        for (long n = 0; n < k["line"].n(); ++n) std::getline(lines, line);
+        for (long long n = 0; n < k["line"].n(); ++n) std::getline(lines, line);
         EXPECT_EQ(line.rfind(k["keyword"].str, 0), 0u) << k["keyword"].str << " at line " << k["line"].n();
     }
     EXPECT_EQ(skipped, text.skipped);
@@ -806,10 +806,10 @@ TEST(CommandLineRun, JsonReportNamesTheFirstBlockOfEachSkippedKeyword) {
     Result res = run_dekcon(dir.path(), "", "-y --report r.json model.k");
     ASSERT_EQ(res.status, 0) << res.err;
     const Json j = read_json(dir.read("r.json"));
-    std::map<std::string, std::pair<std::string, long>> first;
+    std::map<std::string, std::pair<std::string, long long>> first;
     for (const Json& k : j["skipped"].items) first[k["keyword"].str] = {k["file"].str, k["line"].n()};
-    EXPECT_EQ(first["*DATABASE_GLSTAT"], std::make_pair(std::string("sub/mesh.k"), 6L));
-    EXPECT_EQ(first["*ELEMENT_SHELL_COMPOSITE"], std::make_pair(std::string("sub/mesh.k"), 10L));
+    EXPECT_EQ(first["*DATABASE_GLSTAT"], std::make_pair(std::string("sub/mesh.k"), 6LL));
+    EXPECT_EQ(first["*ELEMENT_SHELL_COMPOSITE"], std::make_pair(std::string("sub/mesh.k"), 10LL));
     EXPECT_EQ(j["not_written"].items.size(), 1u);
     EXPECT_EQ(j["not_written"].items[0]["blocks"].n(), 2);
     EXPECT_EQ(j["not_written"].items[0]["entities"].n(), 2);

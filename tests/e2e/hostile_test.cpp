@@ -21,15 +21,15 @@ namespace {
 std::string all_on() { return settings("model.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1); }
 
 // A node line in standard columns (8, 16, 16, 16) and as the geometry file
-// writes it ("%8li %20.13e %20.13e %20.13e %5i %5i").
+// writes it ("%8lli %20.13e %20.13e %20.13e %5i %5i").
 std::string node_card(int id, const char* x, const char* y, const char* z) {
     char b[128];
     std::snprintf(b, sizeof b, "%8d%16s%16s%16s\n", id, x, y, z);
     return b;
 }
-std::string node_out(long id, const char* x, const char* y, const char* z) {
+std::string node_out(long long id, const char* x, const char* y, const char* z) {
     char b[160];
-    std::snprintf(b, sizeof b, "%8ld %20s %20s %20s     0     0\n", id, x, y, z);
+    std::snprintf(b, sizeof b, "%8lld %20s %20s %20s     0     0\n", id, x, y, z);
     return b;
 }
 const char* const one = "1.0000000000000e+00";
@@ -38,9 +38,9 @@ const char* const three = "3.0000000000000e+00";
 
 // An *INCLUDE_TRANSFORM of `file` with node offset IDNOFF and transformation
 // TRANID, the other offsets and the unit factors blank.
-std::string include_transform(const std::string& file, long idnoff, int tranid = 0) {
+std::string include_transform(const std::string& file, long long idnoff, int tranid = 0) {
     char b[256];
-    std::snprintf(b, sizeof b, "*INCLUDE_TRANSFORM\n%s\n%10ld\n\n\n%10d\n", file.c_str(), idnoff, tranid);
+    std::snprintf(b, sizeof b, "*INCLUDE_TRANSFORM\n%s\n%10lld\n\n\n%10d\n", file.c_str(), idnoff, tranid);
     return b;
 }
 
@@ -84,8 +84,11 @@ TEST(Hostile, InputsEndAsTheirRowSays) {
         {"12,000 files each including the next",
          [](const TempDir& d) {
              const int n = 12000;
+             // append(), not "f" + ...: in a loop g++ 12 (MinGW, -O2) warns of
+             // an overlap in the inlined insert that cannot happen (-Wrestrict).
              for (int i = 1; i <= n; ++i)
-                 d.write("f" + std::to_string(i) + ".k", "*INCLUDE\nf" + std::to_string(i + 1) + ".k\n");
+                 d.write(std::string("f").append(std::to_string(i)) + ".k",
+                         "*INCLUDE\nf" + std::to_string(i + 1) + ".k\n");
              d.write("f" + std::to_string(n + 1) + ".k", "*NODE\n" + node_card(7, "1.0", "2.0", "3.0"));
              d.write("model.k", "*KEYWORD\n*INCLUDE\nf1.k\n*END\n");
          },
@@ -93,8 +96,8 @@ TEST(Hostile, InputsEndAsTheirRowSays) {
         {"17 files each including the next twice: 2^17 inclusions",
          [](const TempDir& d) {
              for (int i = 1; i <= 17; ++i) {
-                 const std::string next = "c" + std::to_string(i + 1) + ".k";
-                 d.write("c" + std::to_string(i) + ".k", "*INCLUDE\n" + next + "\n*INCLUDE\n" + next + "\n");
+                 const std::string next = std::string("c").append(std::to_string(i + 1)) + ".k";
+                 d.write(std::string("c").append(std::to_string(i)) + ".k", "*INCLUDE\n" + next + "\n*INCLUDE\n" + next + "\n");
              }
              d.write("c18.k", "*NODE\n" + node_card(7, "1.0", "2.0", "3.0"));
              d.write("model.k", "*KEYWORD\n*INCLUDE\nc1.k\n*END\n");

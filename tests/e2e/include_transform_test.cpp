@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "deck/fields.hpp"
 #include "deck/keywords.hpp"
@@ -17,19 +18,19 @@ namespace dekcon::test {
 namespace {
 
 struct Copy {
-    long noff, eoff, poff, moff, soff, foff, doff, roff;
+    long long noff, eoff, poff, moff, soff, foff, doff, roff;
     // The node coordinates of the copy, as placed.
     double xyz[4][3];
 };
 
-std::string i8(long v) {
+std::string i8(long long v) {
     char b[32];
-    std::snprintf(b, sizeof b, "%8ld", v);
+    std::snprintf(b, sizeof b, "%8lld", v);
     return b;
 }
-std::string i10(long v) {
+std::string i10(long long v) {
     char b[32];
-    std::snprintf(b, sizeof b, "%10ld", v);
+    std::snprintf(b, sizeof b, "%10lld", v);
     return b;
 }
 std::string r16(double v) {
@@ -173,7 +174,7 @@ TEST(IncludeTransform, PartIncludedTwiceEqualsTheHandAssembledDeck) {
 }
 
 // The cards of an *INCLUDE_TRANSFORM of `name` with the offsets of `c`.
-std::string include_transform(const std::string& name, const Copy& c, long tranid) {
+std::string include_transform(const std::string& name, const Copy& c, long long tranid) {
     return "*INCLUDE_TRANSFORM\n" + name + "\n" + i10(c.noff) + i10(c.eoff) + i10(c.poff) + i10(c.moff) +
            i10(c.soff) + i10(c.foff) + i10(c.doff) + "\n" + i10(c.roff) + "\n\n" + i10(tranid) + "\n";
 }
@@ -333,7 +334,7 @@ TEST(IncludeTransform, UnitFactorsLeaveTheFileUnread) {
 TEST(IncludeTransform, ParametersOnTheCardsTakeTheValuesDefinedBeforeThem) {
     const Copy mesh{0, 0, 0, 0, 0, 0, 0, 0, {{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}}};
     const std::string settings_text = settings("model.k", 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0);
-    auto numbers = [](long noff, long eoff, long off, int tranid) {
+    auto numbers = [](long long noff, long long eoff, long long off, int tranid) {
         return "*INCLUDE_TRANSFORM\npart.k\n" + i10(noff) + i10(eoff) + i10(off) + i10(off) + i10(off) + i10(off) +
                i10(off) + "\n" + i10(off) + "\n       0.0       0.0       0.0                   0\n" + i10(tranid) +
                "\n";
@@ -393,9 +394,9 @@ TEST(IncludeTransform, ParametersOnTheCardsTakeTheValuesDefinedBeforeThem) {
 // keyword line announces its own.
 TEST(IncludeTransform, CardsAreReadInTheLayoutOfTheirFileOrKeyword) {
     auto cards = [](int w) {
-        auto f = [w](long v) {
+        auto f = [w](long long v) {
             char b[32];
-            std::snprintf(b, sizeof b, "%*ld", w, v);
+            std::snprintf(b, sizeof b, "%*lld", w, v);
             return std::string(b);
         };
         return f(1000) + f(2000) + f(30) + f(40) + f(50) + f(60) + f(70) + "\n" + f(80) + "\n\n" + f(0) + "\n";
@@ -461,6 +462,66 @@ TEST(IncludeTransform, CardsOfARealDeck) {
         EXPECT_EQ(x, 1.0);
         EXPECT_EQ(y, 2.0);
         EXPECT_EQ(z, 53.0);
+    }
+}
+
+// Ids and offsets past 2147483647, as 10-digit I10 fields and comma cards
+// hold them: read, moved by the file's offsets and written whole, on every
+// system (where `long` has 32 bits too). A node id, an element id and a part
+// id already past the outputs' range move as any other; a node offset of
+// ten digits moves them further.
+TEST(IncludeTransform, IdsAndOffsetsPastThirtyTwoBits) {
+    const std::string fixed = "*KEYWORD I10=Y\n*NODE\n" + i10(3000000001) + r16(1) + r16(0) + r16(0) + "\n" +
+                              i10(3000000002) + r16(2) + r16(0) + r16(0) + "\n" + i10(3000000003) + r16(2) +
+                              r16(1) + r16(0) + "\n" + i10(3000000004) + r16(1) + r16(1) + r16(0) + "\n" +
+                              "*ELEMENT_SHELL\n" + i10(2500000001) + i10(2600000001) + i10(3000000001) +
+                              i10(3000000002) + i10(3000000003) + i10(3000000004) + "\n" + "*ELEMENT_SOLID\n" +
+                              i10(2500000002) + i10(2600000001) + i10(3000000001) + i10(3000000002) +
+                              i10(3000000003) + i10(3000000004) + i10(3000000004) + i10(3000000003) +
+                              i10(3000000002) + i10(3000000001) + "\n*END\n";
+    const std::string comma = "*KEYWORD\n*NODE\n3000000001,1.0,0.0,0.0\n3000000002,2.0,0.0,0.0\n"
+                              "3000000003,2.0,1.0,0.0\n3000000004,1.0,1.0,0.0\n"
+                              "*ELEMENT_SHELL\n2500000001,2600000001,3000000001,3000000002,3000000003,3000000004\n"
+                              "*ELEMENT_SOLID\n2500000002,2600000001,3000000001,3000000002,3000000003,3000000004,"
+                              "3000000004,3000000003,3000000002,3000000001\n*END\n";
+    // IDNOFF 5000000000, IDEOFF 100, IDPOFF 7, the other offsets 0, no
+    // transformation.
+    const std::string include = "\npart.k\n" + i10(5000000000) + i10(100) + i10(7) +
+                                i10(0) + i10(0) + i10(0) + i10(0) + "\n" + i10(0) + "\n" +
+                                "       0.0       0.0       0.0                   0\n" + i10(0) + "\n*END\n";
+    // "%8lli %20.13e %20.13e %20.13e %5i %5i", "%8lli %8lli %10lli %10lli
+    // %10lli %10lli" and "%8lli" ten times, blank-separated.
+    const std::string nodes = "8000000001  1.0000000000000e+00  0.0000000000000e+00  0.0000000000000e+00     0     0\n"
+                              "8000000002  2.0000000000000e+00  0.0000000000000e+00  0.0000000000000e+00     0     0\n"
+                              "8000000003  2.0000000000000e+00  1.0000000000000e+00  0.0000000000000e+00     0     0\n"
+                              "8000000004  1.0000000000000e+00  1.0000000000000e+00  0.0000000000000e+00     0     0\n";
+    const std::string shell = "2500000101 2600000008 8000000001 8000000002 8000000003 8000000004\n";
+    const std::string solid = "2500000102 2600000008 8000000001 8000000002 8000000003 8000000004 8000000004 "
+                              "8000000003 8000000002 8000000001\n";
+    // The I10 file is announced so on the line that includes it.
+    for (const auto& [name, keyword, part] :
+         {std::tuple{"I10 fields", "*INCLUDE_TRANSFORM %", fixed}, {"comma cards", "*INCLUDE_TRANSFORM", comma}}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        dir.write("input.dekcon", settings("model.k", 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0));
+        dir.write("model.k", std::string("*KEYWORD\n") + keyword + include);
+        dir.write("part.k", part);
+        Result res = run_dekcon(dir.path());
+        EXPECT_NE(res.status, 2) << res.err;
+        EXPECT_EQ(res.err.find("offset"), std::string::npos) << res.err;
+        const std::string geom = dir.read("model.geom");
+        EXPECT_NE(geom.find("!--- nid                    x                    y                    z    tc    rc\n" +
+                            nodes),
+                  std::string::npos)
+            << geom;
+        EXPECT_NE(geom.find("!------------- t1         t2         t3         t4       beta\n" + shell),
+                  std::string::npos)
+            << geom;
+        EXPECT_NE(geom.find("       n8\n" + solid), std::string::npos) << geom;
+        EXPECT_NE(dir.read("debug.dekcon")
+                      .find("id offsets: node 5000000000 element 100 part 7 material 0 set 0 curve 0 define 0 "
+                            "other 0\n"),
+                  std::string::npos);
     }
 }
 

@@ -139,7 +139,7 @@ TEST(Places, LinesAreCountedInTheFileFromTheNearestOffsetCounted) {
     // Asked out of order, and again: the same answers.
     const struct {
         long long offset;
-        long line;
+        long long line;
     } cases[] = {{9, 3}, {0, 1}, {3, 1}, {4, 2}, {15, 4}, {16, 5}, {19, 5}, {4, 2}, {9, 3}};
     for (const auto& c : cases) EXPECT_EQ(p.line_of(dir.file("a.k"), c.offset), c.line) << c.offset;
     EXPECT_EQ(p.line_of(dir.file("none.k"), 3), 0);

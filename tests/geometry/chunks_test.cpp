@@ -30,7 +30,7 @@ namespace dekcon::test {
 namespace {
 
 
-std::string field(long v, int width) {
+std::string field(long long v, int width) {
     std::string t = std::to_string(v);
     return std::string(t.size() < static_cast<std::size_t>(width) ? width - t.size() : 0, ' ') + t;
 }

@@ -33,12 +33,12 @@ std::string fmt(const char* f, ...) {
 
 // The output lines, from the formats of the geometry and set files (reals
 // are held as 32-bit floats before they are written).
-std::string node_out(long nid, double x, double y, double z, int tc = 0, int rc = 0) {
-    return fmt("%8li %20.13e %20.13e %20.13e %5i %5i\n", nid, static_cast<float>(x), static_cast<float>(y),
+std::string node_out(long long nid, double x, double y, double z, int tc = 0, int rc = 0) {
+    return fmt("%8lli %20.13e %20.13e %20.13e %5i %5i\n", nid, static_cast<float>(x), static_cast<float>(y),
                static_cast<float>(z), tc, rc);
 }
-std::string shell_out(long eid, long pid, long n1, long n2, long n3, long n4) {
-    return fmt("%8li %8li %10li %10li %10li %10li\n", eid, pid, n1, n2, n3, n4) +
+std::string shell_out(long long eid, long long pid, long long n1, long long n2, long long n3, long long n4) {
+    return fmt("%8lli %8lli %10lli %10lli %10lli %10lli\n", eid, pid, n1, n2, n3, n4) +
            fmt("%6s %10.3e %10.3e %10.3e %10.3e %10.3e\n", " ", 0.0, 0.0, 0.0, 0.0, 0.0);
 }
 std::string thick_out(int eid, int pid, int n1, int n2, int n3, int n4, double t1, double t2, double t3, double t4,
@@ -47,11 +47,11 @@ std::string thick_out(int eid, int pid, int n1, int n2, int n3, int n4, double t
            fmt("%6s %10.3e %10.3e %10.3e %10.3e %10.3e\n", " ", static_cast<float>(t1), static_cast<float>(t2),
                static_cast<float>(t3), static_cast<float>(t4), static_cast<float>(beta));
 }
-std::string solid_out(std::initializer_list<long> ids) {
+std::string solid_out(std::initializer_list<long long> ids) {
     std::string s;
-    for (long v : ids) {
+    for (long long v : ids) {
         if (!s.empty()) s += ' ';
-        s += fmt("%8li", v);
+        s += fmt("%8lli", v);
     }
     return s + "\n";
 }
@@ -75,7 +75,7 @@ std::string set_out(std::initializer_list<int> ids) {
 struct Converted {
     std::string geom, sets, debug;
     int nnode = 0, nshell = 0, nsolid = 0, nsph = 0;
-    long nsolid10 = 0;
+    long long nsolid10 = 0;
     bool live = false, at_keyword = false;
     long long end = 0, line_start = 0, pos = 0;
     std::string text;
@@ -137,7 +137,7 @@ TEST(CommaLines, HardLinesReadAsTheFieldReaderReadsThem) {
         {"node: extra values are ignored", "*NODE\n11,1,2,3,4,5,6,7,abc\n", node_out(11, 1, 2, 3, 4, 5)},
         {"node: Fortran exponents", "*NODE\n12,1.5D3,2.5-3,-1.5+2,1d0\n", node_out(12, 1500, 0.0025, -150, 1)},
         {"node: signs", "*NODE\n-13,+1,-0,-.5,+2,-3\n", node_out(-13, 1, -0.0, -0.5, 2, -3)},
-        {"node: an id wider than its field", "*NODE\n123456789012,1,2,3\n", node_out(123456789012L, 1, 2, 3)},
+        {"node: an id wider than its field", "*NODE\n123456789012,1,2,3\n", node_out(123456789012LL, 1, 2, 3)},
         {"node: a real read whole", "*NODE\n14,1.23456789012345678901234567890,-123456.7890123456789,1e-45\n",
          node_out(14, 1.23456789012345678901234567890, -123456.7890123456789, 1e-45)},
         {"node: integers out of range read 0", "*NODE\n15,1,2,3,99999999999,-2147483649\n", node_out(15, 1, 2, 3)},
@@ -157,7 +157,7 @@ TEST(CommaLines, HardLinesReadAsTheFieldReaderReadsThem) {
         {"shell: ten ids", "*ELEMENT_SHELL\n1,2,3,4,5,6,7,8,9,10\n", shell_out(1, 2, 3, 4, 5, 6)},
         {"shell: blanks, empty and missing ids", "*ELEMENT_SHELL\n 2 ,, 3 ,\t4\n", shell_out(2, 0, 3, 4, 0, 0)},
         {"shell: ids wider than their fields", "*ELEMENT_SHELL\n1234567890123,99,1D3,2.5+1,-7,8\n",
-         shell_out(1234567890123L, 99, 1000, 25, -7, 8)},
+         shell_out(1234567890123LL, 99, 1000, 25, -7, 8)},
         {"shell: many lines", "*ELEMENT_SHELL\n1,1,1,2,3,4\n2,1,2,3,4,5,\n3,1,3,4,5,6,,,,,,,\n",
          shell_out(1, 1, 1, 2, 3, 4) + shell_out(2, 1, 2, 3, 4, 5) + shell_out(3, 1, 3, 4, 5, 6)},
         {"thickness shell: both cards in comma form", "*ELEMENT_SHELL_THICKNESS\n1,1,1,2,3,4\n0.1,0.2,,0.4,1.5D1\n",

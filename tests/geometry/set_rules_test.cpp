@@ -26,8 +26,8 @@ namespace {
 //   shells: 1 (part 1) 1 2 6 5; 2 (1) 2 3 7 6; 3 (2) 3 4 8 7; 4 (2) 5 6 10 9;
 //           5 (1) 6 7 11 10; 6 (2) 7 8 12 11
 //   solids: 1 (part 3) 1 2 6 5 13 14 16 15; 2 (3) 2 3 7 6 14 17 18 16
-std::string i8(long v) { return std::string(v < 0 ? 0 : 8 - std::to_string(v).size(), ' ') + std::to_string(v); }
-std::string i10(long v) { return std::string(10 - std::to_string(v).size(), ' ') + std::to_string(v); }
+std::string i8(long long v) { return std::string(v < 0 ? 0 : 8 - std::to_string(v).size(), ' ') + std::to_string(v); }
+std::string i10(long long v) { return std::string(10 - std::to_string(v).size(), ' ') + std::to_string(v); }
 std::string r16(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%16.4f", v);
@@ -317,13 +317,13 @@ TEST(SetRules, UnknownGeneralOptionIsWarnedAndItsRowLeftOut) {
 // 1's second face is solid 2's fourth: 2 6 16 14). A deletion takes out the
 // segments of the same nodes in any order.
 TEST(SetRules, SegmentRulesAreWrittenAsTheirListSets) {
-    auto segs = [](std::initializer_list<std::array<long, 4>> quads) {
+    auto segs = [](std::initializer_list<std::array<long long, 4>> quads) {
         std::string s = "*SET_SEGMENT\n        30\n";
         for (const auto& q : quads) s += i10(q[0]) + i10(q[1]) + i10(q[2]) + i10(q[3]) + "\n";
         return s;
     };
     // Solid 1's exterior faces and solid 2's, of part 3.
-    const std::initializer_list<std::array<long, 4>> part3 = {
+    const std::initializer_list<std::array<long long, 4>> part3 = {
         {1, 2, 14, 13}, {6, 5, 15, 16}, {1, 13, 15, 5}, {1, 5, 6, 2},  {13, 14, 16, 15},
         {2, 3, 17, 14}, {3, 7, 18, 17}, {7, 6, 16, 18}, {2, 6, 7, 3}, {14, 17, 18, 16}};
     // Box 2 holds nodes 2, 3, 6, 7, 14, 16, 17, 18: shell 2 and solid 2.
@@ -429,8 +429,8 @@ TEST(SetRules, MeshReadOnTheFastPathAsByTheFieldReader) {
 
 // The node ids of a deck's *NODE blocks (eight columns), read here on their
 // own.
-std::vector<long> deck_nodes(const std::string& deck) {
-    std::vector<long> ids;
+std::vector<long long> deck_nodes(const std::string& deck) {
+    std::vector<long long> ids;
     bool nodes = false;
     std::size_t at = 0;
     while (at < deck.size()) {
@@ -447,7 +447,7 @@ std::vector<long> deck_nodes(const std::string& deck) {
     return ids;
 }
 
-std::string id_lines(const std::vector<long>& ids) {
+std::string id_lines(const std::vector<long long>& ids) {
     std::string s;
     for (std::size_t k = 0; k < ids.size(); ++k) {
         s += i10(ids[k]);
@@ -484,8 +484,8 @@ TEST(SetRules, SharedDecksWriteTheirRuleSets) {
         SCOPED_TRACE("sph_bird_strike_rigid_plate.k");
         const std::string deck = read_file((decks / "sph_bird_strike_rigid_plate.k").string());
         Converted c = convert(deck);
-        std::vector<long> want;
-        for (long id : deck_nodes(deck))
+        std::vector<long long> want;
+        for (long long id : deck_nodes(deck))
             if (id >= 1000001 && id <= 1004160) want.push_back(id);
         ASSERT_EQ(want.size(), 4160u);
         EXPECT_EQ(set_lines(c.sets, " Node set definition    :  101"), id_lines(want));
@@ -497,8 +497,8 @@ TEST(SetRules, SharedDecksWriteTheirRuleSets) {
         Converted c = convert(deck);
         // The range 1 to 376 in comma form: the deck's nodes in it, in
         // ascending order (its SID card is a bare "1").
-        std::vector<long> want;
-        for (long id : deck_nodes(deck))
+        std::vector<long long> want;
+        for (long long id : deck_nodes(deck))
             if (id >= 1 && id <= 376) want.push_back(id);
         std::sort(want.begin(), want.end());
         const std::size_t head = c.sets.find("\n Node set definition    :");
