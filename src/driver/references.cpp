@@ -288,6 +288,9 @@ void check_references(Run& r) {
             text += ": the model defines it by " + def.keyword + " (" + place_text(def.at) +
                     "), which was not converted";
             r.incomplete = true;
+        } else if (r.model.problems > 0) {
+            // A file of the model that was not read may hold it.
+            text += ": the model as read does not define it (a file of the model was not read)";
         } else {
             text += ": the model does not define it (the model itself is at fault)";
         }

@@ -67,6 +67,21 @@ TEST(References, LoadNamingASetDefinedNowhereIsTheModelsFault) {
     EXPECT_EQ(quiet.err, "");
 }
 
+// With a file of the model not read, an id defined nowhere may be defined
+// there: the warning does not lay it on the model.
+TEST(References, AnIdMissingFromAModelWithAFileNotReadIsNotLaidOnTheModel) {
+    TempDir dir;
+    Result res = convert(dir, plate("*INCLUDE\nsets.k\n"
+                                    "*LOAD_NODE_SET\n"
+                                    "        77         3         0       1.0\n"));
+    EXPECT_EQ(res.status, 3);
+    EXPECT_NE(res.err.find("dekcon: deck.k:4: warning: *LOAD_NODE_SET names node set 77, which this run did not "
+                           "write: the model as read does not define it (a file of the model was not read)\n"),
+              std::string::npos)
+        << res.err;
+    EXPECT_EQ(res.err.find("itself is at fault"), std::string::npos) << res.err;
+}
+
 // The places are the model's own: a reference in an included file is at its
 // line there, and a *SET_SOLID block (which keywords.k leaves out) before it
 // moves nothing.
