@@ -9,9 +9,11 @@
 // when it defines it nowhere, the model itself is at fault.
 #pragma once
 
-#include <set>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -45,9 +47,20 @@ struct RefNote {
     RefKind kind = RefKind::none;
 };
 
+// (kind, id) of a definition written: kinds are small, so the kind goes
+// into the top byte of the id's hash.
+struct WrittenHash {
+    std::size_t operator()(const std::pair<int, long>& k) const noexcept {
+        std::uint64_t h = static_cast<std::uint64_t>(k.second) ^ (static_cast<std::uint64_t>(k.first) << 56);
+        h *= 0x9E3779B97F4A7C15ULL;
+        return static_cast<std::size_t>(h ^ (h >> 32));
+    }
+};
+
 struct References {
     std::vector<RefNote> named;
-    std::set<std::pair<int, long>> written;
+    // Looked up by count only, never walked in order.
+    std::unordered_set<std::pair<int, long>, WrittenHash> written;
 };
 
 // A definition the run writes.
