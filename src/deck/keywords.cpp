@@ -99,6 +99,12 @@ FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied, BlockInd
     };
     // Blocks that leave no trace at all.
     static constexpr std::string_view dropped = "*SET_SOLID";
+    static_assert([] {
+        auto second = [](std::string_view n) { return n.size() > 1 && (n[1] == 'N' || n[1] == 'E' || n[1] == 'S'); };
+        for (std::string_view n : kept)
+            if (!second(n)) return false;
+        return second(dropped);
+    }());
     // The lines copied from here on are the lines read from here on, until
     // some are dropped.
     auto resume = [&] {
@@ -124,19 +130,24 @@ FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied, BlockInd
         if (blocks) blocks->note(in.tell() + shift, raw);
         if (watch && begins(head, "*INCLUDE")) return FilterStop::include_keyword;
         if (watch && layouts && begins(head, "*KEYWORD")) return FilterStop::keyword_line;
+        // Every kept or dropped name begins "*N", "*E" or "*S": the other
+        // lines (parts, materials, controls, ...) are not held to them.
+        const char second = head.size() > 1 ? head[1] : '\0';
+        const bool candidate = second == 'N' || second == 'E' || second == 'S';
         bool block = false;
-        for (std::string_view name : kept)
-            if (begins(head, name)) {
-                block = true;
-                break;
-            }
+        if (candidate)
+            for (std::string_view name : kept)
+                if (begins(head, name)) {
+                    block = true;
+                    break;
+                }
         if (block) {
             in.copy_line(out);
             // The block's data lines, when it has any, are dropped.
             if (copied) *copied = in.peek(1).empty() || in.peek(1)[0] == '*';
             keyword_filter(in);
             resume();
-        } else if (begins(head, dropped)) {
+        } else if (candidate && begins(head, dropped)) {
             in.skip_line();
             if (copied) *copied = false;
             keyword_filter(in);
