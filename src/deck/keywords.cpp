@@ -78,10 +78,11 @@ bool keyword(Run& r) {
     in.take_line(r.cbuffer, cbuffer_max);
     for (char& c : r.cbuffer) c = upper(static_cast<unsigned char>(c));
     block_suffix(r);
-    if (begins(r.cbuffer, "*PARAMETER")) ++r.place;
+    const char second = r.cbuffer.size() > 1 ? r.cbuffer[1] : '\0';
+    if (second == 'P' && begins(r.cbuffer, "*PARAMETER")) ++r.place;
     // An included file's *KEYWORD line sets no layout: the line that
     // includes it does.
-    if (begins(r.cbuffer, "*KEYWORD") && in.line_tag() == 0) deck_layout(r);
+    if (second == 'K' && begins(r.cbuffer, "*KEYWORD") && in.line_tag() == 0) deck_layout(r);
     return true;
 }
 
