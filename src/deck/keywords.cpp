@@ -78,10 +78,11 @@ bool keyword(Run& r) {
     in.take_line(r.cbuffer, cbuffer_max);
     for (char& c : r.cbuffer) c = upper(static_cast<unsigned char>(c));
     block_suffix(r);
-    if (begins(r.cbuffer, "*PARAMETER")) ++r.place;
+    const char second = r.cbuffer.size() > 1 ? r.cbuffer[1] : '\0';
+    if (second == 'P' && begins(r.cbuffer, "*PARAMETER")) ++r.place;
     // An included file's *KEYWORD line sets no layout: the line that
     // includes it does.
-    if (begins(r.cbuffer, "*KEYWORD") && in.line_tag() == 0) deck_layout(r);
+    if (second == 'K' && begins(r.cbuffer, "*KEYWORD") && in.line_tag() == 0) deck_layout(r);
     return true;
 }
 
@@ -99,6 +100,12 @@ FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied, BlockInd
     };
     // Blocks that leave no trace at all.
     static constexpr std::string_view dropped = "*SET_SOLID";
+    static_assert([] {
+        auto second = [](std::string_view n) { return n.size() > 1 && (n[1] == 'N' || n[1] == 'E' || n[1] == 'S'); };
+        for (std::string_view n : kept)
+            if (!second(n)) return false;
+        return second(dropped);
+    }());
     // The lines copied from here on are the lines read from here on, until
     // some are dropped.
     auto resume = [&] {
@@ -124,19 +131,24 @@ FilterStop filter_lines(Stream& in, Out& out, bool watch, bool* copied, BlockInd
         if (blocks) blocks->note(in.tell() + shift, raw);
         if (watch && begins(head, "*INCLUDE")) return FilterStop::include_keyword;
         if (watch && layouts && begins(head, "*KEYWORD")) return FilterStop::keyword_line;
+        // Every kept or dropped name begins "*N", "*E" or "*S": the other
+        // lines (parts, materials, controls, ...) are not held to them.
+        const char second = head.size() > 1 ? head[1] : '\0';
+        const bool candidate = second == 'N' || second == 'E' || second == 'S';
         bool block = false;
-        for (std::string_view name : kept)
-            if (begins(head, name)) {
-                block = true;
-                break;
-            }
+        if (candidate)
+            for (std::string_view name : kept)
+                if (begins(head, name)) {
+                    block = true;
+                    break;
+                }
         if (block) {
             in.copy_line(out);
             // The block's data lines, when it has any, are dropped.
             if (copied) *copied = in.peek(1).empty() || in.peek(1)[0] == '*';
             keyword_filter(in);
             resume();
-        } else if (begins(head, dropped)) {
+        } else if (candidate && begins(head, dropped)) {
             in.skip_line();
             if (copied) *copied = false;
             keyword_filter(in);

@@ -31,10 +31,11 @@ bool at_line_start(Stream& in) {
 PassWalk::PassWalk(Run& r, std::span<const Rule> rules, bool quiet_accepts) : r_(r), rules_(rules) {
     r.infile.rewind();
     if (const KeywordIndex* index = r.infile.index()) {
-        read_.resize(index->names());
-        for (unsigned id = 0; id < read_.size(); ++id) {
+        lines_.resize(index->names());
+        for (unsigned id = 0; id < lines_.size(); ++id) {
             const Rule* rule = find_rule(index->name_text(id), rules);
-            read_[id] = index->keyword_line(id) || (rule && !(quiet_accepts && rule->act == Act::accept));
+            const bool read = index->keyword_line(id) || (rule && !(quiet_accepts && rule->act == Act::accept));
+            lines_[id] = static_cast<unsigned char>((read ? read_line : 0) | (index->parameter(id) ? parameter_line : 0));
         }
     }
 }
@@ -60,18 +61,22 @@ const Rule* PassWalk::next() {
         started_ = true;
         // The scanner goes on from where the reading stopped: the keyword
         // lines before that were never its to see.
-        std::size_t i = index->first_from(in.tell());
-        for (; i < index->size(); ++i) {
-            unsigned id = index->name(i);
-            if (read_[id]) break;
-            if (index->parameter(id)) ++r_.place;
+        const long long at = in.tell();
+        const std::size_t entries = index->size();
+        std::size_t i = after_;
+        if (!(i > 0 && i < entries && index->pos(i - 1) < at && index->pos(i) >= at)) i = index->first_from(at);
+        for (; i < entries; ++i) {
+            const unsigned char lines = lines_[index->name(i)];
+            if (lines & read_line) break;
+            if (lines & parameter_line) ++r_.place;
         }
-        if (i == index->size()) {
+        if (i == entries) {
             in.seek(index->end());
             keyword(r_);
             return nullptr;
         }
         in.seek(index->pos(i));
+        after_ = i + 1;
         if (!keyword(r_)) return nullptr;
         if (const Rule* rule = find_rule(r_.cbuffer, rules_)) return rule;
     }

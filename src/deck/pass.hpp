@@ -59,9 +59,16 @@ public:
 private:
     Run& r_;
     std::span<const Rule> rules_;
-    // For each name of the index, whether its keyword lines must be read.
-    std::vector<bool> read_;
+    // For each name of the index: whether its keyword lines must be read
+    // (read_line), whether the scanner counts them as parameter keywords
+    // (parameter_line). One byte per name, looked at for every entry.
+    static constexpr unsigned char read_line = 1, parameter_line = 2;
+    std::vector<unsigned char> lines_;
     bool started_ = false;
+    // The entry after the last one read: where the next search mostly
+    // ends, a converter having read its block's cards up to the next
+    // keyword line.
+    std::size_t after_ = 0;
 };
 
 } // namespace dekcon

@@ -10,9 +10,10 @@
 #pragma once
 
 #include <cstddef>
-#include <set>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -72,9 +73,20 @@ private:
     std::size_t bound_ = 256;
 };
 
+// (kind, id) of a definition written: kinds are small, so the kind goes
+// into the top byte of the id's hash.
+struct WrittenHash {
+    std::size_t operator()(const std::pair<int, long long>& k) const noexcept {
+        std::uint64_t h = static_cast<std::uint64_t>(k.second) ^ (static_cast<std::uint64_t>(k.first) << 56);
+        h *= 0x9E3779B97F4A7C15ULL;
+        return static_cast<std::size_t>(h ^ (h >> 32));
+    }
+};
+
 struct References {
     std::vector<RefNote> named;
-    std::set<std::pair<int, long long>> written;
+    // Looked up by count only, never walked in order.
+    std::unordered_set<std::pair<int, long long>, WrittenHash> written;
     // The part ids that the element lines and part-set lines of the block
     // being written name (chunks converted on other threads hand theirs in).
     IdGather parts;
