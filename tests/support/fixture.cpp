@@ -155,6 +155,11 @@ Result run_dekcon(const std::string& dir, const std::string& input, const std::s
               io.file("stdin") + "' >'" + io.file("stdout") + "' 2>'" + io.file("stderr") + "'";
     }
     res.status = exit_status(std::system(cmd.c_str()));
+    // Wine's cmd.exe now and then fails to start a command it ran a moment
+    // before ("Can't recognize ..." and its status 9009, which dekcon never
+    // gives), on a loaded machine: such a run is made again.
+    for (int again = 0; platform::windows && res.status == 9009 && again < 3; ++again)
+        res.status = exit_status(std::system(cmd.c_str()));
     res.out = io.read("stdout");
     res.err = io.read("stderr");
     return res;
