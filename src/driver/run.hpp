@@ -159,6 +159,9 @@ struct Run {
     float sphstart = 0.0f;
     float sphmaxv = 0.0f;
     int sphnbr = 0;
+    // The SPH section identifiers of the deck, looked up once for the SPH
+    // section's part pass (set while it runs).
+    const std::vector<std::string>* sph_section_ids = nullptr;
 
     // Geometry counts.
     int nnode = 0;

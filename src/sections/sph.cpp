@@ -108,10 +108,7 @@ void partsph(Run& r, const std::vector<std::string>& sph_ids) {
 
 namespace {
 
-// The SPH section identifiers of the deck, looked up once for the part pass.
-const std::vector<std::string>* part_pass_ids = nullptr;
-
-void part_in_sph_pass(Run& r) { partsph(r, *part_pass_ids); }
+void part_in_sph_pass(Run& r) { partsph(r, *r.sph_section_ids); }
 
 constexpr Rule control_sph_pass[] = {
     {"*CONTROL_SPH_INCOMPRESSIBLE", Act::accept}, // logged by pass 1
@@ -276,9 +273,9 @@ void sph_section(Run& r) {
     run_pass(r, control_sph_pass);
 
     std::vector<std::string> ids = sph_section_ids(r);
-    part_pass_ids = &ids;
+    r.sph_section_ids = &ids;
     run_pass(r, part_pass);
-    part_pass_ids = nullptr;
+    r.sph_section_ids = nullptr;
 
     solver_lines(r);
     reserved_lines(r);
