@@ -294,6 +294,9 @@ void ThickShellLines::lines(Run& r, int c, int flag, State& st) {
     int& n8 = st.n8;
     while (c != '*') {
         ++r.nshell;
+        // An element whose offset card the block's end cuts off has none
+        // (not the one before it): the same in a chunk of its own.
+        offset = 0.0f;
         LineOut o; // the id line, then the thickness line
         auto read_ids = [&](auto& f) {
             long long id[6];
