@@ -21,11 +21,15 @@ constexpr std::size_t buffer_size = std::size_t{1} << 20;
 // writer kept from running for a moment (a busy machine) does not hold up
 // the threads that hand it their chunks.
 constexpr std::size_t in_flight = std::size_t{4} << 20;
+// What the writer of a file written behind waits for before it writes,
+// unless told that all is wanted written now.
+constexpr std::size_t write_size = std::size_t{1} << 20;
 }
 
 // The writer thread of a file written behind: it takes the blocks in the
-// order they were handed over and keeps the errno of the first write that
-// failed.
+// order they were handed over, a megabyte or more at a time (a file is
+// written faster in large pieces), and keeps the errno of the first write
+// that failed.
 struct Out::Behind {
     std::FILE* fp;
     std::mutex m;
@@ -33,6 +37,7 @@ struct Out::Behind {
     std::deque<std::string> queue;
     std::size_t queued = 0;         // bytes in the queue
     std::vector<std::string> spare; // written blocks, for their memory
+    int waiting = 0;                // threads waiting until all is written
     bool busy = false;
     bool stop = false;
     int error = 0;
@@ -40,26 +45,40 @@ struct Out::Behind {
 
     explicit Behind(std::FILE* f) : fp(f) {}
 
+    bool ready() const {
+        if (queue.empty()) return stop;
+        return queued >= write_size || waiting > 0 || stop;
+    }
+
     void run() {
+        std::vector<std::string> blocks;
+        std::vector<std::string_view> texts;
         std::unique_lock<std::mutex> lock(m);
         for (;;) {
-            cv.wait(lock, [this] { return stop || !queue.empty(); });
+            cv.wait(lock, [this] { return ready(); });
             if (queue.empty()) return;
-            std::string block = std::move(queue.front());
-            queue.pop_front();
+            std::size_t bytes = 0;
+            while (!queue.empty()) {
+                bytes += queue.front().size();
+                blocks.push_back(std::move(queue.front()));
+                queue.pop_front();
+            }
             busy = true;
             lock.unlock();
+            texts.clear();
+            for (const std::string& b : blocks) texts.emplace_back(b);
             errno = 0;
-            const bool ok = error == 0 && std::fwrite(block.data(), 1, block.size(), fp) == block.size();
+            const bool ok = error == 0 && platform::write_gathered(fp, texts.data(), texts.size());
             const int e = ok ? 0 : errno ? errno : EIO;
             lock.lock();
-            queued -= block.size();
+            queued -= bytes;
             busy = false;
             if (!ok && error == 0) error = e;
             if (spare.empty()) {
-                block.clear();
-                spare.push_back(std::move(block));
+                blocks.front().clear();
+                spare.push_back(std::move(blocks.front()));
             }
+            blocks.clear();
             cv.notify_all();
         }
     }
@@ -140,7 +159,10 @@ void Out::drain() {
     if (!pending_.empty()) hand_over();
     Behind& b = *behind_;
     std::unique_lock<std::mutex> lock(b.m);
+    ++b.waiting;
+    b.cv.notify_all();
     b.cv.wait(lock, [&b] { return (b.queue.empty() && !b.busy) || b.error != 0; });
+    --b.waiting;
     if (b.error != 0) {
         errno = b.error;
         lock.unlock();
@@ -177,7 +199,8 @@ void Out::open(const std::string& path) {
     fp_ = std::fopen(path.c_str(), "wb");
     if (!fp_) fail("create");
     owned_ = true;
-    std::setvbuf(fp_, nullptr, _IOFBF, buffer_size);
+    if (!buffer_) buffer_ = std::make_unique<char[]>(buffer_size);
+    std::setvbuf(fp_, buffer_.get(), _IOFBF, buffer_size);
 }
 
 void Out::open_memory() {
@@ -223,6 +246,7 @@ void Out::swap(Out& o) noexcept {
     std::swap(mem_size_, o.mem_size_);
     std::swap(behind_, o.behind_);
     pending_.swap(o.pending_);
+    buffer_.swap(o.buffer_);
 }
 
 void Out::fail(const char* what) {

@@ -95,6 +95,10 @@ private:
     std::size_t mem_size_ = 0;
     std::unique_ptr<Behind> behind_;
     std::string pending_;
+    // The buffer of a file opened here: the C library is given one of its
+    // own size to use (some libraries take a size without a buffer as
+    // nothing more than a hint, and write 4 kB at a time).
+    std::unique_ptr<char[]> buffer_;
 };
 
 } // namespace dekcon

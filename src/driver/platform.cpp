@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #endif
 
@@ -166,6 +167,12 @@ void sync_memory_stream(std::FILE* f, char** buf, std::size_t* size) {
     _fseeki64(f, at, SEEK_SET);
 }
 
+bool write_gathered(std::FILE* f, const std::string_view* texts, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::fwrite(texts[i].data(), 1, texts[i].size(), f) != texts[i].size()) return false;
+    return true;
+}
+
 void prepare_terminal(std::FILE* f) {
     // The progress line redraws itself with "\r" and the "erase line"
     // sequence, which a console takes only with this mode set.
@@ -243,6 +250,48 @@ int terminal_columns(std::FILE* f) {
 }
 
 void binary_mode(std::FILE*) {}
+
+bool write_gathered(std::FILE* f, const std::string_view* texts, std::size_t n) {
+    if (std::fflush(f) != 0) return false;
+    const int fd = fileno(f);
+    if (fd < 0) return false;
+    constexpr std::size_t most = 64; // texts per call (the system takes 1,024)
+    iovec parts[most];
+    std::size_t next = 0;  // the first text not yet in parts
+    std::size_t done = 0;  // bytes of texts[next - count] already written
+    while (next < n) {
+        std::size_t count = 0;
+        for (std::size_t i = next; i < n && count < most; ++i) {
+            const std::size_t skip = count == 0 ? done : 0;
+            if (texts[i].size() == skip) continue;
+            parts[count].iov_base = const_cast<char*>(texts[i].data() + skip);
+            parts[count].iov_len = texts[i].size() - skip;
+            ++count;
+        }
+        if (count == 0) break;
+        const ssize_t wrote = writev(fd, parts, static_cast<int>(count));
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (wrote == 0) {
+            errno = EIO;
+            return false;
+        }
+        // Steps over what was written: whole texts, then part of one.
+        std::size_t left = static_cast<std::size_t>(wrote) + done;
+        done = 0;
+        while (next < n && left >= texts[next].size()) {
+            left -= texts[next].size();
+            ++next;
+        }
+        done = left;
+    }
+    // The stream keeps its own idea of the file position: brought up to
+    // where the writes left it, so that a tell or seek after is right.
+    const off_t at = lseek(fd, 0, SEEK_CUR);
+    return at >= 0 && fseeko(f, at, SEEK_SET) == 0;
+}
 
 void prepare_terminal(std::FILE*) {}
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dekcon::platform {
@@ -91,6 +92,12 @@ void prepare_terminal(std::FILE* f);
 // Sets a standard stream to write and read bytes as they are: no line end
 // translation (Windows turns "\n" into "\r\n" otherwise).
 void binary_mode(std::FILE* f);
+
+// Writes texts one after the other at a stream's position, in as few system
+// calls as the system allows (a large file is written faster in large
+// pieces); what the stream holds in its buffer is written first. False, with
+// errno set, when a write fails.
+bool write_gathered(std::FILE* f, const std::string_view* texts, std::size_t n);
 
 // A stream that writes into memory and can seek: open_memstream where the C
 // library has it; elsewhere a temporary file, deleted when it is closed.

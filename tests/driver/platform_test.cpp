@@ -129,6 +129,35 @@ std::string settings_for(const std::string& deck) { return settings(deck, 1, 1, 
 // Include names as a deck written on either system spells them: on Linux
 // read through the other spellings with a warning, on Windows as the file
 // system reads them; a second name of an open file is a cycle everywhere.
+// The writer of a large file hands the system many texts at once: every
+// byte lands in order, after what the stream held in its buffer, and the
+// stream knows where the file stands afterwards.
+TEST(Platform, GatheredWritesLandInOrderAndKeepTheStreamPosition) {
+    TempDir dir;
+    const std::string name = dir.file("gathered");
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("buffered|", f);
+    // More texts than one call takes, empty ones among them, and one larger
+    // than a call may write at once.
+    std::vector<std::string> texts;
+    for (int k = 0; k < 150; ++k) texts.push_back(k % 7 == 3 ? std::string() : std::string(1 + k * 37 % 500, static_cast<char>('a' + k % 26)));
+    texts.push_back(std::string(std::size_t{3} << 20, 'Z'));
+    texts.push_back("end\n");
+    std::vector<std::string_view> views(texts.begin(), texts.end());
+    ASSERT_TRUE(platform::write_gathered(f, views.data(), views.size()));
+    std::string want = "buffered|";
+    for (const std::string& t : texts) want += t;
+    EXPECT_EQ(ftell(f), static_cast<long>(want.size()));
+    std::fputs("after", f);
+    ASSERT_EQ(std::fseek(f, 0, SEEK_SET), 0);
+    std::fputs("B", f);
+    ASSERT_EQ(std::fclose(f), 0);
+    want += "after";
+    want[0] = 'B';
+    EXPECT_TRUE(dir.read("gathered") == want);
+}
+
 TEST(Platform, IncludeNamesResolveAsTheSystemDoes) {
     struct Case {
         std::string what;
