@@ -10,7 +10,8 @@ namespace dekcon {
 
 int default_threads(int cores) {
     if (cores < 1) return 1;
-    return cores < default_threads_max ? cores : default_threads_max;
+    if (cores <= default_threads_min) return cores;
+    return std::clamp(cores - 3, default_threads_min, default_threads_max);
 }
 
 int thread_count(const Run& r) {

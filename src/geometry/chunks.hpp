@@ -59,13 +59,17 @@ using ElementCards = int (*)(const Run& r, std::string_view first_line);
 // default_threads).
 int thread_count(const Run& r);
 
-// The default thread count on a machine of `cores` cores: one per core up
-// to default_threads_max. More threads stop helping there: a gigabyte of
-// deck takes about 3 s of work on the threads, and its geometry file about
-// 0.3 s of writing into the page cache on the one thread that writes it,
-// so that from about eight threads on the writer is the limit, and each
-// further thread only adds the memory of its chunks.
-inline constexpr int default_threads_max = 8;
+// The default thread count on a machine of `cores` cores: one per core on
+// a machine of up to default_threads_min cores; on a larger one, one per
+// core but three, for the thread that writes the geometry file, the one
+// that hands out the chunks and the main thread's sections, between
+// default_threads_min and default_threads_max. A gigabyte of deck takes
+// about 2 s of work on the threads and its geometry file about 0.2 s of
+// writing into the page cache on the one thread that writes it: about a
+// dozen threads keep the writer busy, more only wait for it, and threads
+// that take the writer's core slow it.
+inline constexpr int default_threads_min = 8;
+inline constexpr int default_threads_max = 12;
 int default_threads(int cores);
 
 // What the field readers look at in the main run besides the stream, as it
