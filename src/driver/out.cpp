@@ -38,6 +38,7 @@ struct Out::Behind {
     std::size_t queued = 0;         // bytes in the queue
     std::vector<std::string> spare; // written blocks, for their memory
     int waiting = 0;                // threads waiting until all is written
+    long long room = 0;             // disk space made ready (platform::write_gathered)
     bool busy = false;
     bool stop = false;
     int error = 0;
@@ -56,7 +57,10 @@ struct Out::Behind {
         std::unique_lock<std::mutex> lock(m);
         for (;;) {
             cv.wait(lock, [this] { return ready(); });
-            if (queue.empty()) return;
+            if (queue.empty()) {
+                if (room > 0) platform::release_room(fp);
+                return;
+            }
             std::size_t bytes = 0;
             while (!queue.empty()) {
                 bytes += queue.front().size();
@@ -68,7 +72,7 @@ struct Out::Behind {
             texts.clear();
             for (const std::string& b : blocks) texts.emplace_back(b);
             errno = 0;
-            const bool ok = error == 0 && platform::write_gathered(fp, texts.data(), texts.size());
+            const bool ok = error == 0 && platform::write_gathered(fp, texts.data(), texts.size(), &room);
             const int e = ok ? 0 : errno ? errno : EIO;
             lock.lock();
             queued -= bytes;

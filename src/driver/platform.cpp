@@ -1,5 +1,6 @@
 #include "driver/platform.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -167,11 +168,14 @@ void sync_memory_stream(std::FILE* f, char** buf, std::size_t* size) {
     _fseeki64(f, at, SEEK_SET);
 }
 
-bool write_gathered(std::FILE* f, const std::string_view* texts, std::size_t n) {
+bool write_gathered(std::FILE* f, const std::string_view* texts, std::size_t n, long long* room) {
+    if (room) *room = -1;
     for (std::size_t i = 0; i < n; ++i)
         if (std::fwrite(texts[i].data(), 1, texts[i].size(), f) != texts[i].size()) return false;
     return true;
 }
+
+void release_room(std::FILE*) {}
 
 void prepare_terminal(std::FILE* f) {
     // The progress line redraws itself with "\r" and the "erase line"
@@ -251,10 +255,47 @@ int terminal_columns(std::FILE* f) {
 
 void binary_mode(std::FILE*) {}
 
-bool write_gathered(std::FILE* f, const std::string_view* texts, std::size_t n) {
+void release_room(std::FILE* f) {
+    // Cutting the file to its own size frees the space made ready past it.
+    struct stat st;
+    const int fd = fileno(f);
+    if (fd >= 0 && std::fflush(f) == 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const int kept = errno;
+        if (ftruncate(fd, st.st_size) != 0) errno = kept;
+    }
+}
+
+namespace {
+constexpr long long room_step = 64LL << 20;
+}
+
+bool write_gathered(std::FILE* f, const std::string_view* texts, std::size_t n, long long* room) {
     if (std::fflush(f) != 0) return false;
     const int fd = fileno(f);
     if (fd < 0) return false;
+#ifdef __linux__
+    if (room && *room >= 0) {
+        std::size_t bytes = 0;
+        for (std::size_t i = 0; i < n; ++i) bytes += texts[i].size();
+        const off_t at = lseek(fd, 0, SEEK_CUR);
+        const long long end = static_cast<long long>(at) + static_cast<long long>(bytes);
+        if (at < 0) {
+            *room = -1;
+        } else if (end > *room) {
+            const long long from = std::max(*room, static_cast<long long>(at));
+            const long long to = std::max(end, from + room_step);
+            // Space only (the size stays): a failure (a file system that
+            // cannot, a full disk) leaves the writes to find their own.
+            if (fallocate(fd, FALLOC_FL_KEEP_SIZE, from, to - from) == 0)
+                *room = to;
+            else
+                *room = -1;
+            errno = 0;
+        }
+    }
+#else
+    if (room) *room = -1;
+#endif
     constexpr std::size_t most = 64; // texts per call (the system takes 1,024)
     iovec parts[most];
     std::size_t next = 0;  // the first text not yet in parts

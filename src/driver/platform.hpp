@@ -97,7 +97,13 @@ void binary_mode(std::FILE* f);
 // calls as the system allows (a large file is written faster in large
 // pieces); what the stream holds in its buffer is written first. False, with
 // errno set, when a write fails.
-bool write_gathered(std::FILE* f, const std::string_view* texts, std::size_t n);
+// With `room` (the end of the disk space made ready so far, 0 at first),
+// space on the disk is made ready ahead of the writes, a large step at a
+// time, without changing the file's size: writing into it costs the system
+// less than finding space page by page. *room becomes -1 where the system
+// cannot (writes go on without). release_room frees what was not written.
+bool write_gathered(std::FILE* f, const std::string_view* texts, std::size_t n, long long* room = nullptr);
+void release_room(std::FILE* f);
 
 // A stream that writes into memory and can seek: open_memstream where the C
 // library has it; elsewhere a temporary file, deleted when it is closed.

@@ -2,6 +2,7 @@
 // bytes as written directly, whatever mix of writes, positions asked and
 // back-patches, across a hand-over to another context, and a write that
 // fails is an error, never a silent loss.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -97,6 +98,26 @@ TEST(WriteBehind, GoesWithTheFileWhenItIsHandedToAnotherContext) {
     const std::string want = std::string(std::size_t{5} << 19, 'a') + "in the other context\n" +
                              std::string(std::size_t{3} << 19, 'b') + "back\n";
     EXPECT_TRUE(dir.read("f") == want);
+}
+
+// The writer makes disk space ready ahead of its writes: what was not
+// written is given back when the file is closed, so the file takes the room
+// of its bytes, not of a step more.
+TEST(WriteBehind, TakesNoMoreDiskThanItsBytes) {
+    TempDir dir;
+    Out o;
+    o.open(dir.file("f"));
+    o.write_behind();
+    const std::string block(std::size_t{1} << 20, 'x');
+    for (int k = 0; k < 3; ++k) o.put(block);
+    o.put("end\n");
+    o.close();
+    struct stat st;
+    ASSERT_EQ(stat(dir.file("f").c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, (3 << 20) + 4);
+#ifndef _WIN32
+    EXPECT_LT(static_cast<long long>(st.st_blocks) * 512, (4LL << 20)) << "space made ready was kept";
+#endif
 }
 
 TEST(WriteBehind, AFailedWriteIsAnError) {
