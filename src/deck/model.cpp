@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <strings.h>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 
 #include "deck/fields.hpp"
 #include "deck/keywords.hpp"
+#include "deck/line_index.hpp"
 #include "deck/offsets.hpp"
 #include "deck/params.hpp"
 #include "deck/places.hpp"
@@ -173,6 +176,7 @@ public:
         frames_.back().id = file_id(r_.sourcefile);
         open_ids_.insert(frames_.back().id);
         open_tag_ = 0;
+        index_lines(frames_.back());
         while (!frames_.empty()) {
             const std::size_t k = frames_.size() - 1;
             if (frames_[k].next < frames_[k].names.size()) {
@@ -206,7 +210,32 @@ private:
         std::size_t entry = 0;
         long long after = 0;  // the block's end, where the scan goes on
         bool resume = false;
+        // Where the file's lines that begin with "*" start, when a list was
+        // made (tried once per file read).
+        std::unique_ptr<LineIndex> lines;
+        bool lines_tried = false;
     };
+
+    // Hands in_, just opened on frame f's file, the list of where its
+    // lines that begin with "*" start: made first when the file is large
+    // enough for the threads to pay, read by the lines of a plain file.
+    void index_lines(Frame& f) {
+        if (!f.lines_tried) {
+            f.lines_tried = true;
+            const std::string& path = path_of(f.tag);
+            if (r_.line_index_min < 0 || !in_.plain_file_lines() || platform::file_size(path) < r_.line_index_min)
+                return;
+            LineIndexOptions o;
+            // The run's threads, at most eight: more do not read a file
+            // from memory faster.
+            const int jobs = r_.jobs > 0 ? r_.jobs : static_cast<int>(std::thread::hardware_concurrency());
+            o.threads = std::min(jobs, 8);
+            o.allowance = &r_.thread_allowance;
+            o.max_starts = r_.line_index_max;
+            f.lines = LineIndex::make(path, o);
+        }
+        if (f.lines) in_.attach_lines(f.lines.get());
+    }
 
     // The layout of the cards of file `tag`: for an included file resolved
     // when it was met; the main deck's the one set so far.
@@ -318,6 +347,7 @@ private:
 
     void done(std::size_t k) {
         if (k > 0) open_ids_.erase(frames_[k].id);
+        if (frames_[k].lines && in_.lines() == frames_[k].lines.get()) in_.attach_lines(nullptr);
         frames_.pop_back();
     }
 
@@ -329,6 +359,7 @@ private:
             open_tag_ = -1;
             if (!in_.open(path_of(f.tag))) throw IoError("reopen", path_of(f.tag), std::strerror(errno));
             open_tag_ = f.tag;
+            index_lines(f);
         }
         in_.seek(f.after);
         mark(f.tag);
@@ -402,6 +433,7 @@ private:
         mark(child);
         frames_.emplace_back(child);
         frames_.back().id = id;
+        index_lines(frames_.back());
     }
 
     // A warning about the place `offset` of file frames_[k]; a part of the

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 
+#include "deck/line_index.hpp"
 #include "driver/out.hpp"
 #include "driver/platform.hpp"
 
@@ -114,6 +115,7 @@ void Stream::open_view(std::string_view data) {
 void Stream::close() {
     clean_from_ = clean_until_ = -1;
     index_ = nullptr;
+    lines_ = nullptr;
     origin_ = Origin{};
     if (fp_) std::fclose(fp_);
     fp_ = nullptr;
@@ -319,7 +321,53 @@ void Stream::skip_line() {
 
 bool Stream::copy_to_line_starting(char c, Out& out) { return to_line_starting(c, &out); }
 
+bool Stream::plain_file_lines() const {
+    if (!fp_ || memory_ || cr_ || spans_.size() != 1 || files_.size() != 1) return false;
+    const Span& s = spans_.front();
+    return s.file == 0 && s.begin == 0 && s.end < 0 && s.vbegin == 0 && !s.newline;
+}
+
+bool Stream::attach_lines(const LineIndex* lines) {
+    lines_ = nullptr;
+    if (!lines || !plain_file_lines() || lines->path() != files_.front()) return false;
+    lines_ = lines;
+    return true;
+}
+
+int Stream::to_listed_line() {
+    const long long at = tell();
+    // The position counts as a line start: a "*" there is the answer. The
+    // byte is looked at where the window holds it; past the window, a
+    // position right after a newline is a line start the list knows, and
+    // only another one needs the byte read.
+    if (pos_ < end_ || !at_line_start()) {
+        if (pos_ == end_ && !fill(1)) return 0;
+        if (data_[pos_] == '*') {
+            last_ = pos_;
+            return 1;
+        }
+    } else if (lines_->starts_at(at)) {
+        return 1;
+    }
+    const long long next = lines_->next_after(at);
+    seek(next >= 0 ? next : lines_->size());
+    // What the list says is checked where it is cheap: the line found
+    // begins with "*", or the file ends where it ended.
+    const bool as_listed = next >= 0 ? (pos_ < end_ || fill(1)) && data_[pos_] == '*' : at_end();
+    if (as_listed) {
+        last_ = pos_;
+        return next >= 0 ? 1 : 0;
+    }
+    lines_ = nullptr;
+    seek(at);
+    return -1;
+}
+
 bool Stream::to_line_starting(char c, Out* out) {
+    if (lines_ && !out && c == '*') {
+        const int found = to_listed_line();
+        if (found >= 0) return found == 1;
+    }
     // A line starts at the current position and after every newline, so the
     // byte sought counts where it stands first in the window or right after a
     // newline; every other occurrence is inside a line and passed over.

@@ -26,6 +26,7 @@ namespace dekcon {
 
 class Out;
 class KeywordIndex;
+class LineIndex;
 class DeckBytes;
 
 // One byte range of a spliced stream: bytes [begin, end) of file `file`
@@ -219,6 +220,19 @@ public:
     void attach_index(const KeywordIndex* index) { index_ = index; }
     const KeywordIndex* index() const { return index_; }
 
+    // Where the lines that begin with "*" start in the file now open, when
+    // the owner of both hands the list over: skip_to_line_starting('*') then
+    // seeks to the next of them instead of reading the lines between. Taken
+    // only for a plain file opened with open() whose lines end in newlines
+    // (the list's own rule of line starts), and only the list made for that
+    // file; false otherwise. Dropped when the stream is closed or opened
+    // anew.
+    bool attach_lines(const LineIndex* lines);
+    const LineIndex* lines() const { return lines_; }
+    // Whether the data now open is one plain file whose lines end in
+    // newlines (the files a list of line starts can be made for).
+    bool plain_file_lines() const;
+
     // Called after each block read from a file, with the file offset the
     // bytes read reach (the progress display). Kept over open() and close().
     using Watch = void (*)(void* ctx, const Stream& s, long long offset);
@@ -246,6 +260,10 @@ private:
     bool fill(std::size_t want);
     // skip_to_line_starting, copying what it passes over when out is given.
     bool to_line_starting(char c, Out* out);
+    // skip_to_line_starting('*') by the list of line starts: true, at the
+    // line found, or false at the end; -1 when the list cannot answer (the
+    // file is not what it was when the list was made: the list is dropped).
+    int to_listed_line();
     // fill(n), then true when n bytes are available.
     bool fill_at_least(std::size_t n) {
         fill(n);
@@ -302,6 +320,7 @@ private:
     long long clean_from_ = -1;
     long long clean_until_ = -1;
     const KeywordIndex* index_ = nullptr;
+    const LineIndex* lines_ = nullptr;
     Origin origin_;
 };
 

@@ -227,6 +227,13 @@ struct Run {
     std::size_t chunk_bytes = default_chunk_bytes;
     // The worker threads, started for the first block that needs them.
     std::shared_ptr<Workers> workers;
+    // The model scan seeks from one line that begins with "*" to the next
+    // over a list of where they start, made by a few threads before each
+    // file of the model is scanned (deck/line_index.hpp): for the files of
+    // at least line_index_min bytes (0: every file; below zero: none), and
+    // given up past line_index_max of them.
+    long long line_index_min = 8LL << 20;
+    std::size_t line_index_max = 2'000'000;
     // Threads the run may still start before starting one fails as when
     // the system can make no more (tests); below zero, no bound.
     int thread_allowance = -1;
