@@ -1,5 +1,7 @@
 #include "geometry/overlap.hpp"
 
+#include <set>
+#include <string>
 #include <utility>
 
 #include "deck/model.hpp"
@@ -101,14 +103,35 @@ std::shared_ptr<SectionAhead> start_ahead(Run& r, Out Run::*out, Prepare prepare
     return a;
 }
 
+// An id that a file's offset pushes out of range is warned of once per file
+// and kind over the whole run ("the KIND id N moved by its file's offset
+// ..."), by whichever section meets one first: the file and "the KIND" of
+// such a warning, or "" for any other text.
+std::string offset_fault_key(const std::string& file, const std::string& text) {
+    const std::size_t moved = text.find(" moved by its file's offset ");
+    if (moved == std::string::npos || text.compare(0, 4, "the ") != 0) return "";
+    const std::size_t id = text.rfind(" id ", moved);
+    if (id == std::string::npos) return "";
+    return file + '\n' + text.substr(0, id);
+}
+
 // What every section run ahead leaves to the main run at its place: its
 // held texts in the one-thread order (a deck warning given by a section
-// before it is not given again), its counts and references.
+// before it is not given again, nor an offset fault of a file and kind
+// warned of before), its counts and references.
 void take_over(Run& r, SectionAhead& a) {
     Run& g = a.g;
     r.outfile.put(a.debug);
     r.console.put(a.console);
-    for (HeldText& t : g.held_stderr) give_held(r, std::move(t));
+    std::set<std::string> faults;
+    if (!g.offset_faults.warned.empty())
+        for (const Warning& w : r.warnings)
+            if (std::string key = offset_fault_key(w.file, w.text); !key.empty()) faults.insert(std::move(key));
+    for (HeldText& t : g.held_stderr) {
+        if (t.warning && !faults.empty() && faults.count(offset_fault_key(t.at.file, t.text))) continue;
+        give_held(r, std::move(t));
+    }
+    r.offset_faults.warned.insert(g.offset_faults.warned.begin(), g.offset_faults.warned.end());
     r.tally.add(g.tally);
     take_references(r, g);
     if (g.incomplete) r.incomplete = true;
@@ -144,13 +167,10 @@ bool join_geometry(Run& r) {
 
 bool sets_may_run_ahead(const Run& r) {
     if (r.setflag != 1 || thread_count(r) <= 1 || !own_file(r.setfile)) return false;
-    // Where the set section reads what another section made, it waits for
-    // its place: the sets made by rules are catalogued by it alone, and so
-    // are the _COLLECT blocks.
-    if (r.set_book || r.collect_indexed) return false;
-    for (const IncludeAttrs& a : r.file_attrs)
-        if (a.any_offset()) return false;
-    return true;
+    // Where the set section would read what another section made, it waits
+    // for its place: the sets made by rules are catalogued by it alone, and
+    // so are the _COLLECT blocks.
+    return !r.set_book && !r.collect_indexed;
 }
 
 void start_sets(Run& r) {

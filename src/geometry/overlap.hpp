@@ -43,10 +43,7 @@ bool join_geometry(Run& r);
 
 // Whether the set section may run ahead of its place: the run writes the
 // set file with more than one thread, to a file of its own, and nothing the
-// sections before it do can change what it writes. A model with identifier
-// offsets is converted in order: an id pushed out of range is warned of
-// once per file and kind over the whole run, whichever section meets it
-// first.
+// sections before it do can change what it writes.
 bool sets_may_run_ahead(const Run& r);
 
 // Starts the set section on its own thread when it may run ahead; otherwise

@@ -813,35 +813,66 @@ TEST(Overlap, SetsBesideTheKeywordSectionsGiveTheOneThreadBytes) {
 
 // Ids that a file's offset pushes out of range are warned of once per file
 // and kind over the whole run, by whichever section meets one first: a
-// condition before the set section and a set of the same file. The set
-// section of such a model converts at its place, and the warning is given
-// once on many threads too.
-TEST(Overlap, SetsOfAModelWithIdOffsetsGiveTheOneThreadWarnings) {
-    auto write = [](const TempDir& d) {
-        d.write("model.k", "*KEYWORD\n*INCLUDE_TRANSFORM\nq.k\n       -10\n\n\n         0\n*END\n");
-        d.write("q.k", "*BOUNDARY_SPC_NODE\n         5         0         1         1         1\n"
-                       "*SET_NODE_LIST\n         1\n         3        12\n*NODE\n"
-                       "      12             1.0             2.0             3.0\n");
-        d.write("input.dekcon", settings("model.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+// condition before the set section, a set, an accelerometer or the
+// geometry after them. On
+// many threads the sections that ran ahead give the same warnings, in the
+// same order, once.
+TEST(Overlap, IdOffsetFaultsAreWarnedOnceInTheOneThreadOrder) {
+    const std::string node3 = "       3             1.0             2.0             3.0\n";
+    const std::string spc5 = "*BOUNDARY_SPC_NODE\n         5         0         1         1         1\n";
+    const std::string set3 = "*SET_NODE_LIST\n         1\n         3        12\n";
+    auto fault = [](const std::string& at, int id, int off) {
+        return "dekcon: " + at + ": warning: the node id " + std::to_string(id) + " moved by its file's offset " +
+               std::to_string(off) +
+               " is 0 or negative; the ids of its kind that the offset moves out of 1 to 2147483647 are "
+               "written as read\n";
     };
-    TempDir one;
-    write(one);
-    BinaryRun want = run_binary(one, "--jobs 1");
-    EXPECT_EQ(want.res.status, 3) << want.res.err;
-    const std::string fault = "dekcon: q.k:2: warning: the node id 5 moved by its file's offset -10 is 0 or negative";
-    EXPECT_NE(want.res.err.find(fault), std::string::npos) << want.res.err;
-    EXPECT_EQ(want.res.err.find("moved by its file's offset"), want.res.err.rfind("moved by its file's offset"))
-        << want.res.err;
-    for (int jobs : {2, 4}) {
-        SCOPED_TRACE("jobs " + std::to_string(jobs));
-        TempDir many;
-        write(many);
-        expect_same_binary(want, run_binary(many, "--jobs " + std::to_string(jobs)));
+    const struct {
+        const char* what;
+        std::string q, p; // the files included with offsets -10 and -20
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"a condition first, then a set and a node", spc5 + set3 + "*NODE\n" + node3, "", {fault("q.k:2", 5, -10)}},
+        {"a set first, then a node", set3 + "*NODE\n" + node3, "", {fault("q.k:3", 3, -10)}},
+        {"a set first, then an accelerometer after the set section",
+         set3 + "*DEFINE_COORDINATE_NODES\n         1         4        12        12\n", "",
+         {fault("q.k:3", 3, -10)}},
+        {"a node alone", "*NODE\n" + node3, "", {fault("q.k:2", 3, -10)}},
+        {"two files: a set in one, a condition in the other", set3, spc5,
+         {fault("p.k:2", 5, -20), fault("q.k:3", 3, -10)}},
+        {"two files: nodes in both", "*NODE\n" + node3, "*NODE\n" + node3,
+         {fault("q.k:2", 3, -10), fault("p.k:2", 3, -20)}},
+    };
+    for (const auto& c : cases) {
+        auto write = [&](const TempDir& d) {
+            std::string model = "*KEYWORD\n*INCLUDE_TRANSFORM\nq.k\n       -10\n\n\n         0\n";
+            if (!c.p.empty()) model += "*INCLUDE_TRANSFORM\np.k\n       -20\n\n\n         0\n";
+            d.write("model.k", model + "*END\n");
+            d.write("q.k", c.q);
+            if (!c.p.empty()) d.write("p.k", c.p);
+            d.write("input.dekcon", settings("model.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+        };
+        std::string err;
+        for (const std::string& w : c.warnings) err += w;
+        err += "dekcon: converted, but part of the model was not read\n";
+        TempDir one;
+        write(one);
+        BinaryRun want = run_binary(one, "--jobs 1");
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(want.res.status, 3);
+        EXPECT_TEXT(err, want.res.err);
+        for (int jobs : {2, 4}) {
+            SCOPED_TRACE("jobs " + std::to_string(jobs));
+            TempDir many;
+            write(many);
+            expect_same_binary(want, run_binary(many, "--jobs " + std::to_string(jobs)));
+        }
     }
 }
 
 // When the set section may run ahead: with the set file written by more
-// than one thread to a file of its own, in a model without id offsets.
+// than one thread to a file of its own (a model with id offsets too: its
+// faults are sorted out where it joins).
 TEST(Overlap, SetSectionRunsAheadOnlyWhereNothingBeforeItChangesItsOutput) {
     TempDir dir;
     const struct {
@@ -853,7 +884,7 @@ TEST(Overlap, SetSectionRunsAheadOnlyWhereNothingBeforeItChangesItsOutput) {
         {"one thread", 1, 1, true, false, false},
         {"no set file", 0, 3, true, false, false},
         {"a set file in memory", 1, 3, false, false, false},
-        {"a file with id offsets", 1, 3, true, true, false},
+        {"a file with id offsets", 1, 3, true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
