@@ -10,7 +10,6 @@
 #include "driver/threads.hpp"
 #include "geometry/chunks.hpp"
 #include "geometry/geometry.hpp"
-#include "geometry/set_rules.hpp"
 
 namespace dekcon {
 
