@@ -34,7 +34,9 @@ const char* const accel_name = "accel_def.zeph";
 // keywords.k, which stays open between them.
 void set_rows(Run& r) {
     r.infile.close();
-    if (r.setflag == 1) {
+    if (join_sets(r)) {
+        // Converted on its own thread while the sections before it ran.
+    } else if (r.setflag == 1) {
         open_model(r, false);
         set_section(r);
         r.infile.close();
@@ -365,9 +367,11 @@ int run(Run& r, const std::string& settings_name) {
     collect_parameters(r);
     resolve_transforms(r, source_nodes);
 
-    // With more than one thread the geometry section runs on its own from
-    // here, beside the sections before it, and is joined at its place.
+    // With more than one thread the geometry and set sections run on their
+    // own from here, beside the sections before them, and are joined at
+    // their places.
     start_geometry(r);
+    start_sets(r);
     for (const Section& s : sections)
         if (s.when(r)) {
             r.progress.section(s.what);

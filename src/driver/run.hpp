@@ -39,13 +39,13 @@ struct CollectBlock {
     long long data;
 };
 class Workers;
-class GeometryAhead;
+class SectionAhead;
 class SetBook;
 
 // A text for standard error held back by a context that runs ahead of the
-// main run (the geometry section on its own thread), to be written when the
-// main run reaches its place: a warning (its place and text; `deck` marks
-// one given once per run) or other text.
+// main run (the geometry or set section on its own thread), to be written
+// when the main run reaches its place: a warning (its place and text;
+// `deck` marks one given once per run) or other text.
 struct HeldText {
     bool deck = false;
     std::string text;
@@ -238,8 +238,8 @@ struct Run {
     // the system can make no more (tests); below zero, no bound.
     int thread_allowance = -1;
 
-    // Set in the context of the geometry section when it runs on its own
-    // thread (and of a chunk on a worker thread): its texts for standard
+    // Set in the context of the geometry or set section when it runs on its
+    // own thread (and of a chunk on a worker thread): its texts for standard
     // error are held here instead.
     bool hold_stderr = false;
     std::vector<HeldText> held_stderr;
@@ -253,9 +253,11 @@ struct Run {
     // each of their lines starts in it.
     int memory_tag = -1;
     std::vector<long long> memory_lines;
-    // The geometry section running ahead on its own thread, joined where
-    // the section stands among the others (see geometry/overlap.hpp).
-    std::shared_ptr<GeometryAhead> ahead;
+    // The geometry section and the set section running ahead, each on its
+    // own thread, joined where the section stands among the others (see
+    // geometry/overlap.hpp).
+    std::shared_ptr<SectionAhead> ahead;
+    std::shared_ptr<SectionAhead> sets_ahead;
 };
 
 } // namespace dekcon

@@ -1,5 +1,9 @@
 #include "geometry/overlap.hpp"
 
+#include <set>
+#include <string>
+#include <utility>
+
 #include "deck/model.hpp"
 #include "driver/log.hpp"
 #include "driver/references.hpp"
@@ -11,11 +15,11 @@ namespace dekcon {
 
 namespace {
 
-// The context of the geometry section: a fresh run that carries what the
-// geometry converters, the keyword scanner and the card field reader read
+// The context of a section run ahead: a fresh run that carries what the
+// section converters, the keyword scanner and the card field reader read
 // from the main run, each a copy of its own (parameter look-ups change the
 // parameter state, and the main run goes on reading while the section runs).
-void geometry_context(const Run& r, GeometryAhead& a) {
+void ahead_context(const Run& r, SectionAhead& a) {
     Run& g = a.g;
     g.opts = r.opts;
     g.sourcefile = r.sourcefile;
@@ -45,7 +49,7 @@ void geometry_context(const Run& r, GeometryAhead& a) {
     g.deck_format = r.deck_format;
     g.jobs = r.jobs;
     g.chunk_bytes = r.chunk_bytes;
-    // The worker threads are the main run's: the pool takes tasks from both.
+    // The worker threads are the main run's: the pool takes tasks from all.
     g.workers = r.workers;
     g.outfile.open_string(a.debug);
     g.console.open_string(a.console);
@@ -53,7 +57,7 @@ void geometry_context(const Run& r, GeometryAhead& a) {
     g.places = r.places;
 }
 
-void convert(GeometryAhead& a) {
+void convert_geometry(SectionAhead& a) {
     Run& g = a.g;
     try {
         open_model(g, false);
@@ -64,50 +68,150 @@ void convert(GeometryAhead& a) {
     }
 }
 
+void convert_sets(SectionAhead& a) {
+    Run& g = a.g;
+    try {
+        open_model(g, false);
+        set_section(g);
+        g.infile.close();
+    } catch (...) {
+        a.error = std::current_exception();
+    }
+}
+
+// A file the section writes itself: open, and not a memory stream (whose
+// buffer is tied to its Out and cannot change hands).
+bool own_file(const Out& o) { return o.is_open() && o.name() != "(memory)"; }
+
+// Starts `convert` on a thread of its own with the file `out` handed to
+// the section's context (`prepare` finishes the context first); nullptr
+// (the file given back) when no thread could be had.
+template <class Prepare, class Convert>
+std::shared_ptr<SectionAhead> start_ahead(Run& r, Out Run::*out, Prepare prepare, Convert convert) {
+    workers(r);
+    auto a = std::make_shared<SectionAhead>();
+    ahead_context(r, *a);
+    prepare(*a);
+    (a->g.*out).swap(r.*out);
+    SectionAhead* p = a.get();
+    if (!start_thread(a->thread, [p, convert] { convert(*p); }, &r.thread_allowance)) {
+        // No thread for it: the section converts at its place.
+        (r.*out).swap(a->g.*out);
+        return nullptr;
+    }
+    return a;
+}
+
+// An id that a file's offset pushes out of range is warned of once per file
+// and kind over the whole run ("the KIND id N moved by its file's offset
+// ..."), by whichever section meets one first: the file and "the KIND" of
+// such a warning, or "" for any other text.
+std::string offset_fault_key(const std::string& file, const std::string& text) {
+    const std::size_t moved = text.find(" moved by its file's offset ");
+    if (moved == std::string::npos || text.compare(0, 4, "the ") != 0) return "";
+    const std::size_t id = text.rfind(" id ", moved);
+    if (id == std::string::npos) return "";
+    return file + '\n' + text.substr(0, id);
+}
+
+// What every section run ahead leaves to the main run at its place: its
+// held texts in the one-thread order (a deck warning given by a section
+// before it is not given again, nor an offset fault of a file and kind
+// warned of before), its counts and references.
+void take_over(Run& r, SectionAhead& a) {
+    Run& g = a.g;
+    r.outfile.put(a.debug);
+    r.console.put(a.console);
+    std::set<std::string> faults;
+    if (!g.offset_faults.warned.empty())
+        for (const Warning& w : r.warnings)
+            if (std::string key = offset_fault_key(w.file, w.text); !key.empty()) faults.insert(std::move(key));
+    for (HeldText& t : g.held_stderr) {
+        if (t.warning && !faults.empty() && faults.count(offset_fault_key(t.at.file, t.text))) continue;
+        give_held(r, std::move(t));
+    }
+    r.offset_faults.warned.insert(g.offset_faults.warned.begin(), g.offset_faults.warned.end());
+    r.tally.add(g.tally);
+    take_references(r, g);
+    if (g.incomplete) r.incomplete = true;
+}
+
 } // namespace
 
-GeometryAhead::~GeometryAhead() {
+SectionAhead::~SectionAhead() {
     if (thread.joinable()) thread.join();
 }
 
 void start_geometry(Run& r) {
-    // The geometry file changes hands for the time of the section; a memory
-    // stream cannot (its buffer is tied to its Out).
-    if (r.geomflag != 1 || thread_count(r) <= 1 || !r.geomfile.is_open() || r.geomfile.name() == "(memory)")
-        return;
-    workers(r);
-    auto a = std::make_shared<GeometryAhead>();
-    geometry_context(r, *a);
-    a->g.geomfile.swap(r.geomfile);
-    GeometryAhead* p = a.get();
-    if (!start_thread(a->thread, [p] { convert(*p); }, &r.thread_allowance)) {
-        // No thread for it: the section converts at its place.
-        r.geomfile.swap(a->g.geomfile);
-        return;
-    }
-    r.ahead = a;
+    if (r.geomflag != 1 || thread_count(r) <= 1 || !own_file(r.geomfile)) return;
+    r.ahead = start_ahead(r, &Run::geomfile, [](SectionAhead&) {}, convert_geometry);
 }
 
 bool join_geometry(Run& r) {
     if (!r.ahead) return false;
-    std::shared_ptr<GeometryAhead> a = std::move(r.ahead);
+    std::shared_ptr<SectionAhead> a = std::move(r.ahead);
     a->thread.join();
     Run& g = a->g;
     r.geomfile.swap(g.geomfile);
-    r.outfile.put(a->debug);
-    r.console.put(a->console);
-    // A deck warning given by a section before this one is not given again,
-    // as in the one-thread run.
-    for (HeldText& t : g.held_stderr) give_held(r, std::move(t));
-    r.tally.add(g.tally);
-    take_references(r, g);
+    take_over(r, *a);
     r.nnode += g.nnode;
     r.nshell += g.nshell;
     r.nsolid += g.nsolid;
     r.nsph += g.nsph;
     r.composite_blocks += g.composite_blocks;
     r.nsolid10 += g.nsolid10;
-    if (g.incomplete) r.incomplete = true;
+    if (a->error) std::rethrow_exception(a->error);
+    return true;
+}
+
+bool sets_may_run_ahead(const Run& r) {
+    if (r.setflag != 1 || thread_count(r) <= 1 || !own_file(r.setfile)) return false;
+    // Where the set section would read what another section made, it waits
+    // for its place: the sets made by rules are catalogued by it alone, and
+    // so are the _COLLECT blocks.
+    return !r.set_book && !r.collect_indexed;
+}
+
+void start_sets(Run& r) {
+    if (!sets_may_run_ahead(r)) return;
+    const bool card = r.cardflag == 1;
+    r.sets_ahead = start_ahead(
+        r, &Run::setfile,
+        [card](SectionAhead& a) {
+            // Its table of the sets in the main input deck, put at its place.
+            if (card) a.g.inpfile.open_string(a.card);
+        },
+        convert_sets);
+}
+
+bool join_sets(Run& r) {
+    if (!r.sets_ahead) return false;
+    std::shared_ptr<SectionAhead> a = std::move(r.sets_ahead);
+    a->thread.join();
+    Run& g = a->g;
+    r.setfile.swap(g.setfile);
+    if (r.cardflag == 1) r.inpfile.put(a->card);
+    take_over(r, *a);
+    // The definitions it wrote and the references of its lines, for the
+    // reference check at the end of the run.
+    r.refs.written.insert(g.refs.written.begin(), g.refs.written.end());
+    r.refs.named.insert(r.refs.named.end(), g.refs.named.begin(), g.refs.named.end());
+    // The catalogue of the sets, which the reference check looks set
+    // definitions up in, and the _COLLECT blocks found.
+    r.set_book = std::move(g.set_book);
+    r.collect_indexed = g.collect_indexed;
+    r.collect_blocks = std::move(g.collect_blocks);
+    // The reading state the section ended in, as the one-thread run leaves
+    // it to the section after it.
+    r.cbuffer = std::move(g.cbuffer);
+    r.keyword_tag = g.keyword_tag;
+    r.keyword_at = g.keyword_at;
+    r.at_keyword = g.at_keyword;
+    r.card = std::move(g.card);
+    r.place = g.place;
+    r.deck_format = g.deck_format;
+    r.block_format_set = g.block_format_set;
+    r.block_format = g.block_format;
     if (a->error) std::rethrow_exception(a->error);
     return true;
 }

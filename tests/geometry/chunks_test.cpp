@@ -20,6 +20,7 @@
 #include "geometry/chunks.hpp"
 #include "geometry/columns.hpp"
 #include "geometry/geometry.hpp"
+#include "geometry/overlap.hpp"
 #include "support/fixture.hpp"
 #include "support/fuzz_harness.hpp"
 #include "support/split_deck.hpp"
@@ -633,9 +634,352 @@ TEST(Overlap, GeometryBesideTheKeywordSectionsGivesTheOneThreadBytes) {
     expect_same_binary(run_binary(bare1, "--jobs 1"), run_binary(bare4, "--jobs 4"));
 }
 
+// The set section runs on its own thread beside the sections before it, as
+// the geometry section does: its set file, its table of the sets in the
+// main input deck, its debug entries, its warnings and what it leaves to
+// the reference check come out where the one-thread run puts them. A
+// model with sets of every kind (titled, _COLLECT in two blocks, every rule
+// form, a large list set in an included file that the workers cut), sets
+// that warn (undefined parameters, sets and boxes that rules name, an
+// unknown rule option), after part cards that warn and before a geometry
+// block that warns, and references the final check warns of (a set line's
+// undefined part, a condition on a set defined by a form not converted).
+std::string sets_mesh(int nodes) {
+    std::string d = "*KEYWORD\n*NODE\n";
+    for (int k = 1; k <= nodes; ++k)
+        d += field(k, 8) + field(k % 97, 16) + ".5" + field(k % 13, 14) + ".25" + field(k % 7, 13) + ".0\n";
+    d += "*ELEMENT_SHELL\n";
+    for (int k = 1; k <= nodes / 8; ++k)
+        d += field(k, 8) + field(1, 8) + field(k, 8) + field(k + 1, 8) + field(k + 2, 8) + field(k + 3, 8) + "\n";
+    // Every node four times over: a set block the workers convert in chunks.
+    d += "*SET_NODE_LIST\n        21\n";
+    for (int round = 0; round < 4; ++round)
+        for (int k = 0; k < nodes; k += 8) {
+            for (int j = 1; j <= 8; ++j) d += field(k + j, 10);
+            d += "\n";
+        }
+    d += "*END\n";
+    return d;
+}
+
+std::string sets_deck() {
+    return "*KEYWORD\n"
+           "*TITLE\n"
+           "sets beside the keyword sections\n"
+           "*PARAMETER\n"
+           "R scale          2.0\n"
+           "*PART\n"
+           "shells\n"
+           "&nopart          1         1\n"
+           "*SECTION_SHELL\n"
+           "         1         2       1.0\n"
+           "       1.0       1.0       1.0       1.0\n"
+           "*MAT_ELASTIC\n"
+           "         1    7.8e-9  210000.0       0.3\n"
+           "*BOUNDARY_SPC_SET\n"
+           "        40         0         1         1         1\n"
+           "*INCLUDE\n"
+           "mesh.k\n"
+           "*ELEMENT_SHELL_COMPOSITE\n"                             // line 18
+           "     801       1       1       2       3       4\n"
+           "         1       0.5       0.0\n"
+           "*SET_NODE_LIST_TITLE\n"
+           "titled nodes\n"
+           "         1       0.0       0.0       0.0       0.0\n"
+           "         1         2         3         0         4\n"
+           "*SET_NODE_LIST\n"
+           "    &noset\n"                                           // line 26
+           "         5         6\n"
+           "*SET_SHELL_LIST\n"
+           "         3\n"
+           "         1         2         3         4         5         6         7         8\n"
+           "         9\n"
+           "*SET_SOLID\n"
+           "         4\n"
+           "         1         2\n"
+           "*SET_PART_LIST\n"                                       // line 35
+           "         5\n"
+           "         1         2        77\n"
+           "*SET_SEGMENT\n"
+           "         6\n"
+           "         1         2         3         4\n"
+           "         5         6         7         8\n"
+           "*SET_NODE_LIST_COLLECT\n"
+           "         7\n"
+           "        11        12\n"
+           "*SET_NODE_LIST_GENERATE\n"
+           "         8\n"
+           "         1        20       100       120\n"
+           "*SET_SHELL_ADD\n"                                       // line 48
+           "         9\n"
+           "         3        10\n"
+           "*SET_NODE_INTERSECT\n"
+           "        10\n"
+           "         8        21\n"
+           "*SET_NODE_GENERAL\n"                                    // line 54
+           "        11\n"
+           "BOX               99\n"
+           "NODE               1         2         3\n"
+           "*SET_SHELL_GENERAL\n"                                   // line 58
+           "        12\n"
+           "NOPE               1\n"
+           "ELEM               1         2\n"
+           "*SET_PART_ADD\n"                                        // line 62
+           "        13\n"
+           "         5        44\n"
+           "*SET_NODE_COLUMN\n"                                     // line 65
+           "        40\n"
+           "         1       0.0\n"
+           "*SET_NODE_LIST_COLLECT\n"
+           "         7\n"
+           "        13        14\n"
+           "*SET_SEGMENT_GENERAL\n"
+           "        14\n"
+           "PART               1\n"
+           "*BOUNDARY_SPC_SET\n"                                    // names a set written
+           "         1         0         1         1         1\n"
+           "*END\n";
+}
+
+TEST(Overlap, SetsBesideTheKeywordSectionsGiveTheOneThreadBytes) {
+    auto write = [](const TempDir& d, int cardflag, int geomflag) {
+        d.write("deck.k", sets_deck());
+        d.write("mesh.k", sets_mesh(8000));
+        d.write("input.dekcon", settings("deck.k", cardflag, 1, geomflag, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+    };
+    TempDir one;
+    write(one, 1, 1);
+    // The run report holds the counts and the warnings of every section.
+    BinaryRun want = run_binary(one, "--jobs 1 --report report.json");
+    const std::string report = one.read("report.json");
+    EXPECT_NE(report.find("names box 99"), std::string::npos) << report;
+    // Converted, but a condition names a set of a form not converted.
+    EXPECT_EQ(want.res.status, 3) << want.res.err;
+    // Each warning once, in the order of the sections: the part card's, the
+    // set section's, the geometry section's, then the reference check's.
+    const std::string& err = want.res.err;
+    const std::string in_order[] = {
+        "dekcon: deck.k:8: warning: the parameter \"nopart\" is not defined; the field reads blank\n",
+        "dekcon: deck.k:26: warning: the parameter \"noset\" is not defined; the field reads blank\n",
+        "dekcon: deck.k:48: warning: shell set 9 names shell set 10, which the model does not define; the set is "
+        "written without it\n",
+        "dekcon: deck.k:54: warning: node set 11 names box 99, which the model does not define\n",
+        "dekcon: deck.k:58: warning: the rule option \"NOPE\" of shell set 12 is not converted; the set is written "
+        "without its row\n",
+        "dekcon: deck.k:62: warning: part set 13 names part set 44, which the model does not define; the set is "
+        "written without it\n",
+        "dekcon: deck.k:18: warning: 1 composite shell block (*ELEMENT_SHELL_..._COMPOSITE) not converted: their "
+        "elements are missing from the geometry file\n",
+        "dekcon: deck.k:14: warning: *BOUNDARY_SPC_SET names node set 40, which this run did not write: the model "
+        "defines it by *SET_NODE_COLUMN (deck.k:65), which was not converted\n",
+        "dekcon: deck.k:35: warning: *SET_PART_LIST names part 77, which this run did not write: the model does not "
+        "define it (the model itself is at fault)\n",
+    };
+    std::size_t last = 0;
+    for (const std::string& line : in_order) {
+        const std::size_t at = err.find(line);
+        ASSERT_NE(at, std::string::npos) << line << err;
+        EXPECT_EQ(err.find(line, at + 1), std::string::npos) << "twice: " << line;
+        EXPECT_GE(at, last) << line << err;
+        last = at;
+    }
+    // The table of the sets stands in the main input deck after the SPH
+    // control section, a row a set in deck order, before the included files.
+    const std::string& card = want.files[0].second;
+    const std::size_t table = card.find("! Set Definitions in ");
+    ASSERT_NE(table, std::string::npos);
+    EXPECT_LT(card.find(" Initial number of SPH per processor  :"), table);
+    EXPECT_LT(table, card.find("!     21    node   "));
+    EXPECT_LT(card.find("!     21    node   "), card.find("!      1    node   titled nodes"));
+    EXPECT_LT(card.find("!     13    part   "), card.find("!     14 segment "));
+    EXPECT_LT(card.find("!     14 segment "), card.find("! Included Files"));
+    for (int jobs : {2, 4, 15}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        TempDir many;
+        write(many, 1, 1);
+        expect_same_binary(want, run_binary(many, "--jobs " + std::to_string(jobs) + " --report report.json"));
+        EXPECT_TEXT(report, many.read("report.json"));
+    }
+    // Without the main input deck (no table to hold), and without the
+    // geometry (the set section runs ahead alone).
+    for (const auto& [cardflag, geomflag] : {std::pair{0, 1}, std::pair{1, 0}}) {
+        SCOPED_TRACE("cardflag " + std::to_string(cardflag) + ", geomflag " + std::to_string(geomflag));
+        TempDir a, b;
+        write(a, cardflag, geomflag);
+        write(b, cardflag, geomflag);
+        expect_same_binary(run_binary(a, "--jobs 1"), run_binary(b, "--jobs 4"));
+    }
+}
+
+// Ids that a file's offset pushes out of range are warned of once per file
+// and kind over the whole run, by whichever section meets one first: a
+// condition before the set section, a set, an accelerometer or the
+// geometry after them. On
+// many threads the sections that ran ahead give the same warnings, in the
+// same order, once.
+TEST(Overlap, IdOffsetFaultsAreWarnedOnceInTheOneThreadOrder) {
+    const std::string node3 = "       3             1.0             2.0             3.0\n";
+    const std::string spc5 = "*BOUNDARY_SPC_NODE\n         5         0         1         1         1\n";
+    const std::string set3 = "*SET_NODE_LIST\n         1\n         3        12\n";
+    auto fault = [](const std::string& at, int id, int off) {
+        return "dekcon: " + at + ": warning: the node id " + std::to_string(id) + " moved by its file's offset " +
+               std::to_string(off) +
+               " is 0 or negative; the ids of its kind that the offset moves out of 1 to 2147483647 are "
+               "written as read\n";
+    };
+    const struct {
+        const char* what;
+        std::string q, p; // the files included with offsets -10 and -20
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"a condition first, then a set and a node", spc5 + set3 + "*NODE\n" + node3, "", {fault("q.k:2", 5, -10)}},
+        {"a set first, then a node", set3 + "*NODE\n" + node3, "", {fault("q.k:3", 3, -10)}},
+        {"a set first, then an accelerometer after the set section",
+         set3 + "*DEFINE_COORDINATE_NODES\n         1         4        12        12\n", "",
+         {fault("q.k:3", 3, -10)}},
+        {"a node alone", "*NODE\n" + node3, "", {fault("q.k:2", 3, -10)}},
+        {"two files: a set in one, a condition in the other", set3, spc5,
+         {fault("p.k:2", 5, -20), fault("q.k:3", 3, -10)}},
+        {"two files: nodes in both", "*NODE\n" + node3, "*NODE\n" + node3,
+         {fault("q.k:2", 3, -10), fault("p.k:2", 3, -20)}},
+    };
+    for (const auto& c : cases) {
+        auto write = [&](const TempDir& d) {
+            std::string model = "*KEYWORD\n*INCLUDE_TRANSFORM\nq.k\n       -10\n\n\n         0\n";
+            if (!c.p.empty()) model += "*INCLUDE_TRANSFORM\np.k\n       -20\n\n\n         0\n";
+            d.write("model.k", model + "*END\n");
+            d.write("q.k", c.q);
+            if (!c.p.empty()) d.write("p.k", c.p);
+            d.write("input.dekcon", settings("model.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+        };
+        std::string err;
+        for (const std::string& w : c.warnings) err += w;
+        err += "dekcon: converted, but part of the model was not read\n";
+        TempDir one;
+        write(one);
+        BinaryRun want = run_binary(one, "--jobs 1");
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(want.res.status, 3);
+        EXPECT_TEXT(err, want.res.err);
+        for (int jobs : {2, 4}) {
+            SCOPED_TRACE("jobs " + std::to_string(jobs));
+            TempDir many;
+            write(many);
+            expect_same_binary(want, run_binary(many, "--jobs " + std::to_string(jobs)));
+        }
+    }
+}
+
+// When the set section may run ahead: with the set file written by more
+// than one thread to a file of its own (a model with id offsets too: its
+// faults are sorted out where it joins).
+TEST(Overlap, SetSectionRunsAheadOnlyWhereNothingBeforeItChangesItsOutput) {
+    TempDir dir;
+    const struct {
+        const char* what;
+        int setflag, jobs;
+        bool file, offsets, ahead;
+    } cases[] = {
+        {"threads, a set file", 1, 3, true, false, true},
+        {"one thread", 1, 1, true, false, false},
+        {"no set file", 0, 3, true, false, false},
+        {"a set file in memory", 1, 3, false, false, false},
+        {"a file with id offsets", 1, 3, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dekcon::Run r;
+        r.setflag = c.setflag;
+        r.jobs = c.jobs;
+        if (c.file)
+            r.setfile.open(dir.file("deck.sets"));
+        else
+            r.setfile.open_memory();
+        r.file_attrs.resize(2);
+        if (c.offsets) r.file_attrs[1].idsoff = 100;
+        EXPECT_EQ(sets_may_run_ahead(r), c.ahead);
+        r.setfile.close();
+    }
+}
+
+// Started ahead, the set section writes the set file while the main run
+// goes on; at its place its table follows what the main run wrote to the
+// main input deck, and its debug entries what it wrote to the debug file,
+// as on one thread. A thread that cannot be started leaves it to its place.
+TEST(Overlap, SetSectionAheadPutsItsTextsAtItsPlace) {
+    TempDir dir;
+    // One file (the context reads the source deck alone): a large list set
+    // in chunks, titled, _COLLECT and rule sets, none of which warns.
+    std::string deck = sets_mesh(800);
+    deck.resize(deck.size() - 5); // its *END
+    deck += "*SET_NODE_LIST_TITLE\ntitled nodes\n         1\n         1         2         3\n"
+            "*SET_NODE_LIST_COLLECT\n         7\n        11        12\n"
+            "*SET_NODE_LIST_GENERATE\n         8\n         1        20       100       120\n"
+            "*SET_NODE_INTERSECT\n        10\n         8        21\n"
+            "*SET_PART_LIST\n         5\n         1         2\n"
+            "*SET_NODE_LIST_COLLECT\n         7\n        13        14\n"
+            "*SET_SEGMENT_GENERAL\n        14\nPART               1\n*END\n";
+    dir.write("deck.k", deck);
+    auto context = [&](dekcon::Run& r, int jobs, const std::string& sets) {
+        r.sourcefile = dir.file("deck.k");
+        r.setname = "deck.sets";
+        r.cardflag = 1;
+        r.setflag = 1;
+        r.jobs = jobs;
+        r.chunk_bytes = 500;
+        r.setfile.open(dir.file(sets));
+        r.inpfile.open_memory();
+        r.outfile.open_memory();
+        r.console.open_memory();
+    };
+    const fs::path back = fs::current_path();
+    fs::current_path(dir.path());
+    dekcon::Run one;
+    context(one, 1, "one.sets");
+    open_model(one, false);
+    set_section(one);
+    one.infile.close();
+    one.setfile.close();
+    for (int allowance : {-1, 0}) {
+        SCOPED_TRACE("threads that can be started: " + std::to_string(allowance));
+        dekcon::Run r;
+        context(r, 4, "many.sets");
+        r.thread_allowance = allowance;
+        start_sets(r);
+        EXPECT_EQ(r.sets_ahead != nullptr, allowance != 0);
+        // The set file is the section's while it runs.
+        EXPECT_EQ(r.setfile.is_open(), allowance == 0);
+        r.inpfile.put("before the sets\n");
+        r.outfile.put("entries before the sets\n");
+        if (allowance == 0) {
+            EXPECT_FALSE(join_sets(r));
+            open_model(r, false);
+            set_section(r);
+            r.infile.close();
+        } else {
+            EXPECT_TRUE(join_sets(r));
+        }
+        EXPECT_FALSE(r.sets_ahead);
+        ASSERT_TRUE(r.setfile.is_open());
+        r.setfile.close();
+        EXPECT_TEXT("before the sets\n" + one.inpfile.text(), r.inpfile.text());
+        EXPECT_TEXT("entries before the sets\n" + one.outfile.text(), r.outfile.text());
+        EXPECT_TEXT(dir.read("one.sets"), dir.read("many.sets"));
+        EXPECT_EQ(one.warnings.size(), r.warnings.size());
+        EXPECT_EQ(one.tally.converted, r.tally.converted);
+        EXPECT_EQ(one.refs.written, r.refs.written);
+        EXPECT_EQ(one.refs.model_named.size(), r.refs.model_named.size());
+        // The set catalogue stays for the reference check.
+        EXPECT_TRUE(r.set_book);
+        EXPECT_EQ(one.cbuffer, r.cbuffer);
+        EXPECT_EQ(one.place, r.place);
+    }
+    fs::current_path(back);
+}
+
 // Every real deck, converted by the binary where it stands (its included
 // files found beside it): the same standard output, standard error, exit
-// status and files on one thread and on four.
+// status and files on one thread, on two and on four.
 TEST(Overlap, EveryRealDeckGivesTheSameStreamsOnFourThreads) {
     fs::path decks = shared_decks();
     if (decks.empty()) GTEST_SKIP() << "no shared decks";
@@ -644,9 +988,9 @@ TEST(Overlap, EveryRealDeckGivesTheSameStreamsOnFourThreads) {
         if (!entry.is_regular_file() || entry.path().extension() != ".k") continue;
         ++seen;
         SCOPED_TRACE(entry.path().string());
-        BinaryRun runs[2];
+        BinaryRun runs[3];
         int k = 0;
-        for (const char* jobs : {"--jobs 1", "--jobs 4"}) {
+        for (const char* jobs : {"--jobs 1", "--jobs 2", "--jobs 4"}) {
             TempDir dir;
             // The deck named on the command line: the outputs go here.
             dir.write("input.dekcon", settings("none.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
@@ -659,6 +1003,7 @@ TEST(Overlap, EveryRealDeckGivesTheSameStreamsOnFourThreads) {
         }
         EXPECT_TRUE(runs[0].res.status == 0 || runs[0].res.status == 3) << runs[0].res.err;
         expect_same_binary(runs[0], runs[1]);
+        expect_same_binary(runs[0], runs[2]);
     }
     EXPECT_GT(seen, 0);
 }
@@ -700,9 +1045,9 @@ TEST(Chunks, ModelInIncludedFilesCutOnManyThreads) {
 
 // Threads that cannot be started: the pool runs with those that could,
 // or the blocks are converted on the thread that reads them; the files
-// written behind are written directly and the geometry section converts
-// at its place when its own thread cannot be had. The same bytes at every
-// point where starting a thread fails.
+// written behind are written directly and the geometry and set sections
+// convert at their places when their own threads cannot be had. The same
+// bytes at every point where starting a thread fails.
 TEST(Chunks, ThreadsThatCannotBeStartedAreDoneWithout) {
     {
         int allowance = 3;
@@ -721,9 +1066,9 @@ TEST(Chunks, ThreadsThatCannotBeStartedAreDoneWithout) {
     src.write("deck.k", tricky_deck(9, 6000));
     RunFiles want = run_here(src.file("deck.k"), 1, 0);
     ASSERT_EQ(want.status, 0);
-    // Threads are started in this order: the two writers, the pool, the
-    // geometry section's own.
-    for (int allowance : {0, 1, 2, 3, 5, 8}) {
+    // Threads are started in this order: the two writers, the pool (six),
+    // the geometry section's own, the set section's own.
+    for (int allowance : {0, 1, 2, 3, 5, 8, 9, 10}) {
         SCOPED_TRACE("threads that can be started: " + std::to_string(allowance));
         TempDir dir;
         fs::copy_file(src.file("deck.k"), dir.file("deck.k"));
