@@ -107,7 +107,13 @@ void offset_fault(Run& r, const OffsetFault& f) {
                   "moves out of 1 to %lld are written as read",
                   kind_name(f.kind), f.id, f.off,
                   f.off > 0 ? "past the largest id the outputs hold" : "0 or negative", max_output_id);
-    warn(r, f.at.file.empty() ? place_here(r) : f.at, text);
+    HeldText t;
+    t.text = text;
+    t.warning = true;
+    t.at = f.at.file.empty() ? place_here(r) : f.at;
+    t.fault_tag = tag;
+    t.fault_kind = static_cast<int>(f.kind);
+    give_held(r, std::move(t));
 }
 
 void merge_offset_faults(Run& r, std::vector<OffsetFault>& faults) {

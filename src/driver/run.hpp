@@ -51,6 +51,11 @@ struct HeldText {
     std::string text;
     bool warning = false;
     Place at;
+    // An id pushed out of range by its file's offset, warned of once per
+    // file and kind over the whole run: the file's tag and the kind (-1 for
+    // any other text).
+    int fault_tag = -1;
+    int fault_kind = -1;
 };
 
 struct Run {

@@ -1,6 +1,5 @@
 #include "geometry/overlap.hpp"
 
-#include <set>
 #include <string>
 #include <utility>
 
@@ -102,18 +101,6 @@ std::shared_ptr<SectionAhead> start_ahead(Run& r, Out Run::*out, Prepare prepare
     return a;
 }
 
-// An id that a file's offset pushes out of range is warned of once per file
-// and kind over the whole run ("the KIND id N moved by its file's offset
-// ..."), by whichever section meets one first: the file and "the KIND" of
-// such a warning, or "" for any other text.
-std::string offset_fault_key(const std::string& file, const std::string& text) {
-    const std::size_t moved = text.find(" moved by its file's offset ");
-    if (moved == std::string::npos || text.compare(0, 4, "the ") != 0) return "";
-    const std::size_t id = text.rfind(" id ", moved);
-    if (id == std::string::npos) return "";
-    return file + '\n' + text.substr(0, id);
-}
-
 // What every section run ahead leaves to the main run at its place: its
 // held texts in the one-thread order (a deck warning given by a section
 // before it is not given again, nor an offset fault of a file and kind
@@ -122,12 +109,11 @@ void take_over(Run& r, SectionAhead& a) {
     Run& g = a.g;
     r.outfile.put(a.debug);
     r.console.put(a.console);
-    std::set<std::string> faults;
-    if (!g.offset_faults.warned.empty())
-        for (const Warning& w : r.warnings)
-            if (std::string key = offset_fault_key(w.file, w.text); !key.empty()) faults.insert(std::move(key));
+    // An id pushed out of range by a file's offset is warned of once per
+    // file and kind, by whichever section meets one first in the one-thread
+    // order: a section before this one may have.
     for (HeldText& t : g.held_stderr) {
-        if (t.warning && !faults.empty() && faults.count(offset_fault_key(t.at.file, t.text))) continue;
+        if (t.fault_tag >= 0 && r.offset_faults.warned.count({t.fault_tag, t.fault_kind})) continue;
         give_held(r, std::move(t));
     }
     r.offset_faults.warned.insert(g.offset_faults.warned.begin(), g.offset_faults.warned.end());
