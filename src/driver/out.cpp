@@ -203,7 +203,8 @@ void Out::open(const std::string& path) {
     fp_ = std::fopen(path.c_str(), "wb");
     if (!fp_) fail("create");
     owned_ = true;
-    if (!buffer_) buffer_ = std::make_unique<char[]>(buffer_size);
+    // Not cleared: only the pages written are ever touched.
+    if (!buffer_) buffer_.reset(new char[buffer_size]);
     std::setvbuf(fp_, buffer_.get(), _IOFBF, buffer_size);
 }
 
