@@ -143,8 +143,11 @@ void Out::give(std::string& text, bool reuse) {
         text = std::move(b.spare.back());
         b.spare.pop_back();
     }
+    // The writer waits for a large write's worth (or for a drain, which
+    // wakes it itself): woken before that, it would only wait again.
+    const bool wake = b.queued >= write_size;
     lock.unlock();
-    b.cv.notify_all();
+    if (wake) b.cv.notify_all();
 }
 
 void Out::put_taken(std::string& s) {
