@@ -292,12 +292,23 @@ void TextLine::grow(std::size_t k) {
     cap_ = cap;
 }
 
+char* TextLine::blanks(std::size_t pad, std::size_t len) {
+    if (pad <= 32) {
+        // The blanks of the usual widths as one fixed-size fill; what
+        // follows them is written over its end.
+        char* p = room(32 + len);
+        std::memset(p, ' ', 32);
+        return p;
+    }
+    char* p = room(pad + len);
+    std::memset(p, ' ', pad);
+    return p;
+}
+
 void TextLine::padded(const char* s, std::size_t len, int width) {
     const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
     const std::size_t pad = w > len ? w - len : 0;
-    char* p = room(pad + len);
-    std::memset(p, ' ', pad);
-    std::memcpy(p + pad, s, len);
+    copy_bytes(blanks(pad, len) + pad, s, len);
     n_ += pad + len;
 }
 
@@ -350,8 +361,7 @@ TextLine& TextLine::sci(double v, int width, int prec) {
         }
         const int len = sci_length(neg, x10, prec);
         const int pad = width > len ? width - len : 0;
-        char* p = room(static_cast<std::size_t>(pad + len));
-        std::memset(p, ' ', static_cast<std::size_t>(pad));
+        char* p = blanks(static_cast<std::size_t>(pad), static_cast<std::size_t>(len));
         p = put_sci(p + pad, neg, n, x10, prec);
         n_ = static_cast<std::size_t>(p - buf_);
         return *this;
@@ -370,8 +380,7 @@ TextLine& TextLine::fixed(double v, int width, int prec) {
         const int whole = digits - prec;
         const int len = (neg ? 1 : 0) + digits + (prec > 0 ? 1 : 0);
         const int pad = width > len ? width - len : 0;
-        char* p = room(static_cast<std::size_t>(pad + len));
-        std::memset(p, ' ', static_cast<std::size_t>(pad));
+        char* p = blanks(static_cast<std::size_t>(pad), static_cast<std::size_t>(len));
         p += pad;
         if (neg) *p++ = '-';
         const std::uint64_t unit = pow10_u64[prec];
@@ -406,18 +415,5 @@ TextLine& TextLine::left(const char* s, int width) {
 }
 
 TextLine& TextLine::str(const char* s) { return text(std::string_view(s)); }
-
-TextLine& TextLine::text(std::string_view s) {
-    char* p = room(s.size());
-    std::memcpy(p, s.data(), s.size());
-    n_ += s.size();
-    return *this;
-}
-
-TextLine& TextLine::ch(char c) {
-    *room(1) = c;
-    ++n_;
-    return *this;
-}
 
 } // namespace dekcon

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace dekcon {
@@ -57,12 +58,36 @@ public:
     // "%s"
     TextLine& str(const char* s);
     // The bytes of s as they are (the literal text of a format).
-    TextLine& text(std::string_view s);
-    TextLine& ch(char c);
+    TextLine& text(std::string_view s) {
+        copy_bytes(room(s.size()), s.data(), s.size());
+        n_ += s.size();
+        return *this;
+    }
+    TextLine& ch(char c) {
+        *room(1) = c;
+        ++n_;
+        return *this;
+    }
 
     std::string_view view() const { return {buf_, n_}; }
     std::size_t size() const { return n_; }
     void clear() { n_ = 0; }
+
+    // n bytes from s to d, without a call for the short texts of most
+    // fields (a few overlapping fixed-size copies).
+    static void copy_bytes(char* d, const char* s, std::size_t n) {
+        if (n >= 8 && n <= 16) {
+            std::memcpy(d, s, 8);
+            std::memcpy(d + n - 8, s + n - 8, 8);
+        } else if (n >= 4 && n < 8) {
+            std::memcpy(d, s, 4);
+            std::memcpy(d + n - 4, s + n - 4, 4);
+        } else if (n > 16) {
+            std::memcpy(d, s, n);
+        } else {
+            for (std::size_t k = 0; k < n; ++k) d[k] = s[k];
+        }
+    }
 
 private:
     // Room for k more bytes at the end; returns where they go.
@@ -71,6 +96,9 @@ private:
         return buf_ + n_;
     }
     void grow(std::size_t k);
+    // Room for `pad` blanks and `len` more bytes after them, the blanks
+    // written; returns where the blanks begin.
+    char* blanks(std::size_t pad, std::size_t len);
     // Blanks up to `width` before a conversion of len bytes, then the bytes.
     void padded(const char* s, std::size_t len, int width);
     // "%<width>.<prec>e" (conv 'e') or "%<width>.<prec>f" (conv 'f') of the
