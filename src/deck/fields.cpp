@@ -83,6 +83,18 @@ double field_value(std::string_view s) {
     }
     const char* p = s.data();
     const char* const e = p + s.size();
+    // Leading blanks eight at a time, then one at a time.
+    while (e - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        w ^= 0x2020202020202020ULL;
+        if constexpr (std::endian::native != std::endian::little) break;
+        if (w != 0) {
+            p += std::countr_zero(w) / 8;
+            break;
+        }
+        p += 8;
+    }
     while (p < e && *p == ' ') ++p;
     while (p < e && is_space(*p)) ++p;
     bool neg = false;
@@ -282,6 +294,15 @@ CardLine* free_line(Run& r) {
     // Should the line be read in fixed columns, the rest of its fields
     // are read knowing that (a line cut by the look-ahead is not).
     const bool whole = nl || n < card_look_ahead;
+    if (whole && in.fixed_columns(n)) {
+        // No comma and no "&" (the stream keeps where the next of either
+        // stands, so most lines need no search of their own).
+        card.fixed_from = pos;
+        card.fixed_to = pos + static_cast<long long>(n);
+        card.fixed_amp = false;
+        card.fixed_known = false;
+        return nullptr;
+    }
     if (!nl && n == card_look_ahead && comma_card_beyond(in, line)) {
         // A comma card longer than the reader holds: what follows is not
         // read. (Columns past the fields of a fixed card are never read.)
@@ -489,6 +510,14 @@ bool inside_fixed_line(const Run& r) {
     return !card.live && pos > card.fixed_from && pos <= card.fixed_to;
 }
 
+// After free_line() found no comma card: whether the field about to be read
+// may hold a reference, false when it starts the line just looked at and
+// that line holds no "&".
+bool amp_at_line_start(const Run& r) {
+    const CardLine& card = r.card;
+    return card.fixed_to < 0 || card.fixed_from != r.infile.tell() || card.fixed_amp;
+}
+
 // line_format() inside that line: every position after its start reads the
 // layout of the line's own bytes, looked up once.
 Format layout_inside(Run& r) {
@@ -514,6 +543,7 @@ double fblanks(Run& r, int width, int& flag) {
                 std::string text;
                 return next_value(r, *card, text, true) ? field_value(text) : 0.0;
             }
+            amp = amp_at_line_start(r);
             width = field_width(line_format(r), width);
         }
     }
@@ -550,7 +580,9 @@ void text_field(Run& r, std::string& dest, int width, int& flag, bool ident) {
             width = field_width(layout_inside(r), width);
         } else {
             width = field_width(line_format(r), width);
-            if (CardLine* card = free_line(r)) {
+            CardLine* card = free_line(r);
+            amp = amp_at_line_start(r);
+            if (card) {
                 // As from the same card in fixed columns of the layout in force.
                 std::string text;
                 if (next_value(r, *card, text, false))
@@ -637,11 +669,7 @@ void readtitle(Run& r, std::string& dest) {
         return;
     }
     // The title is the first 80 characters of the line; the rest is dropped.
-    for (;;) {
-        c = in.get();
-        if (c == '\n' || c == Stream::eof) break;
-        if (dest.size() < 80) dest.push_back(static_cast<char>(c));
-    }
+    in.take_line(dest, 80);
 }
 
 int card_start(Run& r, int& flag) {

@@ -1,5 +1,7 @@
 #include "deck/pass.hpp"
 
+#include <cstring>
+
 #include "deck/blocks.hpp"
 #include "deck/keywords.hpp"
 #include "driver/log.hpp"
@@ -9,7 +11,12 @@ namespace dekcon {
 
 const Rule* find_rule(std::string_view line, std::span<const Rule> rules) {
     for (const Rule& rule : rules) {
-        if (!begins(line, rule.name, rule.compared)) continue;
+        // begins(line, rule.name, rule.compared), with the first and last
+        // characters compared before the rest (most rules differ there).
+        const std::size_t k = rule.compared == 0 || rule.compared > rule.name.size() ? rule.name.size() : rule.compared;
+        if (line.size() < k) continue;
+        if (k > 0 && (line[0] != rule.name[0] || line[k - 1] != rule.name[k - 1])) continue;
+        if (std::memcmp(line.data(), rule.name.data(), k) != 0) continue;
         if (rule.next_not) {
             std::size_t n = rule.compared ? rule.compared : rule.name.size();
             if (line.size() > n && line[n] == rule.next_not) continue;

@@ -41,8 +41,10 @@ constexpr std::uint64_t pow10_u64[] = {1ULL,
 // an integer n, and the decimal exponent x10, when an exact integer product
 // gives them: v = m 2^e with e < 0, and v 10^s (s the scale that leaves
 // prec+1 digits before the point) below 2^117, so that m 10^s and its
-// remainder after the shift are exact in 128 bits; n is rounded half to even
-// on that exact value, as printf rounds. False when v is outside that range.
+// remainder after the shift are exact in 128 bits (for |v| of more than
+// prec+1 integer digits, s < 0: the quotient of m by 10^-s 2^-e and its
+// remainder, exact in 64 bits); n is rounded half to even on that exact
+// value, as printf rounds. False when v is outside that range.
 [[gnu::always_inline]] inline bool exact_digits(double v, int prec, std::uint64_t& n, int& x10) {
     if (prec < 0 || prec > 17) return false;
     std::uint64_t bits;
@@ -58,11 +60,39 @@ constexpr std::uint64_t pow10_u64[] = {1ULL,
     x10 = (e2 - 1) >= 0 ? ((e2 - 1) * 78913) >> 18 : -((-(e2 - 1) * 78913 + (1 << 18) - 1) >> 18);
     const std::uint64_t low = pow10_u64[digits - 1];
     const std::uint64_t high = pow10_u64[digits];
+    const int shift = -e;
     for (int tries = 0; tries < 3; ++tries) {
         int s = digits - 1 - x10;
-        if (s < 0 || s > 19) return false;
+        if (s > 19 || s < -19) return false;
+        if (s < 0) {
+            if (shift > 63) return false;
+            // |v| at or above 10^digits: n = m / (10^-s 2^shift), rounded
+            // half to even on the remainder. That divisor is below 2^64
+            // whenever n can have `digits` digits (m < 2^53).
+            const unsigned __int128 wide = static_cast<unsigned __int128>(pow10_u64[-s]) << shift;
+            std::uint64_t q = 0, rem = 0, d = 0;
+            if ((wide >> 64) == 0) {
+                d = static_cast<std::uint64_t>(wide);
+                q = m / d;
+                rem = m - q * d;
+            }
+            if (q >= high) {
+                ++x10;
+                continue;
+            }
+            if (q < low) {
+                --x10;
+                continue;
+            }
+            n = q;
+            if (rem > d - rem || (rem == d - rem && (n & 1))) ++n;
+            if (n == high) {
+                n = low;
+                ++x10;
+            }
+            return true;
+        }
         unsigned __int128 prod = static_cast<unsigned __int128>(m) * pow10_u64[s];
-        const int shift = -e;
         unsigned __int128 q = prod >> shift;
         if (q >= high) {
             ++x10;
