@@ -78,7 +78,13 @@ double field_value(std::string_view s) {
     double quick;
     if (s.size() == 8 && eight_digit_field(s.data(), quick)) return quick;
     if (s.size() == 10) {
-        if (s[0] == ' ' && s[1] == ' ' && eight_digit_field(s.data() + 2, quick)) return quick;
+        // A point among the last eight columns makes no identifier: the
+        // general reading below, without the eight-column attempt.
+        std::uint64_t tail;
+        std::memcpy(&tail, s.data() + 2, 8);
+        tail ^= 0x2E2E2E2E2E2E2E2EULL;
+        const bool point = ((tail - 0x0101010101010101ULL) & ~tail & 0x8080808080808080ULL) != 0;
+        if (!point && s[0] == ' ' && s[1] == ' ' && eight_digit_field(s.data() + 2, quick)) return quick;
         if (s[8] == ' ' && s[9] == ' ' && eight_digit_field(s.data(), quick)) return quick;
     }
     const char* p = s.data();
