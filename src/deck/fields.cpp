@@ -300,12 +300,12 @@ CardLine* free_line(Run& r) {
     // Should the line be read in fixed columns, the rest of its fields
     // are read knowing that (a line cut by the look-ahead is not).
     const bool whole = nl || n < card_look_ahead;
-    if (whole && in.fixed_columns(n)) {
-        // No comma and no "&" (the stream keeps where the next of either
-        // stands, so most lines need no search of their own).
+    if (whole && std::memchr(line.data(), ',', line.size()) == nullptr) {
+        // Fixed columns: whether a reference may stand in a field is known
+        // for the whole line.
         card.fixed_from = pos;
         card.fixed_to = pos + static_cast<long long>(n);
-        card.fixed_amp = false;
+        card.fixed_amp = std::memchr(line.data(), '&', line.size()) != nullptr;
         card.fixed_known = false;
         return nullptr;
     }
