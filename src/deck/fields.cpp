@@ -27,6 +27,23 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 } // namespace
 
 namespace {
+// The blanks (' ') a text begins with, counted eight at a time: a count up
+// to the first character that is no blank, or a multiple of eight short of
+// it (the caller goes on one at a time).
+std::size_t leading_blanks(std::string_view s) {
+    std::size_t k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (s.size() - k >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s.data() + k, 8);
+            w ^= 0x2020202020202020ULL;
+            if (w != 0) return k + static_cast<std::size_t>(std::countr_zero(w) / 8);
+            k += 8;
+        }
+    }
+    return k;
+}
+
 // Exact powers of ten: every one up to 1e22 is a double without rounding.
 constexpr double exact_pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -87,20 +104,8 @@ double field_value(std::string_view s) {
         if (!point && s[0] == ' ' && s[1] == ' ' && eight_digit_field(s.data() + 2, quick)) return quick;
         if (s[8] == ' ' && s[9] == ' ' && eight_digit_field(s.data(), quick)) return quick;
     }
-    const char* p = s.data();
-    const char* const e = p + s.size();
-    // Leading blanks eight at a time, then one at a time.
-    while (e - p >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        w ^= 0x2020202020202020ULL;
-        if constexpr (std::endian::native != std::endian::little) break;
-        if (w != 0) {
-            p += std::countr_zero(w) / 8;
-            break;
-        }
-        p += 8;
-    }
+    const char* p = s.data() + leading_blanks(s);
+    const char* const e = s.data() + s.size();
     while (p < e && *p == ' ') ++p;
     while (p < e && is_space(*p)) ++p;
     bool neg = false;
@@ -388,8 +393,11 @@ void place_text(Run& r, std::string& dest, std::string_view text, int width, int
         ++skip;
         --over;
     }
-    dest.assign(pad, ' ');
-    dest.append(text.substr(skip));
+    // One resize and two fills: no growth step between the blanks and the text.
+    text.remove_prefix(skip);
+    dest.resize(pad + text.size());
+    std::memset(dest.data(), ' ', pad);
+    std::memcpy(dest.data() + pad, text.data(), text.size());
 }
 
 // The text of a fixed field that holds "&", when it is a reference: true and
@@ -620,7 +628,7 @@ void text_field(Run& r, std::string& dest, int width, int& flag, bool ident) {
         return;
     }
     if (ident) {
-        std::size_t b = 0, e = f.size();
+        std::size_t b = leading_blanks(f), e = f.size();
         while (b < e && is_space(f[b])) ++b;
         while (e > b && is_space(f[e - 1])) --e;
         if (b == e)
