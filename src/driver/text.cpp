@@ -150,7 +150,18 @@ constexpr char digit_pairs[] = "000102030405060708091011121314151617181920212223
 [[gnu::always_inline]] inline char* put_sci(char* p, bool neg, std::uint64_t n, int x10, int prec) {
     const int ax = x10 < 0 ? -x10 : x10;
     if (neg) *p++ = '-';
-    if (prec > 0) {
+    if (prec == 3) {
+        // The files' usual precision: d.ddd from two pairs of digits.
+        const auto k = static_cast<std::uint32_t>(n);
+        const char* hi = digit_pairs + 2 * (k / 100);
+        const char* lo = digit_pairs + 2 * (k % 100);
+        p[0] = hi[0];
+        p[1] = '.';
+        p[2] = hi[1];
+        p[3] = lo[0];
+        p[4] = lo[1];
+        p += 5;
+    } else if (prec > 0) {
         put_digits(p + 2 + prec, n, prec); // the digits after the point
         p[0] = static_cast<char>('0' + n / pow10_u64[prec]);
         p[1] = '.';
@@ -161,9 +172,10 @@ constexpr char digit_pairs[] = "000102030405060708091011121314151617181920212223
     *p++ = 'e';
     *p++ = x10 < 0 ? '-' : '+';
     if (ax >= 100) *p++ = static_cast<char>('0' + ax / 100);
-    *p++ = static_cast<char>('0' + ax / 10 % 10);
-    *p++ = static_cast<char>('0' + ax % 10);
-    return p;
+    const char* d = digit_pairs + 2 * (ax % 100);
+    p[0] = d[0];
+    p[1] = d[1];
+    return p + 2;
 }
 
 // Bytes of put_sci's text.
@@ -322,24 +334,10 @@ void TextLine::grow(std::size_t k) {
     cap_ = cap;
 }
 
-char* TextLine::blanks(std::size_t pad, std::size_t len) {
-    if (pad <= 32) {
-        // The blanks of the usual widths as one fixed-size fill; what
-        // follows them is written over its end.
-        char* p = room(32 + len);
-        std::memset(p, ' ', 32);
-        return p;
-    }
+char* TextLine::many_blanks(std::size_t pad, std::size_t len) {
     char* p = room(pad + len);
     std::memset(p, ' ', pad);
     return p;
-}
-
-void TextLine::padded(const char* s, std::size_t len, int width) {
-    const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
-    const std::size_t pad = w > len ? w - len : 0;
-    copy_bytes(blanks(pad, len) + pad, s, len);
-    n_ += pad + len;
 }
 
 TextLine& TextLine::integer(long long v, int width) {
@@ -356,10 +354,11 @@ void TextLine::other_real(double v, int width, int prec, char conv) {
     const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
     if (!std::isfinite(v)) {
         // inf, -inf, nan or -nan as printf spells them.
-        char tmp[8];
+        char tmp[16];
         const int k = conv == 'e' ? std::snprintf(tmp, sizeof tmp, "%.*e", prec, v)
                                   : std::snprintf(tmp, sizeof tmp, "%.*f", prec, v);
-        padded(tmp, k > 0 ? static_cast<std::size_t>(k) : 0, width);
+        const std::size_t len = k > 0 ? std::min(static_cast<std::size_t>(k), sizeof tmp - 1) : 0;
+        padded(tmp, len, width);
         return;
     }
     // %e: sign, digit, point, prec digits, e, sign, at most three exponent
@@ -425,11 +424,6 @@ TextLine& TextLine::fixed(double v, int width, int prec) {
         return *this;
     }
     other_real(v, width, prec, 'f');
-    return *this;
-}
-
-TextLine& TextLine::right(const char* s, int width) {
-    padded(s, std::strlen(s), width);
     return *this;
 }
 

@@ -52,7 +52,10 @@ public:
     TextLine& fixed(double v, int width, int prec);
     // "%<width>s": right-justified, a longer text written whole. The text
     // ends at its first NUL, as for printf.
-    TextLine& right(const char* s, int width);
+    TextLine& right(const char* s, int width) {
+        padded(s, std::strlen(s), width);
+        return *this;
+    }
     // "%-<width>s": left-justified, a longer text written whole.
     TextLine& left(const char* s, int width);
     // "%s"
@@ -98,9 +101,22 @@ private:
     void grow(std::size_t k);
     // Room for `pad` blanks and `len` more bytes after them, the blanks
     // written; returns where the blanks begin.
-    char* blanks(std::size_t pad, std::size_t len);
+    char* blanks(std::size_t pad, std::size_t len) {
+        if (pad > 32) return many_blanks(pad, len);
+        // The blanks of the usual widths as one fixed-size fill; what
+        // follows them is written over its end.
+        char* p = room(32 + len);
+        std::memset(p, ' ', 32);
+        return p;
+    }
+    char* many_blanks(std::size_t pad, std::size_t len);
     // Blanks up to `width` before a conversion of len bytes, then the bytes.
-    void padded(const char* s, std::size_t len, int width);
+    void padded(const char* s, std::size_t len, int width) {
+        const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
+        const std::size_t pad = w > len ? w - len : 0;
+        copy_bytes(blanks(pad, len) + pad, s, len);
+        n_ += pad + len;
+    }
     // "%<width>.<prec>e" (conv 'e') or "%<width>.<prec>f" (conv 'f') of the
     // values outside the exact integer paths: std::to_chars, inf and nan
     // by printf.
