@@ -230,7 +230,7 @@ Read read_field(Run& r, int width, int& flag, char* buf, int& len) {
 // it: read in one step, with the same result as read_field. Empty when the
 // field must be read character by character (it meets a line end or the end
 // of the deck, or its width is out of the usual range).
-std::string_view plain_field(Run& r, int width, int flag) {
+[[gnu::always_inline]] inline std::string_view plain_field(Run& r, int width, int flag) {
     if (flag != 1 || width > max_width) return {};
     return r.infile.take_plain(static_cast<std::size_t>(width > 0 ? width : 0));
 }

@@ -24,8 +24,6 @@ constexpr std::size_t in_flight = std::size_t{4} << 20;
 // What the writer of a file written behind waits for before it writes,
 // unless told that all is wanted written now.
 constexpr std::size_t write_size = std::size_t{1} << 20;
-// What a file's texts gather to before they go to the C library.
-constexpr std::size_t stage_size = std::size_t{1} << 16;
 
 // fwrite, without the stream's lock for a file opened here (one thread
 // writes it at a time; the writer of a file written behind takes it only
@@ -218,8 +216,11 @@ void Out::open(const std::string& path) {
     fp_ = std::fopen(path.c_str(), "wb");
     if (!fp_) fail("create");
     owned_ = true;
-    if (!buffer_) buffer_ = std::make_unique<char[]>(buffer_size);
-    std::setvbuf(fp_, buffer_.get(), _IOFBF, buffer_size);
+    // The file's texts gather in the stage, a megabyte at a time, and go
+    // from there to the system in one write: the C library holds none of
+    // them (given a buffer, some libraries take its size as a hint and
+    // write 4 kB at a time).
+    std::setvbuf(fp_, nullptr, _IONBF, 0);
 }
 
 void Out::open_memory() {
@@ -271,7 +272,6 @@ void Out::swap(Out& o) noexcept {
     std::swap(mem_size_, o.mem_size_);
     std::swap(behind_, o.behind_);
     pending_.swap(o.pending_);
-    buffer_.swap(o.buffer_);
     stage_.swap(o.stage_);
     std::swap(staged_, o.staged_);
     std::swap(stage_end_, o.stage_end_);
@@ -283,7 +283,7 @@ void Out::fail(const char* what) {
 }
 
 void Out::w(const char* fmt, ...) {
-    if (str_ || behind_) {
+    if (str_ || behind_ || (fp_ && owned_)) {
         char line[512];
         std::string long_line;
         va_list ap;
@@ -302,12 +302,13 @@ void Out::w(const char* fmt, ...) {
         }
         if (str_)
             str_->append(text);
-        else
+        else if (behind_)
             behind_append(text);
+        else
+            put(text);
         return;
     }
     if (!fp_) return;
-    spill();
     va_list ap;
     va_start(ap, fmt);
     int n = std::vfprintf(fp_, fmt, ap);
@@ -332,12 +333,12 @@ void Out::put_other(std::string_view s) {
         return;
     }
     if (!staged_) {
-        if (!stage_) stage_ = std::make_unique<char[]>(stage_size);
+        if (!stage_) stage_ = std::make_unique<char[]>(buffer_size);
         staged_ = stage_.get();
-        stage_end_ = staged_ + stage_size;
+        stage_end_ = staged_ + buffer_size;
     }
     spill();
-    if (s.size() >= stage_size) {
+    if (s.size() >= buffer_size) {
         if (!write_all(fp_, s.data(), s.size(), owned_)) fail("write");
         return;
     }
@@ -365,8 +366,10 @@ long long Out::tell() {
     if (str_) return static_cast<long long>(str_->size());
     if (!fp_) return -1;
     if (behind_) drain();
-    spill();
-    return static_cast<long long>(ftello(fp_));
+    // What is staged goes where the stream stands.
+    const long long at = static_cast<long long>(ftello(fp_));
+    if (at < 0 || !staged_) return at;
+    return at + static_cast<long long>(staged_ - stage_.get());
 }
 
 void Out::seek(long long pos) {

@@ -111,12 +111,9 @@ private:
     std::size_t mem_size_ = 0;
     std::unique_ptr<Behind> behind_;
     std::string pending_;
-    // The buffer of a file opened here: the C library is given one of its
-    // own size to use (some libraries take a size without a buffer as
-    // nothing more than a hint, and write 4 kB at a time).
-    std::unique_ptr<char[]> buffer_;
-    // The texts put to fp_ not handed to it yet: [stage_, staged_), room up
-    // to stage_end_. Null while fp_ is not written that way (no stream, a
+    // The texts put to a file opened here not handed to it yet (the C
+    // library holds none of a file's own): [stage_, staged_), room up to
+    // stage_end_. Null while fp_ is not written that way (no stream, a
     // stream attached, a string, a file written behind).
     std::unique_ptr<char[]> stage_;
     char* staged_ = nullptr;

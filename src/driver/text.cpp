@@ -340,7 +340,7 @@ char* TextLine::many_blanks(std::size_t pad, std::size_t len) {
     return p;
 }
 
-TextLine& TextLine::integer(long long v, int width) {
+TextLine& TextLine::many_digits(long long v, int width) {
     char tmp[24];
     char* const end = tmp + sizeof tmp;
     unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);

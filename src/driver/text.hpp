@@ -45,7 +45,15 @@ public:
     ~TextLine();
 
     // "%<width>li" (and "%<width>i" of an int)
-    TextLine& integer(long long v, int width);
+    TextLine& integer(long long v, int width) {
+        if (v >= 0 && v < 10) {
+            // One digit, the most common value of a flag or a count.
+            const char d = static_cast<char>('0' + v);
+            padded(&d, 1, width);
+            return *this;
+        }
+        return many_digits(v, width);
+    }
     // "%<width>.<prec>e"
     TextLine& sci(double v, int width, int prec);
     // "%<width>.<prec>f"
@@ -110,6 +118,7 @@ private:
         return p;
     }
     char* many_blanks(std::size_t pad, std::size_t len);
+    TextLine& many_digits(long long v, int width);
     // Blanks up to `width` before a conversion of len bytes, then the bytes.
     void padded(const char* s, std::size_t len, int width) {
         const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
