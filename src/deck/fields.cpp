@@ -305,15 +305,16 @@ CardLine* free_line(Run& r) {
     // Should the line be read in fixed columns, the rest of its fields
     // are read knowing that (a line cut by the look-ahead is not).
     const bool whole = nl || n < card_look_ahead;
-    if (whole && std::memchr(line.data(), ',', line.size()) == nullptr) {
-        // Fixed columns: whether a reference may stand in a field is known
-        // for the whole line.
+    // A line in fixed columns: whether a reference may stand in a field is
+    // known for the whole line.
+    auto fixed = [&] {
         card.fixed_from = pos;
         card.fixed_to = pos + static_cast<long long>(n);
         card.fixed_amp = std::memchr(line.data(), '&', line.size()) != nullptr;
         card.fixed_known = false;
         return nullptr;
-    }
+    };
+    if (whole && std::memchr(line.data(), ',', line.size()) == nullptr) return fixed();
     if (!nl && n == card_look_ahead && comma_card_beyond(in, line)) {
         // A comma card longer than the reader holds: what follows is not
         // read. (Columns past the fields of a fixed card are never read.)
@@ -323,15 +324,8 @@ CardLine* free_line(Run& r) {
         r.incomplete = true;
     }
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (std::memchr(line.data(), ',', line.size()) == nullptr || !split_values(line, card)) {
-        if (whole) {
-            card.fixed_from = pos;
-            card.fixed_to = pos + static_cast<long long>(n);
-            card.fixed_amp = std::memchr(line.data(), '&', line.size()) != nullptr;
-            card.fixed_known = false;
-        }
-        return nullptr;
-    }
+    if (std::memchr(line.data(), ',', line.size()) == nullptr || !split_values(line, card))
+        return whole ? fixed() : nullptr;
     // The line is consumed up to its line end, which stays for next_card.
     in.skip(line.size());
     if (!nl) {

@@ -43,8 +43,9 @@ public:
 
     void w(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     void put(std::string_view s) {
-        // A file's short texts gather here and go to the C library in
-        // large pieces (a call per line costs more than the copy).
+        // A file's texts gather in its stage and go to the system a
+        // megabyte at a time (a library call per line costs more than the
+        // copy).
         if (staged_ && static_cast<std::size_t>(stage_end_ - staged_) >= s.size()) {
             std::memcpy(staged_, s.data(), s.size());
             staged_ += s.size();
