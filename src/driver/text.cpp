@@ -354,7 +354,7 @@ void TextLine::other_real(double v, int width, int prec, char conv) {
     const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
     if (!std::isfinite(v)) {
         // inf, -inf, nan or -nan as printf spells them.
-        char tmp[16];
+        char tmp[32];
         const int k = conv == 'e' ? std::snprintf(tmp, sizeof tmp, "%.*e", prec, v)
                                   : std::snprintf(tmp, sizeof tmp, "%.*f", prec, v);
         const std::size_t len = k > 0 ? std::min(static_cast<std::size_t>(k), sizeof tmp - 1) : 0;
