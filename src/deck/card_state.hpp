@@ -28,6 +28,14 @@ struct CardLine {
     // Where the last card line whose first field was read begins (for
     // warnings that quote the line).
     long long line_start = -1;
+    // The line in fixed columns whose first field was read at its start:
+    // the fields after that one, up to its line end, read it without
+    // looking for commas again, and take its layout as looked up once.
+    long long fixed_from = -1; // the line start
+    long long fixed_to = -1;   // the position of its line end (-1: no such line)
+    bool fixed_amp = true;     // the line holds "&" (a reference may stand in a field)
+    bool fixed_known = false;  // fixed_layout looked up
+    Format fixed_layout = Format::standard;
 };
 
 } // namespace dekcon

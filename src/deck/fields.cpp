@@ -1,5 +1,6 @@
 #include "deck/fields.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -26,6 +27,23 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 } // namespace
 
 namespace {
+// The blanks (' ') a text begins with, counted eight at a time: a count up
+// to the first character that is no blank, or a multiple of eight short of
+// it (the caller goes on one at a time).
+std::size_t leading_blanks(std::string_view s) {
+    std::size_t k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (s.size() - k >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s.data() + k, 8);
+            w ^= 0x2020202020202020ULL;
+            if (w != 0) return k + static_cast<std::size_t>(std::countr_zero(w) / 8);
+            k += 8;
+        }
+    }
+    return k;
+}
+
 // Exact powers of ten: every one up to 1e22 is a double without rounding.
 constexpr double exact_pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -77,11 +95,17 @@ double field_value(std::string_view s) {
     double quick;
     if (s.size() == 8 && eight_digit_field(s.data(), quick)) return quick;
     if (s.size() == 10) {
-        if (s[0] == ' ' && s[1] == ' ' && eight_digit_field(s.data() + 2, quick)) return quick;
+        // A point among the last eight columns makes no identifier: the
+        // general reading below, without the eight-column attempt.
+        std::uint64_t tail;
+        std::memcpy(&tail, s.data() + 2, 8);
+        tail ^= 0x2E2E2E2E2E2E2E2EULL;
+        const bool point = ((tail - 0x0101010101010101ULL) & ~tail & 0x8080808080808080ULL) != 0;
+        if (!point && s[0] == ' ' && s[1] == ' ' && eight_digit_field(s.data() + 2, quick)) return quick;
         if (s[8] == ' ' && s[9] == ' ' && eight_digit_field(s.data(), quick)) return quick;
     }
-    const char* p = s.data();
-    const char* const e = p + s.size();
+    const char* p = s.data() + leading_blanks(s);
+    const char* const e = s.data() + s.size();
     while (p < e && *p == ' ') ++p;
     while (p < e && is_space(*p)) ++p;
     bool neg = false;
@@ -206,7 +230,7 @@ Read read_field(Run& r, int width, int& flag, char* buf, int& len) {
 // it: read in one step, with the same result as read_field. Empty when the
 // field must be read character by character (it meets a line end or the end
 // of the deck, or its width is out of the usual range).
-std::string_view plain_field(Run& r, int width, int flag) {
+[[gnu::always_inline]] inline std::string_view plain_field(Run& r, int width, int flag) {
     if (flag != 1 || width > max_width) return {};
     return r.infile.take_plain(static_cast<std::size_t>(width > 0 ? width : 0));
 }
@@ -273,10 +297,24 @@ CardLine* free_line(Run& r) {
     if (!in.at_line_start()) return nullptr;
     card.live = false;
     card.line_start = pos;
+    card.fixed_to = -1;
     std::string_view v = in.peek(card_look_ahead);
     const char* nl = static_cast<const char*>(std::memchr(v.data(), '\n', v.size()));
     std::size_t n = nl ? static_cast<std::size_t>(nl - v.data()) : v.size();
     std::string_view line = v.substr(0, n);
+    // Should the line be read in fixed columns, the rest of its fields
+    // are read knowing that (a line cut by the look-ahead is not).
+    const bool whole = nl || n < card_look_ahead;
+    // A line in fixed columns: whether a reference may stand in a field is
+    // known for the whole line.
+    auto fixed = [&] {
+        card.fixed_from = pos;
+        card.fixed_to = pos + static_cast<long long>(n);
+        card.fixed_amp = std::memchr(line.data(), '&', line.size()) != nullptr;
+        card.fixed_known = false;
+        return nullptr;
+    };
+    if (whole && std::memchr(line.data(), ',', line.size()) == nullptr) return fixed();
     if (!nl && n == card_look_ahead && comma_card_beyond(in, line)) {
         // A comma card longer than the reader holds: what follows is not
         // read. (Columns past the fields of a fixed card are never read.)
@@ -286,8 +324,8 @@ CardLine* free_line(Run& r) {
         r.incomplete = true;
     }
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (std::memchr(line.data(), ',', line.size()) == nullptr) return nullptr;
-    if (!split_values(line, card)) return nullptr;
+    if (std::memchr(line.data(), ',', line.size()) == nullptr || !split_values(line, card))
+        return whole ? fixed() : nullptr;
     // The line is consumed up to its line end, which stays for next_card.
     in.skip(line.size());
     if (!nl) {
@@ -328,20 +366,32 @@ bool next_value(Run& r, CardLine& card, std::string& text, bool number) {
 // standard width is `standard`: right-justified when shorter, cut (with a
 // warning) when longer; from a widened field, leading blanks removed down to
 // the standard width.
-void place_text(Run& r, std::string& dest, const std::string& text, int width, int standard) {
-    std::size_t w = static_cast<std::size_t>(width);
+void place_text(Run& r, std::string& dest, std::string_view text, int width, int standard) {
+    const std::size_t w = static_cast<std::size_t>(width);
     if (text.size() > w) {
-        deck_warning(r, "the value \"" + text + "\" is longer than its field of " + std::to_string(width) +
-                            " columns and is cut to \"" + text.substr(0, w) + "\"");
-        dest = text.substr(0, w);
-    } else {
-        dest.assign(w - text.size(), ' ');
-        dest += text;
+        const std::string whole(text);
+        deck_warning(r, "the value \"" + whole + "\" is longer than its field of " + std::to_string(width) +
+                            " columns and is cut to \"" + whole.substr(0, w) + "\"");
+        text = text.substr(0, w);
     }
-    std::size_t s = static_cast<std::size_t>(standard);
-    std::size_t lead = 0;
-    while (dest.size() - lead > s && dest[lead] == ' ') ++lead;
-    dest.erase(0, lead);
+    // The text right-justified in w columns, then as many leading blanks
+    // dropped as leave at least the standard width.
+    const std::size_t s = static_cast<std::size_t>(standard);
+    std::size_t pad = w - text.size();
+    std::size_t over = w > s ? w - s : 0;
+    const std::size_t drop = std::min(pad, over);
+    pad -= drop;
+    over -= drop;
+    std::size_t skip = 0;
+    while (over > 0 && skip < text.size() && text[skip] == ' ') {
+        ++skip;
+        --over;
+    }
+    // One resize and two fills: no growth step between the blanks and the text.
+    text.remove_prefix(skip);
+    dest.resize(pad + text.size());
+    std::memset(dest.data(), ' ', pad);
+    std::memcpy(dest.data() + pad, text.data(), text.size());
 }
 
 // The text of a fixed field that holds "&", when it is a reference: true and
@@ -351,7 +401,10 @@ bool fixed_reference(Run& r, std::string_view f, std::string& text, bool number)
     std::string name;
     bool negated = false;
     if (!reference(f, name, negated)) return false;
+    // Its value may be worked out from cards read elsewhere: the line read
+    // is looked at afresh for its next field.
     if (!resolve(r, name, negated, text, number)) text.clear();
+    r.card.fixed_to = -1;
     return true;
 }
 } // namespace
@@ -455,20 +508,60 @@ Format line_format(const Run& r) {
     return tag > 0 && tag < files.size() ? files[tag].format : main_layout(r);
 }
 
+namespace {
+// Whether the stream stands inside the line in fixed columns whose first
+// field was read (after that field): free_line() then finds no comma card,
+// and the line holds "&" only when card.fixed_amp says so.
+bool inside_fixed_line(const Run& r) {
+    const CardLine& card = r.card;
+    const long long pos = r.infile.tell();
+    return !card.live && pos > card.fixed_from && pos <= card.fixed_to;
+}
+
+// After free_line() found no comma card: whether the field about to be read
+// may hold a reference, false when it starts the line just looked at and
+// that line holds no "&".
+bool amp_at_line_start(const Run& r) {
+    const CardLine& card = r.card;
+    return card.fixed_to < 0 || card.fixed_from != r.infile.tell() || card.fixed_amp;
+}
+
+// line_format() inside that line: every position after its start reads the
+// layout of the line's own bytes, looked up once.
+Format layout_inside(Run& r) {
+    if (r.block_format_set) return r.block_format;
+    CardLine& card = r.card;
+    if (!card.fixed_known) {
+        card.fixed_layout = line_format(r);
+        card.fixed_known = true;
+    }
+    return card.fixed_layout;
+}
+
+} // namespace
+
 double fblanks(Run& r, int width, int& flag) {
+    bool amp = true;
     if (flag == 1 && width > 0) {
-        if (CardLine* card = free_line(r)) {
-            std::string text;
-            return next_value(r, *card, text, true) ? field_value(text) : 0.0;
+        if (inside_fixed_line(r)) {
+            amp = r.card.fixed_amp;
+            width = field_width(layout_inside(r), width);
+        } else {
+            if (CardLine* card = free_line(r)) {
+                std::string text;
+                return next_value(r, *card, text, true) ? field_value(text) : 0.0;
+            }
+            amp = amp_at_line_start(r);
+            width = field_width(line_format(r), width);
         }
-        width = field_width(line_format(r), width);
     }
     // The number is read wherever it stands in the field's columns, blanks
     // before and after it passed over; a field that the line end (or the
     // end of the deck) cuts short holds the characters before it.
-    std::string ref;
     std::string_view f = plain_field(r, width, flag);
     if (!f.empty()) {
+        if (!amp) return field_value(f);
+        std::string ref;
         if (fixed_reference(r, f, ref, true)) return ref.empty() ? 0.0 : field_value(ref);
         return field_value(f);
     }
@@ -476,7 +569,8 @@ double fblanks(Run& r, int width, int& flag) {
     int len = 0;
     if (read_field(r, width, flag, buf, len) == Read::nothing) return 0.0;
     std::string_view t(buf, static_cast<std::size_t>(len));
-    if (fixed_reference(r, t, ref, true)) return ref.empty() ? 0.0 : field_value(ref);
+    std::string ref;
+    if (amp && fixed_reference(r, t, ref, true)) return ref.empty() ? 0.0 : field_value(ref);
     return field_value(t);
 }
 
@@ -487,16 +581,24 @@ namespace {
 // when its last column is blank or the line end cuts it short.
 void text_field(Run& r, std::string& dest, int width, int& flag, bool ident) {
     const int standard = width;
+    bool amp = true;
     if (flag == 1 && width > 0) {
-        width = field_width(line_format(r), width);
-        if (CardLine* card = free_line(r)) {
-            // As from the same card in fixed columns of the layout in force.
-            std::string text;
-            if (next_value(r, *card, text, false))
-                place_text(r, dest, text, width, standard);
-            else
-                dest = " 0";
-            return;
+        if (inside_fixed_line(r)) {
+            amp = r.card.fixed_amp;
+            width = field_width(layout_inside(r), width);
+        } else {
+            width = field_width(line_format(r), width);
+            CardLine* card = free_line(r);
+            amp = amp_at_line_start(r);
+            if (card) {
+                // As from the same card in fixed columns of the layout in force.
+                std::string text;
+                if (next_value(r, *card, text, false))
+                    place_text(r, dest, text, width, standard);
+                else
+                    dest = " 0";
+                return;
+            }
         }
     }
     std::string ref;
@@ -512,7 +614,7 @@ void text_field(Run& r, std::string& dest, int width, int& flag, bool ident) {
             return;
         }
     }
-    if (fixed_reference(r, f, ref, false)) {
+    if (amp && fixed_reference(r, f, ref, false)) {
         if (ref.empty())
             dest = " 0";
         else
@@ -520,13 +622,13 @@ void text_field(Run& r, std::string& dest, int width, int& flag, bool ident) {
         return;
     }
     if (ident) {
-        std::size_t b = 0, e = f.size();
+        std::size_t b = leading_blanks(f), e = f.size();
         while (b < e && is_space(f[b])) ++b;
         while (e > b && is_space(f[e - 1])) --e;
         if (b == e)
             dest = " 0";
         else
-            place_text(r, dest, std::string(f.substr(b, e - b)), width, standard);
+            place_text(r, dest, f.substr(b, e - b), width, standard);
         return;
     }
     if (got == Read::cut || f.empty() || (got == Read::whole && f.back() == ' ')) {
@@ -575,15 +677,12 @@ void readtitle(Run& r, std::string& dest) {
         return;
     }
     // The title is the first 80 characters of the line; the rest is dropped.
-    for (;;) {
-        c = in.get();
-        if (c == '\n' || c == Stream::eof) break;
-        if (dest.size() < 80) dest.push_back(static_cast<char>(c));
-    }
+    in.take_line(dest, 80);
 }
 
 int card_start(Run& r, int& flag) {
     r.card.live = false;
+    r.card.fixed_to = -1;
     if (r.at_keyword) {
         flag = 0;
         return '*';

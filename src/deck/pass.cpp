@@ -1,5 +1,8 @@
 #include "deck/pass.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 #include "deck/blocks.hpp"
 #include "deck/keywords.hpp"
 #include "driver/log.hpp"
@@ -9,7 +12,18 @@ namespace dekcon {
 
 const Rule* find_rule(std::string_view line, std::span<const Rule> rules) {
     for (const Rule& rule : rules) {
-        if (!begins(line, rule.name, rule.compared)) continue;
+        // begins(line, rule.name, rule.compared), the first eight characters
+        // compared as one word (most rules differ there), the rest after.
+        const std::size_t k = rule.compared == 0 || rule.compared > rule.name.size() ? rule.name.size() : rule.compared;
+        if (line.size() < k) continue;
+        if (k >= 8) {
+            std::uint64_t a, b;
+            std::memcpy(&a, line.data(), 8);
+            std::memcpy(&b, rule.name.data(), 8);
+            if (a != b || std::memcmp(line.data() + 8, rule.name.data() + 8, k - 8) != 0) continue;
+        } else if (std::memcmp(line.data(), rule.name.data(), k) != 0) {
+            continue;
+        }
         if (rule.next_not) {
             std::size_t n = rule.compared ? rule.compared : rule.name.size();
             if (line.size() > n && line[n] == rule.next_not) continue;

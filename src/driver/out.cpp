@@ -24,6 +24,18 @@ constexpr std::size_t in_flight = std::size_t{4} << 20;
 // What the writer of a file written behind waits for before it writes,
 // unless told that all is wanted written now.
 constexpr std::size_t write_size = std::size_t{1} << 20;
+
+// fwrite, without the stream's lock for a file opened here (one thread
+// writes it at a time; the writer of a file written behind takes it only
+// while nothing is put). A stream attached (standard output) may be shared.
+bool write_all(std::FILE* fp, const char* p, std::size_t n, bool owned) {
+#ifdef __GLIBC__
+    if (owned) return fwrite_unlocked(p, 1, n, fp) == n;
+#else
+    (void)owned;
+#endif
+    return std::fwrite(p, 1, n, fp) == n;
+}
 }
 
 // The writer thread of a file written behind: it takes the blocks in the
@@ -102,6 +114,7 @@ Out::Out() = default;
 
 Out::~Out() {
     end_behind();
+    spill_quietly();
     if (fp_ && owned_) std::fclose(fp_);
     std::free(mem_);
 }
@@ -109,6 +122,8 @@ Out::~Out() {
 bool Out::write_behind(int* allowance) {
     if (!fp_ || str_ || mem_) return false;
     if (behind_) return true;
+    spill();
+    staged_ = stage_end_ = nullptr;
     auto b = std::make_unique<Behind>(fp_);
     Behind* p = b.get();
     if (!start_thread(b->writer, [p] { p->run(); }, allowance)) return false;
@@ -200,19 +215,25 @@ void Out::end_behind() noexcept {
 
 void Out::open(const std::string& path) {
     end_behind();
+    spill_quietly();
+    staged_ = stage_end_ = nullptr;
     if (fp_ && owned_) std::fclose(fp_);
     str_ = nullptr;
     name_ = path;
     fp_ = std::fopen(path.c_str(), "wb");
     if (!fp_) fail("create");
     owned_ = true;
-    // Not cleared: only the pages written are ever touched.
-    if (!buffer_) buffer_.reset(new char[buffer_size]);
-    std::setvbuf(fp_, buffer_.get(), _IOFBF, buffer_size);
+    // The file's texts gather in the stage, a megabyte at a time, and go
+    // from there to the system in one write: the C library holds none of
+    // them (given a buffer, some libraries take its size as a hint and
+    // write 4 kB at a time).
+    std::setvbuf(fp_, nullptr, _IONBF, 0);
 }
 
 void Out::open_memory() {
     end_behind();
+    spill_quietly();
+    staged_ = stage_end_ = nullptr;
     if (fp_ && owned_) std::fclose(fp_);
     str_ = nullptr;
     std::free(mem_);
@@ -226,6 +247,8 @@ void Out::open_memory() {
 
 void Out::attach(std::FILE* fp, const std::string& name) {
     end_behind();
+    spill_quietly();
+    staged_ = stage_end_ = nullptr;
     if (fp_ && owned_) std::fclose(fp_);
     str_ = nullptr;
     fp_ = fp;
@@ -238,6 +261,8 @@ void Out::attach(std::FILE* fp, const std::string& name) {
 
 void Out::open_string(std::string& text) {
     end_behind();
+    spill_quietly();
+    staged_ = stage_end_ = nullptr;
     if (fp_ && owned_) std::fclose(fp_);
     fp_ = nullptr;
     owned_ = false;
@@ -254,7 +279,9 @@ void Out::swap(Out& o) noexcept {
     std::swap(mem_size_, o.mem_size_);
     std::swap(behind_, o.behind_);
     pending_.swap(o.pending_);
-    buffer_.swap(o.buffer_);
+    stage_.swap(o.stage_);
+    std::swap(staged_, o.staged_);
+    std::swap(stage_end_, o.stage_end_);
 }
 
 void Out::fail(const char* what) {
@@ -263,7 +290,7 @@ void Out::fail(const char* what) {
 }
 
 void Out::w(const char* fmt, ...) {
-    if (str_ || behind_) {
+    if (str_ || behind_ || (fp_ && owned_)) {
         char line[512];
         std::string long_line;
         va_list ap;
@@ -282,8 +309,10 @@ void Out::w(const char* fmt, ...) {
         }
         if (str_)
             str_->append(text);
-        else
+        else if (behind_)
             behind_append(text);
+        else
+            put(text);
         return;
     }
     if (!fp_) return;
@@ -294,7 +323,7 @@ void Out::w(const char* fmt, ...) {
     if (n < 0 || std::ferror(fp_)) fail("write");
 }
 
-void Out::put(std::string_view s) {
+void Out::put_other(std::string_view s) {
     if (str_) {
         str_->append(s);
         return;
@@ -304,37 +333,63 @@ void Out::put(std::string_view s) {
         return;
     }
     if (!fp_ || s.empty()) return;
-    if (std::fwrite(s.data(), 1, s.size(), fp_) != s.size()) fail("write");
+    if (!owned_) {
+        // A stream attached (standard output) is written as put, in step
+        // with what else writes to it.
+        if (!write_all(fp_, s.data(), s.size(), false)) fail("write");
+        return;
+    }
+    if (!staged_) {
+        // Not cleared: only the pages a file's text reaches are touched.
+        if (!stage_) stage_.reset(new char[buffer_size]);
+        staged_ = stage_.get();
+        stage_end_ = staged_ + buffer_size;
+    }
+    spill();
+    if (s.size() >= buffer_size) {
+        if (!write_all(fp_, s.data(), s.size(), owned_)) fail("write");
+        return;
+    }
+    std::memcpy(staged_, s.data(), s.size());
+    staged_ += s.size();
 }
 
-void Out::put(char c) {
-    if (str_) {
-        str_->push_back(c);
-        return;
-    }
-    if (behind_) {
-        behind_append(std::string_view(&c, 1));
-        return;
-    }
-    if (!fp_) return;
-    if (std::fputc(static_cast<unsigned char>(c), fp_) == EOF) fail("write");
+void Out::spill() {
+    if (!staged_ || staged_ == stage_.get()) return;
+    const std::size_t n = static_cast<std::size_t>(staged_ - stage_.get());
+    staged_ = stage_.get();
+    if (!fp_ || !write_all(fp_, stage_.get(), n, owned_)) fail("write");
 }
+
+void Out::spill_quietly() noexcept {
+    if (!staged_ || staged_ == stage_.get()) return;
+    const std::size_t n = static_cast<std::size_t>(staged_ - stage_.get());
+    staged_ = stage_.get();
+    if (fp_) write_all(fp_, stage_.get(), n, owned_);
+}
+
+void Out::put(char c) { put(std::string_view(&c, 1)); }
 
 long long Out::tell() {
     if (str_) return static_cast<long long>(str_->size());
     if (!fp_) return -1;
     if (behind_) drain();
-    return static_cast<long long>(ftello(fp_));
+    // What is staged goes where the stream stands.
+    const long long at = static_cast<long long>(ftello(fp_));
+    if (at < 0 || !staged_) return at;
+    return at + static_cast<long long>(staged_ - stage_.get());
 }
 
 void Out::seek(long long pos) {
     if (!fp_ || pos < 0) return;
     if (behind_) drain();
+    spill();
     if (fseeko(fp_, static_cast<off_t>(pos), SEEK_SET) != 0) fail("seek in");
 }
 
 void Out::flush() {
     if (behind_) drain();
+    spill();
     if (fp_ && std::fflush(fp_) != 0) fail("write");
 }
 
@@ -352,20 +407,34 @@ void Out::close() {
         }
     }
     if (!fp_) return;
+    // What is staged goes first; should that fail, the file is closed all
+    // the same and the failed write is what is reported.
+    bool staged_ok = true;
+    if (staged_ && staged_ != stage_.get())
+        staged_ok = write_all(fp_, stage_.get(), static_cast<std::size_t>(staged_ - stage_.get()), owned_);
+    const int staged_errno = staged_ok ? 0 : errno;
+    staged_ = stage_end_ = nullptr;
     std::FILE* fp = fp_;
     fp_ = nullptr;
     if (!owned_) {
         if (std::fflush(fp) != 0) fail("write");
+        if (!staged_ok) {
+            errno = staged_errno;
+            fail("write");
+        }
         return;
     }
     if (mem_) platform::sync_memory_stream(fp, &mem_, &mem_size_);
     bool bad = std::ferror(fp) != 0;
     errno = 0;
-    if (std::fclose(fp) != 0 || bad) fail("write");
+    const bool closed = std::fclose(fp) == 0;
+    if (!staged_ok) errno = staged_errno;
+    if (!closed || bad || !staged_ok) fail("write");
 }
 
 std::string Out::text() {
     if (str_) return *str_;
+    spill();
     if (fp_ && mem_) platform::sync_memory_stream(fp_, &mem_, &mem_size_);
     else if (fp_) std::fflush(fp_);
     return mem_ ? std::string(mem_, mem_size_) : std::string();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -41,7 +42,17 @@ public:
     const std::string& name() const { return name_; }
 
     void w(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-    void put(std::string_view s);
+    void put(std::string_view s) {
+        // A file's texts gather in its stage and go to the system a
+        // megabyte at a time (a library call per line costs more than the
+        // copy).
+        if (staged_ && static_cast<std::size_t>(stage_end_ - staged_) >= s.size()) {
+            std::memcpy(staged_, s.data(), s.size());
+            staged_ += s.size();
+            return;
+        }
+        put_other(s);
+    }
     void put(char c);
     // put(s), but a file written behind may take a large text over instead
     // of copying it: s is then left empty (with the capacity of a text
@@ -71,6 +82,12 @@ public:
 
 private:
     [[noreturn]] void fail(const char* what);
+    void put_other(std::string_view s);
+    // Hands what is staged to the stream (fwrite); IoError when that fails.
+    void spill();
+    // spill() where a failure cannot be raised (the stream is closed
+    // after it all the same).
+    void spill_quietly() noexcept;
     struct Behind;
     // What is written while the file is written behind: appended to
     // pending_, handed over when a block is full.
@@ -95,10 +112,13 @@ private:
     std::size_t mem_size_ = 0;
     std::unique_ptr<Behind> behind_;
     std::string pending_;
-    // The buffer of a file opened here: the C library is given one of its
-    // own size to use (some libraries take a size without a buffer as
-    // nothing more than a hint, and write 4 kB at a time).
-    std::unique_ptr<char[]> buffer_;
+    // The texts put to a file opened here not handed to it yet (the C
+    // library holds none of a file's own): [stage_, staged_), room up to
+    // stage_end_. Null while fp_ is not written that way (no stream, a
+    // stream attached, a string, a file written behind).
+    std::unique_ptr<char[]> stage_;
+    char* staged_ = nullptr;
+    char* stage_end_ = nullptr;
 };
 
 } // namespace dekcon

@@ -41,8 +41,10 @@ constexpr std::uint64_t pow10_u64[] = {1ULL,
 // an integer n, and the decimal exponent x10, when an exact integer product
 // gives them: v = m 2^e with e < 0, and v 10^s (s the scale that leaves
 // prec+1 digits before the point) below 2^117, so that m 10^s and its
-// remainder after the shift are exact in 128 bits; n is rounded half to even
-// on that exact value, as printf rounds. False when v is outside that range.
+// remainder after the shift are exact in 128 bits (for |v| of more than
+// prec+1 integer digits, s < 0: the quotient of m by 10^-s 2^-e and its
+// remainder, exact in 64 bits); n is rounded half to even on that exact
+// value, as printf rounds. False when v is outside that range.
 [[gnu::always_inline]] inline bool exact_digits(double v, int prec, std::uint64_t& n, int& x10) {
     if (prec < 0 || prec > 17) return false;
     std::uint64_t bits;
@@ -58,11 +60,39 @@ constexpr std::uint64_t pow10_u64[] = {1ULL,
     x10 = (e2 - 1) >= 0 ? ((e2 - 1) * 78913) >> 18 : -((-(e2 - 1) * 78913 + (1 << 18) - 1) >> 18);
     const std::uint64_t low = pow10_u64[digits - 1];
     const std::uint64_t high = pow10_u64[digits];
+    const int shift = -e;
     for (int tries = 0; tries < 3; ++tries) {
         int s = digits - 1 - x10;
-        if (s < 0 || s > 19) return false;
+        if (s > 19 || s < -19) return false;
+        if (s < 0) {
+            if (shift > 63) return false;
+            // |v| at or above 10^digits: n = m / (10^-s 2^shift), rounded
+            // half to even on the remainder. That divisor is below 2^64
+            // whenever n can have `digits` digits (m < 2^53).
+            const unsigned __int128 wide = static_cast<unsigned __int128>(pow10_u64[-s]) << shift;
+            std::uint64_t q = 0, rem = 0, d = 0;
+            if ((wide >> 64) == 0) {
+                d = static_cast<std::uint64_t>(wide);
+                q = m / d;
+                rem = m - q * d;
+            }
+            if (q >= high) {
+                ++x10;
+                continue;
+            }
+            if (q < low) {
+                --x10;
+                continue;
+            }
+            n = q;
+            if (rem > d - rem || (rem == d - rem && (n & 1))) ++n;
+            if (n == high) {
+                n = low;
+                ++x10;
+            }
+            return true;
+        }
         unsigned __int128 prod = static_cast<unsigned __int128>(m) * pow10_u64[s];
-        const int shift = -e;
         unsigned __int128 q = prod >> shift;
         if (q >= high) {
             ++x10;
@@ -120,7 +150,18 @@ constexpr char digit_pairs[] = "000102030405060708091011121314151617181920212223
 [[gnu::always_inline]] inline char* put_sci(char* p, bool neg, std::uint64_t n, int x10, int prec) {
     const int ax = x10 < 0 ? -x10 : x10;
     if (neg) *p++ = '-';
-    if (prec > 0) {
+    if (prec == 3) {
+        // The files' usual precision: d.ddd from two pairs of digits.
+        const auto k = static_cast<std::uint32_t>(n);
+        const char* hi = digit_pairs + 2 * (k / 100);
+        const char* lo = digit_pairs + 2 * (k % 100);
+        p[0] = hi[0];
+        p[1] = '.';
+        p[2] = hi[1];
+        p[3] = lo[0];
+        p[4] = lo[1];
+        p += 5;
+    } else if (prec > 0) {
         put_digits(p + 2 + prec, n, prec); // the digits after the point
         p[0] = static_cast<char>('0' + n / pow10_u64[prec]);
         p[1] = '.';
@@ -131,9 +172,10 @@ constexpr char digit_pairs[] = "000102030405060708091011121314151617181920212223
     *p++ = 'e';
     *p++ = x10 < 0 ? '-' : '+';
     if (ax >= 100) *p++ = static_cast<char>('0' + ax / 100);
-    *p++ = static_cast<char>('0' + ax / 10 % 10);
-    *p++ = static_cast<char>('0' + ax % 10);
-    return p;
+    const char* d = digit_pairs + 2 * (ax % 100);
+    p[0] = d[0];
+    p[1] = d[1];
+    return p + 2;
 }
 
 // Bytes of put_sci's text.
@@ -292,16 +334,13 @@ void TextLine::grow(std::size_t k) {
     cap_ = cap;
 }
 
-void TextLine::padded(const char* s, std::size_t len, int width) {
-    const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
-    const std::size_t pad = w > len ? w - len : 0;
+char* TextLine::many_blanks(std::size_t pad, std::size_t len) {
     char* p = room(pad + len);
     std::memset(p, ' ', pad);
-    std::memcpy(p + pad, s, len);
-    n_ += pad + len;
+    return p;
 }
 
-TextLine& TextLine::integer(long long v, int width) {
+TextLine& TextLine::many_digits(long long v, int width) {
     char tmp[24];
     char* const end = tmp + sizeof tmp;
     unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
@@ -315,10 +354,11 @@ void TextLine::other_real(double v, int width, int prec, char conv) {
     const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
     if (!std::isfinite(v)) {
         // inf, -inf, nan or -nan as printf spells them.
-        char tmp[8];
+        char tmp[32];
         const int k = conv == 'e' ? std::snprintf(tmp, sizeof tmp, "%.*e", prec, v)
                                   : std::snprintf(tmp, sizeof tmp, "%.*f", prec, v);
-        padded(tmp, k > 0 ? static_cast<std::size_t>(k) : 0, width);
+        const std::size_t len = k > 0 ? std::min(static_cast<std::size_t>(k), sizeof tmp - 1) : 0;
+        padded(tmp, len, width);
         return;
     }
     // %e: sign, digit, point, prec digits, e, sign, at most three exponent
@@ -350,8 +390,7 @@ TextLine& TextLine::sci(double v, int width, int prec) {
         }
         const int len = sci_length(neg, x10, prec);
         const int pad = width > len ? width - len : 0;
-        char* p = room(static_cast<std::size_t>(pad + len));
-        std::memset(p, ' ', static_cast<std::size_t>(pad));
+        char* p = blanks(static_cast<std::size_t>(pad), static_cast<std::size_t>(len));
         p = put_sci(p + pad, neg, n, x10, prec);
         n_ = static_cast<std::size_t>(p - buf_);
         return *this;
@@ -370,8 +409,7 @@ TextLine& TextLine::fixed(double v, int width, int prec) {
         const int whole = digits - prec;
         const int len = (neg ? 1 : 0) + digits + (prec > 0 ? 1 : 0);
         const int pad = width > len ? width - len : 0;
-        char* p = room(static_cast<std::size_t>(pad + len));
-        std::memset(p, ' ', static_cast<std::size_t>(pad));
+        char* p = blanks(static_cast<std::size_t>(pad), static_cast<std::size_t>(len));
         p += pad;
         if (neg) *p++ = '-';
         const std::uint64_t unit = pow10_u64[prec];
@@ -389,11 +427,6 @@ TextLine& TextLine::fixed(double v, int width, int prec) {
     return *this;
 }
 
-TextLine& TextLine::right(const char* s, int width) {
-    padded(s, std::strlen(s), width);
-    return *this;
-}
-
 TextLine& TextLine::left(const char* s, int width) {
     const std::size_t len = std::strlen(s);
     const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
@@ -406,18 +439,5 @@ TextLine& TextLine::left(const char* s, int width) {
 }
 
 TextLine& TextLine::str(const char* s) { return text(std::string_view(s)); }
-
-TextLine& TextLine::text(std::string_view s) {
-    char* p = room(s.size());
-    std::memcpy(p, s.data(), s.size());
-    n_ += s.size();
-    return *this;
-}
-
-TextLine& TextLine::ch(char c) {
-    *room(1) = c;
-    ++n_;
-    return *this;
-}
 
 } // namespace dekcon

@@ -51,10 +51,11 @@ void part(Run& r) {
     const bool variant = cards.variant;
     int flag = 0;
     int c = card_start(r, flag);
+    std::string title; // one buffer for the titles of the block
     while (c != '*') {
-        std::string title;
         readtitle(r, title);
-        title = with_affixes(r, title);
+        const IncludeAttrs& file = attrs_here(r);
+        if (!file.prefix.empty() || !file.suffix.empty()) title = with_affixes(r, title);
         // A title card without its data card (a blank line before the next
         // keyword, or a block cut short) is no part: an all-zero part line
         // would define a part 0 that the deck never had.

@@ -57,6 +57,47 @@ TEST(Fblanks, ReadsTheNumberWhereverItStandsInItsColumns) {
     }
 }
 
+// Every field of a line read in turn reads as the same columns do at the
+// start of a line of their own: numbers and identifiers, whole and cut short
+// by the line end, in standard and in long fields, lines ending in CR LF.
+TEST(Fblanks, LaterFieldsOfALineReadAsTheFirstDoes) {
+    const char* const lines[] = {
+        "         1       2.5  -3.0e+02     STEEL   7.5e-09\n",
+        "1         2.5       -300      STEEL     7.5e-09   \n",
+        "      12.5        13  14\n",
+        "  1.5 7      abc      \t 9        12345678901234567890\r\n",
+        "  .125  -.5e1    +7.     -      1e400     x\n",
+    };
+    for (Format layout : {Format::standard, Format::large}) {
+        const int width = layout == Format::large ? 20 : 10;
+        for (const char* line : lines) {
+            const std::string l = line;
+            for (std::size_t k = 0; k * width < l.size(); ++k) {
+                SCOPED_TRACE(l + " field " + std::to_string(k));
+                // Fields 0..k in turn, number and identifier readings.
+                auto read = [&](const std::string& deck, std::size_t skip, double& number, std::string& ident) {
+                    Fixture f(deck);
+                    f.r.deck_format = layout;
+                    int flag = 0;
+                    card_start(f.r, flag);
+                    for (std::size_t j = 0; j < skip; ++j) fblanks(f.r, 10, flag);
+                    const long long at = f.r.infile.tell();
+                    number = fblanks(f.r, 10, flag);
+                    f.r.infile.seek(at);
+                    flag = 1;
+                    readident(f.r, ident, 10, flag);
+                };
+                double seq = 0, alone = 0;
+                std::string seq_id, alone_id;
+                read(l, k, seq, seq_id);
+                read(l.substr(k * static_cast<std::size_t>(width)), 0, alone, alone_id);
+                EXPECT_EQ(std::memcmp(&seq, &alone, sizeof seq), 0) << seq << " and " << alone;
+                EXPECT_EQ(seq_id, alone_id);
+            }
+        }
+    }
+}
+
 // A load curve written as two values of 16 characters a point, read as two
 // fields of 20: the first field ends in blanks, the second is cut short by
 // the line end.

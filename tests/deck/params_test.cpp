@@ -124,6 +124,39 @@ TEST(Parameters, TypeAndExpressionKeywords) {
     EXPECT_NE(f.err.find("\"y\" is used before its definition"), std::string::npos) << f.err;
 }
 
+// A reference stands in any field of a card in fixed columns: the first,
+// a later one after plain fields, several on one line, a line after one
+// that held none, and text fields beside number fields.
+TEST(Parameters, ReferencesInAnyFieldOfALine) {
+    testing::internal::CaptureStderr();
+    Fixture f("*PARAMETER\n" + pairs({{"R x", "2.5"}, {"I n", "7"}, {"C t", "AB"}}) + "*CONTROL_TERMINATION\n" +
+              pad("1", 10) + pad("2", 10) + pad("&x", 10) + pad("4", 10) + "\n" +
+              pad("&n", 10) + pad("5", 10) + pad("-&x", 10) + pad("&n", 10) + "\n" +
+              pad("1", 10) + pad("&t", 10) + pad("3", 10) + pad("&x", 10) + "\n" +
+              pad("9", 10) + pad("8", 10) + pad("7", 10) + "       &n\n");
+    collect_parameters(f.r);
+    while (f.scan() && f.r.cbuffer != "*CONTROL_TERMINATION") {
+    }
+    int flag = 0;
+    std::vector<double> got;
+    std::string text;
+    card_start(f.r, flag);
+    for (int k = 0; k < 4; ++k) got.push_back(fblanks(f.r, 10, flag));
+    next_card(f.r, flag);
+    for (int k = 0; k < 4; ++k) got.push_back(fblanks(f.r, 10, flag));
+    next_card(f.r, flag);
+    got.push_back(fblanks(f.r, 10, flag));
+    readident(f.r, text, 10, flag);
+    got.push_back(fblanks(f.r, 10, flag));
+    got.push_back(fblanks(f.r, 10, flag));
+    next_card(f.r, flag);
+    for (int k = 0; k < 4; ++k) got.push_back(fblanks(f.r, 10, flag));
+    EXPECT_EQ(got, (std::vector<double>{1, 2, 2.5, 4, 7, 5, -2.5, 7, 1, 3, 2.5, 9, 8, 7, 7}));
+    EXPECT_EQ(text, "        AB");
+    EXPECT_FALSE(f.r.incomplete);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST(Parameters, CommaCardsAndLongFieldsDefineToo) {
     Outcome c = values("*PARAMETER\nR a, 1.5, i b,2\n*PARAMETER_EXPRESSION\nR x, a*b +\n, max(a, b)\n" + use);
     EXPECT_EQ(c.values, (std::vector<double>{5}));

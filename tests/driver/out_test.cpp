@@ -1,7 +1,7 @@
-// Output files written behind (from a writer thread of their own): the same
-// bytes as written directly, whatever mix of writes, positions asked and
-// back-patches, across a hand-over to another context, and a write that
-// fails is an error, never a silent loss.
+// Output files written behind (from a writer thread of their own) and
+// directly: the same bytes as a string written with the same calls, whatever
+// mix of writes, positions asked and back-patches, across a hand-over to
+// another context, and a write that fails is an error, never a silent loss.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -129,6 +129,67 @@ TEST(WriteBehind, AFailedWriteIsAnError) {
         o.write_behind();
         try {
             for (std::size_t k = 0; k < bytes; k += 1000) o.put(std::string(1000, 'x'));
+            o.close();
+            ADD_FAILURE() << "no error";
+        } catch (const IoError& e) {
+            EXPECT_NE(std::string(e.what()).find("/dev/full: No space left on device"), std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+// A file opened here gathers short texts before they reach the C library:
+// whatever the mix, the bytes and positions are those of a stream attached
+// (written call by call), also when the file is handed to another context
+// or written behind from the middle on.
+TEST(OutFile, WritesTheBytesOfAStreamWrittenCallByCall) {
+    for (std::uint64_t seed : {4u, 5u}) {
+        SCOPED_TRACE(seed);
+        TempDir dir;
+        std::FILE* fp = std::fopen(dir.file("plain").c_str(), "wb");
+        ASSERT_NE(fp, nullptr);
+        Out plain, file;
+        plain.attach(fp, "plain");
+        file.open(dir.file("file"));
+        EXPECT_EQ(write_mix(plain, seed), write_mix(file, seed));
+        plain.close();
+        std::fclose(fp);
+        file.close();
+        const std::string want = dir.read("plain");
+        ASSERT_GT(want.size(), std::size_t{1} << 20);
+        EXPECT_TRUE(dir.read("file") == want);
+    }
+    TempDir dir;
+    Out file, other;
+    file.open(dir.file("f"));
+    file.put("one ");
+    file.put('2');
+    file.w(" %s ", "three");
+    other.swap(file);
+    other.put("four ");
+    file.swap(other);
+    EXPECT_EQ(file.tell(), 17);
+    file.put("five ");
+    file.seek(0);
+    file.put("ONE");
+    file.seek(22);
+    file.put("six ");
+    file.write_behind();
+    file.put("seven\n");
+    file.close();
+    EXPECT_EQ(dir.read("f"), "ONE 2 three four five six seven\n");
+}
+
+TEST(OutFile, AFailedWriteIsAnError) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+    // A few bytes still gathered when the file is closed, and far more than
+    // gather at once.
+    for (std::size_t bytes : {std::size_t{100}, std::size_t{10} << 20}) {
+        SCOPED_TRACE(bytes);
+        Out o;
+        o.open("/dev/full");
+        try {
+            for (std::size_t k = 0; k < bytes; k += 100) o.put(std::string(100, 'x'));
             o.close();
             ADD_FAILURE() << "no error";
         } catch (const IoError& e) {

@@ -123,6 +123,35 @@ TEST(TextLine, RealsAsPrintfOnTies) {
     }
 }
 
+// Values with more integer digits than the conversion prints: ties of the
+// last digit kept (half to even on the exact value), the values beside them,
+// and those that round up to the next power of ten.
+TEST(TextLine, RealsAsPrintfOnTiesOfManyIntegerDigits) {
+    const double values[] = {150.0,       250.0,        350.0,       12345.0,      12355.0,       12345.5,
+                             99995.0,     99950.0,      999950.0,    125000.0,     135000.0,      2.5e15,
+                             1.0e16,      123456789.5,  9999999995.0, 4503599627370495.5, 4503599627370497.0,
+                             9007199254740991.0, 9007199254740992.0, 1.0e22, 210000.0, 7.7e4};
+    for (const RealConv& c : real_convs) {
+        if (c.conv != 'e') continue;
+        for (double base : values)
+            for (double v : {base, std::nextafter(base, 0.0), std::nextafter(base, 1e300), -base,
+                             static_cast<double>(static_cast<float>(base))}) {
+                EXPECT_EQ(built_real(c, v), printf_real(c, v)) << label(c) << " of " << std::hexfloat << v;
+                LineOut line;
+                line.sci(v, c.width, c.prec);
+                EXPECT_EQ(line.view(), printf_real(c, v)) << "LineOut " << label(c) << " of " << std::hexfloat << v;
+            }
+    }
+    // Every integer of up to six digits at the precisions the files use.
+    for (int k = 0; k < 1000000; k += 7) {
+        for (const RealConv& c : real_convs) {
+            if (c.conv != 'e' || c.prec > 8) continue;
+            const double v = k + 0.5 * (k % 3);
+            ASSERT_EQ(built_real(c, v), printf_real(c, v)) << label(c) << " of " << v;
+        }
+    }
+}
+
 std::uint64_t xorshift(std::uint64_t& s) {
     s ^= s << 13;
     s ^= s >> 7;
