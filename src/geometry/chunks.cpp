@@ -287,7 +287,10 @@ struct ScanTask : Workers::Task {
 void BlockCuts::find_elements(Workers& pool) {
     starts_.assign(n_, -1);
     ends_.assign(n_, -1);
-    const std::size_t group = pieces_per_task(bytes_);
+    // Scanning a piece costs a fraction of converting it: four pieces or
+    // more a task, or the thread that takes the answers in order holds up
+    // the threads that scan (one piece a task took three times as long).
+    const std::size_t group = std::max<std::size_t>(pieces_per_task(bytes_), 4);
     const std::size_t count = (n_ + group - 1) / group; // tasks
     std::vector<std::unique_ptr<ScanTask>> tasks(std::min(tasks_in_flight(pool.threads()), count));
     for (auto& t : tasks) {
