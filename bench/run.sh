@@ -184,7 +184,7 @@ for n in 1 default; do
     fi
 done
 echo
-echo "Threads ($cores cores; the default: one per core, at most 8): wall s, ratio to the copy of the deck"
+echo "Threads ($cores cores; the default: one per core on up to 8 cores, else one per core but three, at most 12): wall s, ratio to the copy of the deck"
 echo "(cp, the reference row of each deck), speed-up over one thread, MB/s, peak MB"
 echo
 echo "| deck   | threads  |   wall s |   x cp |   x 1 |    MB/s | peak MB |"
