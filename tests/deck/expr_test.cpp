@@ -126,8 +126,8 @@ TEST(Expressions, NestingDepthIsBoundOnlyByTheText) {
          }(),
          2},
         {std::string(n + 1, '-') + "3", -3},
-        {"2" + [&] {
-             std::string t;
+        {[&] {
+             std::string t = "2";
              for (int k = 0; k < n; ++k) t += "**1";
              return t;
          }(),
