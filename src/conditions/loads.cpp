@@ -24,40 +24,27 @@ namespace dekcon {
 int blast_segment_set(Run& r) {
     if (r.blastsearched) return r.blastssid;
 
-    const long long pos = r.infile.tell();
-    const std::string line = r.cbuffer;
-    const bool at_keyword = r.at_keyword;
-    const int place = r.place;
-    const bool block_set = r.block_format_set;
-    const Format block = r.block_format;
-    const long long keyword_at = r.keyword_at;
-
     int ssid = 0;
     static constexpr Rule loads[] = {
         {"*END", Act::end},
         {"*LOAD_SEGMENT_SET", Act::accept},
     };
-    PassWalk walk(r, loads);
-    for (const Rule* rule; (rule = walk.next()) && rule->act != Act::end;) {
-        // Loads by rotation angle have other cards and are not converted.
-        if (begins(r.cbuffer, "*LOAD_SEGMENT_SET_ANGLE")) continue;
-        if (begins(r.cbuffer, "*LOAD_SEGMENT_SET_ID")) {
-            std::string idcard;
-            readtitle(r, idcard);
+    {
+        ReadingSpot keep(r);
+        PassWalk walk(r, loads);
+        for (const Rule* rule; (rule = walk.next()) && rule->act != Act::end;) {
+            // Loads by rotation angle have other cards and are not converted.
+            if (begins(r.cbuffer, "*LOAD_SEGMENT_SET_ANGLE")) continue;
+            if (begins(r.cbuffer, "*LOAD_SEGMENT_SET_ID")) {
+                std::string idcard;
+                readtitle(r, idcard);
+            }
+            int flag = 0;
+            if (card_start(r, flag) == '*') continue;
+            ssid = static_cast<int>(idfield(r, flag, IdKind::set));
+            if (ifield(r, flag) == -2) break;
         }
-        int flag = 0;
-        if (card_start(r, flag) == '*') continue;
-        ssid = static_cast<int>(idfield(r, flag, IdKind::set));
-        if (ifield(r, flag) == -2) break;
     }
-
-    r.infile.seek(pos);
-    r.cbuffer = line;
-    r.at_keyword = at_keyword;
-    r.place = place;
-    r.block_format_set = block_set;
-    r.block_format = block;
-    r.keyword_at = keyword_at;
     r.blastsearched = true;
     r.blastssid = ssid;
     return ssid;

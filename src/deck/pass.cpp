@@ -108,4 +108,21 @@ void run_pass(Run& r, std::span<const Rule> rules) {
     }
 }
 
+ReadingSpot::ReadingSpot(Run& r)
+    : r_(r), pos_(r.infile.tell()), cbuffer_(r.cbuffer), at_keyword_(r.at_keyword), card_(r.card),
+      tag_(r.keyword_tag), block_set_(r.block_format_set), block_(r.block_format), place_(r.place),
+      keyword_at_(r.keyword_at) {}
+
+ReadingSpot::~ReadingSpot() {
+    r_.infile.seek(pos_);
+    r_.cbuffer = cbuffer_;
+    r_.at_keyword = at_keyword_;
+    r_.card = card_;
+    r_.keyword_tag = tag_;
+    r_.block_format_set = block_set_;
+    r_.block_format = block_;
+    r_.place = place_;
+    r_.keyword_at = keyword_at_;
+}
+
 } // namespace dekcon

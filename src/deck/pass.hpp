@@ -6,8 +6,11 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "deck/card_state.hpp"
 
 namespace dekcon {
 
@@ -69,6 +72,29 @@ private:
     // ends, a converter having read its block's cards up to the next
     // keyword line.
     std::size_t after_ = 0;
+};
+
+// The working deck's reading state (position, keyword line, card, block
+// layout, parameter count), kept while a converter looks at other blocks
+// and given back at the end of the scope.
+class ReadingSpot {
+public:
+    explicit ReadingSpot(Run& r);
+    ~ReadingSpot();
+    ReadingSpot(const ReadingSpot&) = delete;
+    ReadingSpot& operator=(const ReadingSpot&) = delete;
+
+private:
+    Run& r_;
+    long long pos_;
+    std::string cbuffer_;
+    bool at_keyword_;
+    CardLine card_;
+    int tag_;
+    bool block_set_;
+    Format block_;
+    int place_;
+    long long keyword_at_;
 };
 
 } // namespace dekcon

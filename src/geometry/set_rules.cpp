@@ -117,41 +117,6 @@ IdKind entry_kind(int kind) {
     return IdKind::element;
 }
 
-// The working deck's reading state, kept while a rule reads other blocks
-// and given back at the end of the scope.
-class Spot {
-public:
-    explicit Spot(Run& r)
-        : r_(r), pos_(r.infile.tell()), cbuffer_(r.cbuffer), at_keyword_(r.at_keyword), card_(r.card),
-          tag_(r.keyword_tag), block_set_(r.block_format_set), block_(r.block_format), place_(r.place),
-          keyword_at_(r.keyword_at) {}
-    ~Spot() {
-        r_.infile.seek(pos_);
-        r_.cbuffer = cbuffer_;
-        r_.at_keyword = at_keyword_;
-        r_.card = card_;
-        r_.keyword_tag = tag_;
-        r_.block_format_set = block_set_;
-        r_.block_format = block_;
-        r_.place = place_;
-        r_.keyword_at = keyword_at_;
-    }
-    Spot(const Spot&) = delete;
-    Spot& operator=(const Spot&) = delete;
-
-private:
-    Run& r_;
-    long long pos_;
-    std::string cbuffer_;
-    bool at_keyword_;
-    CardLine card_;
-    int tag_;
-    bool block_set_;
-    Format block_;
-    int place_;
-    long long keyword_at_;
-};
-
 // The keyword lines of the model, in deck order, whose block-index kind is in
 // `mask`; `visit` reads each from its keyword line (in r.cbuffer, the stream
 // after it). Without a complete index, the whole model is scanned.
@@ -537,7 +502,7 @@ Option option_of(int kind, const std::string& text) {
 } // namespace
 
 SetBook::SetBook(Run& r) {
-    Spot keep(r);
+    ReadingSpot keep(r);
     model_keywords(r, 1u << BlockIndex::set, [&] {
         Block b;
         b.shape = shape_of(r.cbuffer);
@@ -631,7 +596,7 @@ std::vector<long long> SetBook::resolve(Run& r, std::size_t i) {
 
     for (std::size_t g : group) {
         const Block& b = blocks_[g];
-        Spot keep(r);
+        ReadingSpot keep(r);
         r.infile.seek(b.keyline);
         r.place = b.place;
         if (!keyword(r)) continue;
@@ -956,7 +921,7 @@ void SetBook::general_segments(Run& r, std::size_t i, const std::vector<GeneralR
 void SetBook::plan(Run& r) {
     planned_ = true;
     Needs n;
-    Spot keep(r);
+    ReadingSpot keep(r);
     for (const Block& b : blocks_) {
         const int kind = b.shape.kind;
         const int mk = mesh_kind(kind);
@@ -1097,7 +1062,7 @@ void SetBook::ensure(Run& r, const Needs& want) {
     if (n.empty()) return;
     for (int k = 1; k < mesh_kinds; ++k) n.ranges[k] = merged(n.ranges[k]);
 
-    Spot keep(r);
+    ReadingSpot keep(r);
     // The boxes not read yet.
     std::set<long long> boxes;
     for (int k = 1; k < mesh_kinds; ++k)

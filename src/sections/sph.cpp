@@ -46,32 +46,24 @@ void csph(Run& r) {
 }
 
 std::vector<std::string> sph_section_ids(Run& r) {
-    long long pos = r.infile.tell();
-    std::string saved = r.cbuffer;
-    const int place = r.place;
-    const bool block_set = r.block_format_set;
-    const Format block = r.block_format;
     std::vector<std::string> ids;
     static constexpr Rule sections[] = {
         {"*END", Act::end},
         {"*SECTION_SPH", Act::accept},
     };
-    PassWalk walk(r, sections);
-    for (const Rule* rule; (rule = walk.next()) && rule->act != Act::end;) {
-        std::string title;
-        if (begins(r.cbuffer, "*SECTION_SPH_TITLE") || ends_in(r.cbuffer, "TITLE")) readtitle(r, title);
-        int flag = 0;
-        card_start(r, flag);
-        std::string secid;
-        idstring(r, secid, 10, flag, IdKind::other);
-        ids.push_back(secid);
+    {
+        ReadingSpot keep(r);
+        PassWalk walk(r, sections);
+        for (const Rule* rule; (rule = walk.next()) && rule->act != Act::end;) {
+            std::string title;
+            if (begins(r.cbuffer, "*SECTION_SPH_TITLE") || ends_in(r.cbuffer, "TITLE")) readtitle(r, title);
+            int flag = 0;
+            card_start(r, flag);
+            std::string secid;
+            idstring(r, secid, 10, flag, IdKind::other);
+            ids.push_back(secid);
+        }
     }
-    r.infile.seek(pos);
-    r.cbuffer = saved;
-    r.place = place;
-    r.block_format_set = block_set;
-    r.block_format = block;
-    r.at_keyword = false;
     // Sorted, so that each part looks its section up in log time: a deck
     // of many parts and many SPH sections costs no product of the two.
     std::sort(ids.begin(), ids.end());
