@@ -150,18 +150,12 @@ void find_definitions(Run& r, unsigned kinds, std::map<std::pair<int, long long>
         if (begins(kw, "*PART")) {
             if (!want(RefKind::part)) continue;
             const Rule* rule = find_rule(kw, part_pass_rules());
-            const PartCards cards = part_cards(kw);
-            int flag = 0;
-            int c = card_start(r, flag);
-            while (c != '*') {
-                std::string title;
-                readtitle(r, title);
-                if (card_start(r, flag) == '*') break;
+            // Only the first part of a block the part pass does not convert.
+            const bool every = rule && rule->act == Act::convert;
+            each_part(r, part_cards(kw), [&](int& flag) {
                 note(RefKind::part, idfield(r, flag, IdKind::part));
-                if (!rule || rule->act != Act::convert || (cards.variant && !cards.options)) break;
-                skip_part_options(r, cards, flag);
-                c = next_card(r, flag);
-            }
+                return every;
+            });
             continue;
         }
         if (begins(kw, "*MAT_THERMAL_")) {

@@ -1279,22 +1279,14 @@ void SetBook::scan_parts(Run& r, const Needs& n) {
     model_keywords(r, 1u << BlockIndex::other, [&] {
         const Rule* rule = find_rule(r.cbuffer, part_pass_rules());
         if (!rule || rule->act != Act::convert) return;
-        const PartCards cards = part_cards(r.cbuffer);
-        int flag = 0;
-        int c = card_start(r, flag);
-        while (c != '*') {
-            std::string title;
-            readtitle(r, title);
-            if (card_start(r, flag) == '*') return;
+        each_part(r, part_cards(r.cbuffer), [&](int& flag) {
             const long long pid = idfield(r, flag, IdKind::part);
             if (pid != 0) {
                 if (n.all[m_part]) all_[m_part].push_back(pid);
                 if (!n.ranges[m_part].empty() && in_ranges(n.ranges[m_part], pid)) exist_[m_part].push_back(pid);
             }
-            if (cards.variant && !cards.options) return;
-            skip_part_options(r, cards, flag);
-            c = next_card(r, flag);
-        }
+            return true;
+        });
     });
 }
 

@@ -7,7 +7,10 @@
 // carry cards that cannot be told apart, so only their first part is read.
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "deck/fields.hpp"
 
 namespace dekcon {
 
@@ -27,5 +30,23 @@ PartCards part_cards(std::string_view keyword_line);
 // (as the data card leaves it), or at the next keyword line, which is not
 // consumed.
 void skip_part_options(Run& r, const PartCards& cards, int& flag);
+
+// The parts of the *PART block whose keyword line was just read, for the
+// passes that only look at them: for each part with a data card,
+// visit(flag) reads the fields it wants from that card and returns whether
+// the walk goes on; the title is passed over, and so are the option cards.
+// A title card the block's end follows holds no part and ends the walk.
+template <class Visit>
+void each_part(Run& r, const PartCards& cards, Visit visit) {
+    int flag = 0;
+    std::string title;
+    for (int c = card_start(r, flag); c != '*'; c = next_card(r, flag)) {
+        readtitle(r, title);
+        if (card_start(r, flag) == '*') return;
+        if (!visit(flag)) return;
+        if (cards.variant && !cards.options) return;
+        skip_part_options(r, cards, flag);
+    }
+}
 
 } // namespace dekcon

@@ -76,14 +76,7 @@ void partsph(Run& r, const std::vector<std::string>& sph_ids) {
     // the option cards of an option form. Another "*PART_" variant carries
     // further cards per part that cannot be told from another part's cards,
     // so only its first part is examined.
-    const PartCards cards = part_cards(r.cbuffer);
-    int flag = 0;
-    int c = card_start(r, flag);
-    while (c != '*') {
-        std::string title;
-        readtitle(r, title);
-        // A block that ends after a title line holds no further part.
-        if (card_start(r, flag) == '*') break;
+    each_part(r, part_cards(r.cbuffer), [&](int& flag) {
         int pid = static_cast<int>(idfield(r, flag, IdKind::part));
         std::string secid;
         idstring(r, secid, 10, flag, IdKind::other);
@@ -92,10 +85,8 @@ void partsph(Run& r, const std::vector<std::string>& sph_ids) {
             r.inpfile.w("   !--- pid; factor; neighbors\n");
             note_reference(r, RefKind::part, pid);
         }
-        if (cards.variant && !cards.options) break;
-        skip_part_options(r, cards, flag);
-        c = next_card(r, flag);
-    }
+        return true;
+    });
 }
 
 namespace {
