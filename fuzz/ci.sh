@@ -12,13 +12,11 @@ cd "$root"
 have_fuzzer() {
   compgen -G "/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a" >/dev/null
 }
+need=()
 if ! command -v clang++-14 >/dev/null 2>&1 || ! have_fuzzer; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq clang-14 libclang-rt-14-dev
+  need=(clang-14 libclang-rt-14-dev)
 fi
-command -v cmake >/dev/null 2>&1 || scripts/setup.sh
+scripts/setup.sh "${need[@]}"
 
 # The preset names clang++; where only the versioned name exists, use it.
 if ! command -v clang++ >/dev/null 2>&1; then

@@ -6,18 +6,12 @@
 # with apt-get when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
 need=()
 command -v clang++ >/dev/null 2>&1 || need+=(clang)
 [ -d /usr/lib/llvm-14/include/c++/v1 ] || need+=(libc++-14-dev)
 [ -f /usr/lib/llvm-14/lib/libc++abi.so ] || [ -f /usr/lib/llvm-14/lib/libc++abi.a ] || need+=(libc++abi-14-dev)
 [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
-if [ ${#need[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}" >/dev/null
-fi
+scripts/setup.sh "${need[@]}"
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 echo "== clang"
 cmake --preset clang >/dev/null

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the build needs on a fresh Debian machine: a C++20 compiler,
-# CMake, GoogleTest and Google Benchmark. Does nothing when all are there.
+# CMake, GoogleTest and Google Benchmark, and the Debian packages named on its
+# command line (what another script found missing for its own build). Does
+# nothing when all are there.
+#
+#   scripts/setup.sh [PACKAGE ...]
 set -euo pipefail
-need=()
+need=("$@")
 command -v g++ >/dev/null 2>&1 || need+=(g++)
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v make >/dev/null 2>&1 || need+=(make)
