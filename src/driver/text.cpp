@@ -64,36 +64,31 @@ constexpr std::uint64_t pow10_u64[] = {1ULL,
     for (int tries = 0; tries < 3; ++tries) {
         int s = digits - 1 - x10;
         if (s > 19 || s < -19) return false;
+        // q = |v| 10^s truncated, and where the dropped part stands against
+        // one half.
+        unsigned __int128 q = 0;
+        bool above = false, tie = false;
         if (s < 0) {
             if (shift > 63) return false;
-            // |v| at or above 10^digits: n = m / (10^-s 2^shift), rounded
-            // half to even on the remainder. That divisor is below 2^64
-            // whenever n can have `digits` digits (m < 2^53).
+            // |v| at or above 10^digits: q = m / (10^-s 2^shift). That
+            // divisor is below 2^64 whenever q can have `digits` digits
+            // (m < 2^53); past it, q stays 0 and the scale is tried again.
             const unsigned __int128 wide = static_cast<unsigned __int128>(pow10_u64[-s]) << shift;
-            std::uint64_t q = 0, rem = 0, d = 0;
             if ((wide >> 64) == 0) {
-                d = static_cast<std::uint64_t>(wide);
-                q = m / d;
-                rem = m - q * d;
+                const auto d = static_cast<std::uint64_t>(wide);
+                const std::uint64_t qd = m / d, rem = m - qd * d;
+                q = qd;
+                above = rem > d - rem;
+                tie = rem == d - rem;
             }
-            if (q >= high) {
-                ++x10;
-                continue;
-            }
-            if (q < low) {
-                --x10;
-                continue;
-            }
-            n = q;
-            if (rem > d - rem || (rem == d - rem && (n & 1))) ++n;
-            if (n == high) {
-                n = low;
-                ++x10;
-            }
-            return true;
+        } else {
+            const unsigned __int128 prod = static_cast<unsigned __int128>(m) * pow10_u64[s];
+            q = prod >> shift;
+            const unsigned __int128 rem = prod - (q << shift);
+            const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+            above = rem > half;
+            tie = rem == half;
         }
-        unsigned __int128 prod = static_cast<unsigned __int128>(m) * pow10_u64[s];
-        unsigned __int128 q = prod >> shift;
         if (q >= high) {
             ++x10;
             continue;
@@ -102,10 +97,8 @@ constexpr std::uint64_t pow10_u64[] = {1ULL,
             --x10;
             continue;
         }
-        unsigned __int128 rem = prod - (q << shift);
-        unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
         n = static_cast<std::uint64_t>(q);
-        if (rem > half || (rem == half && (n & 1))) ++n;
+        if (above || (tie && (n & 1))) ++n;
         if (n == high) {
             // Rounded up to the next power of ten.
             n = low;
