@@ -157,8 +157,10 @@ Result run_dekcon(const std::string& dir, const std::string& input, const std::s
     res.status = exit_status(std::system(cmd.c_str()));
     // Wine's cmd.exe now and then fails to start a command it ran a moment
     // before ("Can't recognize ..." and its status 9009, which dekcon never
-    // gives), on a loaded machine: such a run is made again.
-    for (int again = 0; platform::windows && res.status == 9009 && again < 3; ++again)
+    // gives), or the command interpreter itself is not started (-1), on a
+    // loaded machine: such a run is made again.
+    auto not_started = [](int status) { return status == 9009 || status == -1; };
+    for (int again = 0; platform::windows && not_started(res.status) && again < 3; ++again)
         res.status = exit_status(std::system(cmd.c_str()));
     res.out = io.read("stdout");
     res.err = io.read("stderr");
