@@ -13,6 +13,7 @@ namespace dekcon {
 
 namespace {
 constexpr std::size_t piece_max = std::size_t{1} << 30;
+constexpr std::size_t read_step = std::size_t{64} << 10;
 
 // Joins the threads it holds when it goes, however the caller leaves.
 struct Joined {
@@ -41,33 +42,38 @@ std::unique_ptr<LineIndex> LineIndex::make(const std::string& path, const LineIn
     std::atomic<std::size_t> total{0};
     std::atomic<bool> given_up{false};
     auto work = [&] {
-        // A piece is read with the byte before it, which tells whether a
-        // line starts at its first byte.
-        std::vector<char> buf(piece + 1);
+        // A piece is read a step at a time, each step with the byte before
+        // it, which tells whether a line starts at its first byte: a step
+        // small enough to stay in the core's cache costs the copy and not a
+        // trip to memory as well.
+        std::vector<char> buf(read_step + 1);
         for (;;) {
             if (given_up.load(std::memory_order_relaxed)) return;
             const std::size_t k = next.fetch_add(1, std::memory_order_relaxed);
             if (k >= n) return;
             const long long from = static_cast<long long>(k) * static_cast<long long>(piece);
             const long long to = std::min(size, from + static_cast<long long>(piece));
-            const long long at = from > 0 ? from - 1 : 0;
-            const std::size_t want = static_cast<std::size_t>(to - at);
-            // A file that cannot be read, or is shorter than it was a
-            // moment ago, gets no list: the scan reads it as it stands.
-            if (in.read(buf.data(), want, at) != static_cast<long long>(want)) {
-                given_up.store(true, std::memory_order_relaxed);
-                return;
-            }
-            const char* b = buf.data();
-            const char* p = b + (from - at);
-            const char* e = b + want;
             std::vector<std::uint32_t>& found = index->pieces_[k];
-            for (const char* q = p; q < e;) {
-                const char* hit = static_cast<const char*>(std::memchr(q, '*', static_cast<std::size_t>(e - q)));
-                if (!hit) break;
-                // Only the file's first byte has no byte before it here.
-                if (hit == b || hit[-1] == '\n') found.push_back(static_cast<std::uint32_t>(hit - p));
-                q = hit + 1;
+            for (long long step = from; step < to; step += static_cast<long long>(read_step)) {
+                const long long step_end = std::min(to, step + static_cast<long long>(read_step));
+                const long long at = step > 0 ? step - 1 : 0;
+                const std::size_t want = static_cast<std::size_t>(step_end - at);
+                // A file that cannot be read, or is shorter than it was a
+                // moment ago, gets no list: the scan reads it as it stands.
+                if (in.read(buf.data(), want, at) != static_cast<long long>(want)) {
+                    given_up.store(true, std::memory_order_relaxed);
+                    return;
+                }
+                const char* b = buf.data();
+                const char* p = b + (step - at);
+                const char* e = b + want;
+                for (const char* q = p; q < e;) {
+                    const char* hit = static_cast<const char*>(std::memchr(q, '*', static_cast<std::size_t>(e - q)));
+                    if (!hit) break;
+                    // Only the file's first byte has no byte before it here.
+                    if (hit == b || hit[-1] == '\n') found.push_back(static_cast<std::uint32_t>(hit - b + (at - from)));
+                    q = hit + 1;
+                }
             }
             if (total.fetch_add(found.size(), std::memory_order_relaxed) + found.size() > o.max_starts) {
                 given_up.store(true, std::memory_order_relaxed);
