@@ -1,11 +1,16 @@
 #include "deck/blocks.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <utility>
 
 #include "deck/keywords.hpp"
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
+#include "driver/platform.hpp"
 #include "driver/run.hpp"
+#include "driver/threads.hpp"
 
 namespace dekcon {
 
@@ -90,23 +95,136 @@ void KeywordIndex::clear() {
     complete_ = false;
 }
 
-bool KeywordIndex::note(long long pos, std::string_view line) {
-    if (pos < 0 || pos >= (1LL << (64 - name_bits))) return false;
-    std::string_view name = line.substr(0, std::min(line.find_first_of(" \t"), name_max));
+namespace {
+// The name a keyword line is noted by: its first word, at most `max`
+// characters of it.
+std::string_view name_of(std::string_view line, std::size_t max) {
+    return line.substr(0, std::min(line.find_first_of(" \t"), max));
+}
+} // namespace
+
+bool KeywordIndex::number(std::string_view name, unsigned& id) {
     auto it = ids_.find(name);
-    unsigned id;
     if (it != ids_.end()) {
         id = it->second;
-    } else {
-        if (names_.size() > name_mask) return false;
-        id = static_cast<unsigned>(names_.size());
-        Name& n = names_.emplace_back();
-        n.text = name;
-        n.parameter = begins(n.text, "*PARAMETER");
-        n.keyword_line = begins(n.text, "*KEYWORD");
-        ids_.emplace(n.text, id);
+        return true;
     }
+    if (names_.size() > name_mask) return false;
+    id = static_cast<unsigned>(names_.size());
+    Name& n = names_.emplace_back();
+    n.text = name;
+    n.parameter = begins(n.text, "*PARAMETER");
+    n.keyword_line = begins(n.text, "*KEYWORD");
+    ids_.emplace(n.text, id);
+    return true;
+}
+
+bool KeywordIndex::note(long long pos, std::string_view line) {
+    if (pos < 0 || pos >= (1LL << (64 - name_bits))) return false;
+    unsigned id;
+    if (!number(name_of(line, name_max), id)) return false;
     entries_.push_back(static_cast<std::uint64_t>(pos) << name_bits | id);
+    return true;
+}
+
+namespace {
+// The keyword lines that begin in bytes [begin, end) of the working deck,
+// read by a scanner of their own: each line's position and the number of
+// its name among the piece's names, in the order the piece meets them.
+struct IndexPiece {
+    long long begin = 0;
+    long long end = 0;
+    std::vector<std::pair<long long, unsigned>> lines;
+    std::vector<std::string> names;
+    long long stop = 0; // where the scanner stopped
+    bool read = false;
+};
+
+void index_piece(const std::string& path, const std::vector<TagMark>& tags, std::size_t name_max, IndexPiece& p) {
+    Run w;
+    Stream& in = w.infile;
+    if (!in.open_spliced({path}, {Span{}}, tags)) return;
+    std::unordered_map<std::string, unsigned> ids;
+    in.seek(p.begin);
+    // The lines that begin in the piece: one begun before it is the piece
+    // before's.
+    if (!in.at_line_start()) in.skip_line();
+    while (in.tell() < p.end && in.skip_to_line_starting('*')) {
+        const long long at = in.tell();
+        if (at >= p.end || !keyword(w)) break;
+        auto [it, added] = ids.try_emplace(std::string(name_of(w.cbuffer, name_max)),
+                                           static_cast<unsigned>(p.names.size()));
+        if (added) p.names.push_back(it->first);
+        p.lines.emplace_back(at, it->second);
+    }
+    p.stop = in.tell();
+    p.read = true;
+}
+} // namespace
+
+bool KeywordIndex::build_split(Run& r) {
+    Stream& in = r.infile;
+    if (!in.plain_file_lines()) return false;
+    const std::string path = in.name();
+    const long long size = platform::file_size(path);
+    if (size < 0 || size < r.keyword_index_split_min) return false;
+    const int jobs = r.jobs > 0 ? r.jobs : static_cast<int>(std::thread::hardware_concurrency());
+    const int threads = std::min(jobs, 8);
+    if (threads < 2) return false;
+
+    std::vector<IndexPiece> pieces(static_cast<std::size_t>(threads));
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        pieces[k].begin = size * static_cast<long long>(k) / threads;
+        pieces[k].end = size * static_cast<long long>(k + 1) / threads;
+    }
+    const std::vector<TagMark>& tags = r.model.keyword_tags;
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t k; (k = next.fetch_add(1)) < pieces.size();) {
+            try {
+                index_piece(path, tags, name_max, pieces[k]);
+            } catch (...) {
+                // Read again by the one scanner, which says what failed.
+                pieces[k].read = false;
+            }
+        }
+    };
+    const int allowance = r.thread_allowance;
+    {
+        std::vector<std::thread> helpers;
+        for (int t = 1; t < threads; ++t) {
+            std::thread th;
+            if (!start_thread(th, work, &r.thread_allowance)) break;
+            helpers.push_back(std::move(th));
+        }
+        if (helpers.empty()) return false;
+        work();
+        for (std::thread& t : helpers) t.join();
+    }
+    // The threads are gone: the run may start as many again.
+    r.thread_allowance = allowance;
+    // The pieces' names numbered in the order the one reading meets them.
+    for (const IndexPiece& p : pieces) {
+        if (!p.read) {
+            clear();
+            return false;
+        }
+        std::vector<unsigned> ids(p.names.size());
+        for (std::size_t k = 0; k < p.names.size(); ++k)
+            if (!number(p.names[k], ids[k])) {
+                clear();
+                return false;
+            }
+        for (const auto& [at, id] : p.lines) {
+            if (at >= (1LL << (64 - name_bits))) {
+                clear();
+                return false;
+            }
+            entries_.push_back(static_cast<std::uint64_t>(at) << name_bits | ids[id]);
+        }
+    }
+    end_ = pieces.back().stop;
+    complete_ = true;
     return true;
 }
 
@@ -124,21 +242,23 @@ void KeywordIndex::build(Run& r) {
     const Format block = r.block_format;
     const Format deck = r.deck_format;
 
-    bool fits = true;
-    in.rewind();
-    while (in.skip_to_line_starting('*')) {
-        const long long at = in.tell();
-        if (!keyword(r)) break;
-        if (!note(at, r.cbuffer)) {
-            fits = false;
-            break;
+    if (!build_split(r)) {
+        bool fits = true;
+        in.rewind();
+        while (in.skip_to_line_starting('*')) {
+            const long long at = in.tell();
+            if (!keyword(r)) break;
+            if (!note(at, r.cbuffer)) {
+                fits = false;
+                break;
+            }
         }
-    }
-    if (fits) {
-        end_ = in.tell();
-        complete_ = true;
-    } else {
-        clear();
+        if (fits) {
+            end_ = in.tell();
+            complete_ = true;
+        } else {
+            clear();
+        }
     }
 
     r.cbuffer = line;

@@ -70,7 +70,9 @@ private:
 class KeywordIndex {
 public:
     // Reads the working deck (r.infile, at any position) from its start to
-    // its end with the keyword scanner and notes every keyword line. The
+    // its end with the keyword scanner and notes every keyword line (a file
+    // of r.keyword_index_split_min bytes or more in pieces, on up to eight
+    // threads, each piece's lines noted as the one reading meets them). The
     // scanner's state in r (the current line, the parameter count, the
     // deck's layout) is left as it was and the deck is rewound. A deck past
     // what an entry can hold (2^40 bytes, 2^24 names) leaves the index
@@ -107,6 +109,13 @@ private:
         bool keyword_line = false;
     };
     bool note(long long pos, std::string_view line);
+    // The number of a name (made when new); false past the names an entry
+    // can hold.
+    bool number(std::string_view name, unsigned& id);
+    // The keyword lines of a plain file of `split_min` bytes or more found
+    // by several threads, each reading a piece of it with the scanner:
+    // false (nothing built) where that cannot be done.
+    bool build_split(Run& r);
 
     std::vector<std::uint64_t> entries_; // position << name_bits | name
     std::deque<Name> names_;             // stable: ids_ views their texts

@@ -223,6 +223,9 @@ struct Run {
     // keywords.k whole, as tests compare).
     KeywordIndex keyword_index;
     bool use_keyword_index = true;
+    // keywords.k files of at least this many bytes are indexed in pieces,
+    // on several threads.
+    long long keyword_index_split_min = 4LL << 20;
 
     // Threads that convert the data lines of large node, element and set
     // blocks: 0 for the default (see default_threads), 1 for none besides

@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 namespace dekcon::test {
 namespace {
 
+std::string jumping_deck(std::uint64_t seed);
+
 TEST(KeywordIndex, NotesEveryKeywordLineWithTheNameTheScannerReads) {
     const std::string long_name = "*DEFINE_" + std::string(300, 'X');
     const std::string deck = "*KEYWORD LONG=Y\n"
@@ -81,6 +83,47 @@ TEST(KeywordIndex, NotesEveryKeywordLineWithTheNameTheScannerReads) {
     EXPECT_EQ(index.first_from(0), 0u);
     EXPECT_EQ(index.first_from(1), 1u);
     EXPECT_EQ(index.first_from(static_cast<long long>(deck.size())), index.size());
+}
+
+// A file indexed in pieces, each read by a thread of its own from the
+// first line that begins in it, gives the index of the one reading: the
+// same lines, the same names numbered in the order that reading meets
+// them, the same end; and so it does where no thread can be started.
+TEST(KeywordIndex, InPiecesOnThreadsAsInOneReading) {
+    TempDir dir;
+    auto index_of = [&](const std::string& deck, int jobs, long long split_min, int allowance) {
+        dir.write("keywords.k", deck);
+        dekcon::Run r;
+        EXPECT_TRUE(r.infile.open_spliced({dir.file("keywords.k")}, {Span{}}));
+        r.jobs = jobs;
+        r.keyword_index_split_min = split_min;
+        r.thread_allowance = allowance;
+        r.keyword_index.build(r);
+        std::string text = "complete " + std::to_string(r.keyword_index.complete()) + " end " +
+                           std::to_string(r.keyword_index.end()) + "\n";
+        for (std::size_t k = 0; k < r.keyword_index.size(); ++k)
+            text += std::to_string(r.keyword_index.pos(k)) + " " + std::to_string(r.keyword_index.name(k)) + " " +
+                    std::string(r.keyword_index.name_text(r.keyword_index.name(k))) + "\n";
+        // The threads' allowance is the run's again.
+        EXPECT_EQ(r.thread_allowance, allowance);
+        return text;
+    };
+    std::vector<std::string> decks = {
+        "",
+        "*PART\n",
+        "no keyword line\n",
+        "*KEYWORD\n*Part+\ntitle\n*mat_elastic_title  trailing words\n$ *comment\n *not a keyword\n*PART %\n*" +
+            std::string(300, 'X') + "\n*END\r\nafter the end\n*parameter",
+    };
+    for (std::uint64_t seed = 1; seed <= 150; ++seed) decks.push_back(jumping_deck(seed));
+    for (const std::string& deck : decks) {
+        SCOPED_TRACE(deck);
+        const std::string want = index_of(deck, 1, 0, -1);
+        for (int jobs : {2, 3, 8})
+            ASSERT_EQ(want, index_of(deck, jobs, 0, -1)) << "jobs " << jobs;
+        EXPECT_EQ(want, index_of(deck, 8, 0, 0));
+        EXPECT_EQ(want, index_of(deck, 8, 0, 2));
+    }
 }
 
 // The index goes with the data it was built over: opening the stream anew
@@ -244,7 +287,7 @@ TEST(PassWalk, ASearchInsideAConverterLeavesThePassWhereItStood) {
 
 // A whole conversion in this process, the deck named as on the command line
 // (its outputs here, its included files found where it stands).
-RunFiles convert_here(const fs::path& deck, bool indexed, int jobs) {
+RunFiles convert_here(const fs::path& deck, bool indexed, int jobs, bool split = false) {
     TempDir dir;
     dir.write("input.dekcon", settings("none.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
     const std::string base = deck.stem().string() + ".";
@@ -253,6 +296,7 @@ RunFiles convert_here(const fs::path& deck, bool indexed, int jobs) {
         [&](Run& r) {
             r.use_keyword_index = indexed;
             r.jobs = jobs;
+            if (split) r.keyword_index_split_min = 0;
             r.opts.deck = fs::absolute(deck).string();
         },
         {base + "card", base + "geom", base + "sets", "debug.dekcon", "keywords.k", "accel_def.zeph"});
@@ -270,6 +314,7 @@ TEST(KeywordIndex, EveryRealDeckConvertsAsWithTheWholeDeckScan) {
         EXPECT_TRUE(want.status == 0 || want.status == 3) << want.status;
         expect_same_run(want, convert_here(entry.path(), true, 1));
         expect_same_run(want, convert_here(entry.path(), true, 4));
+        expect_same_run(want, convert_here(entry.path(), true, 4, true));
     }
     EXPECT_GT(seen, 0);
     fs::path acceptance = fs::path(shared_folder()) / "acceptance" / "case1" / "model.k";
@@ -287,7 +332,9 @@ TEST(KeywordIndex, GeneratedModelsConvertAsWithTheWholeDeckScan) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " form " + std::to_string(static_cast<int>(form)));
             std::string deck = write_deck(m, form, c);
             src.write("model.k", deck);
-            expect_same_run(convert_here(src.file("model.k"), false, 1), convert_here(src.file("model.k"), true, 1));
+            const RunFiles want = convert_here(src.file("model.k"), false, 1);
+            expect_same_run(want, convert_here(src.file("model.k"), true, 1));
+            expect_same_run(want, convert_here(src.file("model.k"), true, 3, true));
         }
     }
 }

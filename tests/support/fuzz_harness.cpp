@@ -190,6 +190,8 @@ Outcome run_once(const std::string& settings_text, bool no_settings, std::string
         r.console.open_memory();
         r.answer = answer;
         r.jobs = jobs;
+        // With threads, keywords.k is indexed in pieces whatever its size.
+        if (jobs > 1) r.keyword_index_split_min = 0;
         r.use_keyword_index = keyword_index;
         if (chunk_bytes) r.chunk_bytes = chunk_bytes;
         try {
