@@ -124,6 +124,8 @@ bool Out::write_behind(int* allowance) {
     if (behind_) return true;
     spill();
     staged_ = stage_end_ = nullptr;
+    // The writer thread moves the stream: ask it from here on.
+    at_ = -1;
     auto b = std::make_unique<Behind>(fp_);
     Behind* p = b.get();
     if (!start_thread(b->writer, [p] { p->run(); }, allowance)) return false;
@@ -228,6 +230,7 @@ void Out::open(const std::string& path) {
     // them (given a buffer, some libraries take its size as a hint and
     // write 4 kB at a time).
     std::setvbuf(fp_, nullptr, _IONBF, 0);
+    at_ = 0;
 }
 
 void Out::open_memory() {
@@ -240,6 +243,7 @@ void Out::open_memory() {
     mem_ = nullptr;
     mem_size_ = 0;
     name_ = "(memory)";
+    at_ = -1;
     fp_ = platform::open_memory_stream(&mem_, &mem_size_);
     if (!fp_) fail("create");
     owned_ = true;
@@ -253,6 +257,7 @@ void Out::attach(std::FILE* fp, const std::string& name) {
     str_ = nullptr;
     fp_ = fp;
     owned_ = false;
+    at_ = -1;
     name_ = name;
     // A stream opened by the system (standard output) writes the bytes as
     // they are, as the files opened here do.
@@ -266,6 +271,7 @@ void Out::open_string(std::string& text) {
     if (fp_ && owned_) std::fclose(fp_);
     fp_ = nullptr;
     owned_ = false;
+    at_ = -1;
     str_ = &text;
     name_ = "(string)";
 }
@@ -282,6 +288,7 @@ void Out::swap(Out& o) noexcept {
     stage_.swap(o.stage_);
     std::swap(staged_, o.staged_);
     std::swap(stage_end_, o.stage_end_);
+    std::swap(at_, o.at_);
 }
 
 void Out::fail(const char* what) {
@@ -347,7 +354,11 @@ void Out::put_other(std::string_view s) {
     }
     spill();
     if (s.size() >= buffer_size) {
-        if (!write_all(fp_, s.data(), s.size(), owned_)) fail("write");
+        if (!write_all(fp_, s.data(), s.size(), owned_)) {
+            at_ = -1;
+            fail("write");
+        }
+        if (at_ >= 0) at_ += static_cast<long long>(s.size());
         return;
     }
     std::memcpy(staged_, s.data(), s.size());
@@ -358,14 +369,21 @@ void Out::spill() {
     if (!staged_ || staged_ == stage_.get()) return;
     const std::size_t n = static_cast<std::size_t>(staged_ - stage_.get());
     staged_ = stage_.get();
-    if (!fp_ || !write_all(fp_, stage_.get(), n, owned_)) fail("write");
+    if (!fp_ || !write_all(fp_, stage_.get(), n, owned_)) {
+        at_ = -1;
+        fail("write");
+    }
+    if (at_ >= 0) at_ += static_cast<long long>(n);
 }
 
 void Out::spill_quietly() noexcept {
     if (!staged_ || staged_ == stage_.get()) return;
     const std::size_t n = static_cast<std::size_t>(staged_ - stage_.get());
     staged_ = stage_.get();
-    if (fp_) write_all(fp_, stage_.get(), n, owned_);
+    if (fp_ && write_all(fp_, stage_.get(), n, owned_) && at_ >= 0)
+        at_ += static_cast<long long>(n);
+    else
+        at_ = -1;
 }
 
 void Out::put(char c) { put(std::string_view(&c, 1)); }
@@ -374,8 +392,9 @@ long long Out::tell() {
     if (str_) return static_cast<long long>(str_->size());
     if (!fp_) return -1;
     if (behind_) drain();
-    // What is staged goes where the stream stands.
-    const long long at = static_cast<long long>(ftello(fp_));
+    // What is staged goes where the stream stands: for a file opened here,
+    // where its own writes have taken it (a call to the system spared).
+    const long long at = at_ >= 0 ? at_ : static_cast<long long>(ftello(fp_));
     if (at < 0 || !staged_) return at;
     return at + static_cast<long long>(staged_ - stage_.get());
 }
@@ -384,7 +403,11 @@ void Out::seek(long long pos) {
     if (!fp_ || pos < 0) return;
     if (behind_) drain();
     spill();
-    if (fseeko(fp_, static_cast<off_t>(pos), SEEK_SET) != 0) fail("seek in");
+    if (fseeko(fp_, static_cast<off_t>(pos), SEEK_SET) != 0) {
+        at_ = -1;
+        fail("seek in");
+    }
+    if (at_ >= 0) at_ = pos;
 }
 
 void Out::flush() {
@@ -395,6 +418,7 @@ void Out::flush() {
 
 void Out::close() {
     str_ = nullptr;
+    at_ = -1;
     if (behind_) {
         try {
             stop_behind();

@@ -119,6 +119,9 @@ private:
     std::unique_ptr<char[]> stage_;
     char* staged_ = nullptr;
     char* stage_end_ = nullptr;
+    // Where a file opened here stands, its own writes counted (-1: ask the
+    // stream, as for a stream attached or a file written behind).
+    long long at_ = -1;
 };
 
 } // namespace dekcon
