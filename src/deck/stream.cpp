@@ -15,6 +15,7 @@ namespace dekcon {
 
 namespace {
 constexpr std::size_t buffer_size = std::size_t{1} << 20;
+constexpr std::size_t read_step = std::size_t{256} << 10;
 constexpr std::size_t page = 4096;
 }
 
@@ -241,6 +242,11 @@ void Stream::read_span(std::size_t want) {
         }
         std::size_t room = cap_ - end_;
         if (room == 0) return;
+        // A read takes what is wanted, and at least a step: after a seek the
+        // next one may be near, and bytes read past it are copied for
+        // nothing.
+        const std::size_t need = want - (end_ - pos_);
+        if (room > read_step && room > need) room = need > read_step ? need : read_step;
         if (limit_ >= 0) {
             long long left = limit_ - (base_ + static_cast<long long>(end_));
             if (left < static_cast<long long>(room)) room = left > 0 ? static_cast<std::size_t>(left) : 0;
