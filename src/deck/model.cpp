@@ -226,10 +226,11 @@ private:
             if (r_.line_index_min < 0 || !in_.plain_file_lines() || platform::file_size(path) < r_.line_index_min)
                 return;
             LineIndexOptions o;
-            // The run's threads, at most eight: more do not read a file
-            // from memory faster.
+            // The run's threads (nothing else runs yet), at most sixteen:
+            // each read is a copy from memory, and a few more threads than
+            // eight still make the whole faster on a machine that has them.
             const int jobs = r_.jobs > 0 ? r_.jobs : static_cast<int>(std::thread::hardware_concurrency());
-            o.threads = std::min(jobs, 8);
+            o.threads = std::min(jobs, 16);
             o.allowance = &r_.thread_allowance;
             o.max_starts = r_.line_index_max;
             f.lines = LineIndex::make(path, o);
