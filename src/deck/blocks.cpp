@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <new>
 #include <thread>
 #include <utility>
 
@@ -128,36 +130,86 @@ bool KeywordIndex::note(long long pos, std::string_view line) {
 }
 
 namespace {
-// The keyword lines that begin in bytes [begin, end) of the working deck,
-// read by a scanner of their own: each line's position and the number of
-// its name among the piece's names, in the order the piece meets them.
+// The keyword lines that begin in bytes [begin, end) of the working deck:
+// each line's position and the number of its name among the piece's names,
+// in the order the piece meets them.
 struct IndexPiece {
     long long begin = 0;
     long long end = 0;
     std::vector<std::pair<long long, unsigned>> lines;
-    std::vector<std::string> names;
-    long long stop = 0; // where the scanner stopped
+    std::deque<std::string> names; // stable: the look-up views their texts
     bool read = false;
 };
 
-void index_piece(const std::string& path, const std::vector<TagMark>& tags, std::size_t name_max, IndexPiece& p) {
-    Run w;
-    Stream& in = w.infile;
-    if (!in.open_spliced({path}, {Span{}}, tags)) return;
-    std::unordered_map<std::string, unsigned> ids;
-    in.seek(p.begin);
-    // The lines that begin in the piece: one begun before it is the piece
-    // before's.
-    if (!in.at_line_start()) in.skip_line();
-    while (in.tell() < p.end && in.skip_to_line_starting('*')) {
-        const long long at = in.tell();
-        if (at >= p.end || !keyword(w)) break;
-        auto [it, added] = ids.try_emplace(std::string(name_of(w.cbuffer, name_max)),
-                                           static_cast<unsigned>(p.names.size()));
-        if (added) p.names.push_back(it->first);
-        p.lines.emplace_back(at, it->second);
+// How the first bytes of a line given to head_name end.
+enum class HeadEnd { newline, file_end, cut };
+
+// The name the scanner notes a keyword line by (keyword() and note()), from
+// the line's first bytes: up to its newline, the file's end, or at least
+// `max` + 2 bytes of it (cut). The line read by the scanner drops a
+// carriage return before its newline and is upper-cased; a "+", "%" or "-"
+// that ends its first word (of three characters or more) is its layout
+// suffix, not part of the name; the name is that word, at most `max`
+// characters of it.
+void head_name(std::string_view head, HeadEnd end, std::size_t max, std::string& name) {
+    if (end == HeadEnd::newline && !head.empty() && head.back() == '\r') head.remove_suffix(1);
+    std::size_t n = 0;
+    while (n < head.size() && head[n] != ' ' && head[n] != '\t') ++n;
+    // A word cut before its end is longer than the name kept: its suffix,
+    // if any, is past it.
+    const bool whole_word = n < head.size() || end != HeadEnd::cut;
+    if (whole_word && n >= 3 && (head[n - 1] == '+' || head[n - 1] == '%' || head[n - 1] == '-')) --n;
+    if (n > max) n = max;
+    name.assign(head.data(), n);
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+// Reads piece p with positioned reads, a step at a time with the byte
+// before it (whether a line starts at its first byte) and the first bytes
+// of a line that begins in it and goes on past it; p.read stays false when
+// the file is shorter than it was.
+void index_piece(const platform::ReadAt& in, std::size_t max, IndexPiece& p) {
+    constexpr std::size_t step = std::size_t{64} << 10;
+    const std::size_t reach = max + 2;
+    const long long size = in.size();
+    std::vector<char> buf(1 + step + reach);
+    std::unordered_map<std::string_view, unsigned> ids;
+    std::string name;
+    for (long long s = p.begin; s < p.end; s += static_cast<long long>(step)) {
+        const long long e = std::min(p.end, s + static_cast<long long>(step));
+        const long long at = s > 0 ? s - 1 : 0;
+        const long long to = std::min(size, e + static_cast<long long>(reach));
+        const std::size_t want = static_cast<std::size_t>(to - at);
+        if (in.read(buf.data(), want, at) != static_cast<long long>(want)) return;
+        const char* b = buf.data();
+        const char* q = b + (s - at);
+        const char* stop = b + (e - at); // lines that begin before it are the piece's
+        const char* last = b + want;
+        while (q < stop) {
+            const char* hit = static_cast<const char*>(std::memchr(q, '*', static_cast<std::size_t>(stop - q)));
+            if (!hit) break;
+            q = hit + 1;
+            if (!(hit == b && at == 0) && (hit == b || hit[-1] != '\n')) continue;
+            const std::size_t room = static_cast<std::size_t>(last - hit);
+            const char* nl = static_cast<const char*>(std::memchr(hit, '\n', std::min(room, reach)));
+            HeadEnd how = HeadEnd::cut;
+            std::size_t len = std::min(room, reach);
+            if (nl) {
+                how = HeadEnd::newline;
+                len = static_cast<std::size_t>(nl - hit);
+            } else if (to == size && room <= reach) {
+                how = HeadEnd::file_end;
+            }
+            head_name({hit, len}, how, max, name);
+            auto it = ids.find(name);
+            if (it == ids.end()) {
+                p.names.push_back(name);
+                it = ids.emplace(p.names.back(), static_cast<unsigned>(p.names.size() - 1)).first;
+            }
+            p.lines.emplace_back(at + (hit - b), it->second);
+        }
     }
-    p.stop = in.tell();
     p.read = true;
 }
 } // namespace
@@ -165,26 +217,30 @@ void index_piece(const std::string& path, const std::vector<TagMark>& tags, std:
 bool KeywordIndex::build_split(Run& r) {
     Stream& in = r.infile;
     if (!in.plain_file_lines()) return false;
-    const std::string path = in.name();
-    const long long size = platform::file_size(path);
-    if (size < 0 || size < r.keyword_index_split_min) return false;
+    platform::ReadAt file;
+    if (!file.open(in.name())) return false;
+    const long long size = file.size();
+    if (size < r.keyword_index_split_min) return false;
+    // The run's threads (nothing else runs yet), at most sixteen, and two
+    // pieces a thread, which evens out their shares of keyword lines.
     const int jobs = r.jobs > 0 ? r.jobs : static_cast<int>(std::thread::hardware_concurrency());
-    const int threads = std::min(jobs, 8);
+    const int threads = std::min(jobs, 16);
     if (threads < 2) return false;
 
-    std::vector<IndexPiece> pieces(static_cast<std::size_t>(threads));
+    const long long n = 2LL * threads;
+    std::vector<IndexPiece> pieces(static_cast<std::size_t>(n));
     for (std::size_t k = 0; k < pieces.size(); ++k) {
-        pieces[k].begin = size * static_cast<long long>(k) / threads;
-        pieces[k].end = size * static_cast<long long>(k + 1) / threads;
+        pieces[k].begin = size * static_cast<long long>(k) / n;
+        pieces[k].end = size * static_cast<long long>(k + 1) / n;
     }
-    const std::vector<TagMark>& tags = r.model.keyword_tags;
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t k; (k = next.fetch_add(1)) < pieces.size();) {
+            // A piece not read (memory, a file shorter than it was) leaves
+            // the deck to the one scanner.
             try {
-                index_piece(path, tags, name_max, pieces[k]);
-            } catch (...) {
-                // Read again by the one scanner, which says what failed.
+                index_piece(file, name_max, pieces[k]);
+            } catch (const std::bad_alloc&) {
                 pieces[k].read = false;
             }
         }
@@ -204,6 +260,9 @@ bool KeywordIndex::build_split(Run& r) {
     // The threads are gone: the run may start as many again.
     r.thread_allowance = allowance;
     // The pieces' names numbered in the order the one reading meets them.
+    std::size_t lines = 0;
+    for (const IndexPiece& p : pieces) lines += p.lines.size();
+    entries_.reserve(lines);
     for (const IndexPiece& p : pieces) {
         if (!p.read) {
             clear();
@@ -223,7 +282,7 @@ bool KeywordIndex::build_split(Run& r) {
             entries_.push_back(static_cast<std::uint64_t>(at) << name_bits | ids[id]);
         }
     }
-    end_ = pieces.back().stop;
+    end_ = size;
     complete_ = true;
     return true;
 }

@@ -71,7 +71,7 @@ class KeywordIndex {
 public:
     // Reads the working deck (r.infile, at any position) from its start to
     // its end with the keyword scanner and notes every keyword line (a file
-    // of r.keyword_index_split_min bytes or more in pieces, on up to eight
+    // of r.keyword_index_split_min bytes or more in pieces, on up to sixteen
     // threads, each piece's lines noted as the one reading meets them). The
     // scanner's state in r (the current line, the parameter count, the
     // deck's layout) is left as it was and the deck is rewound. A deck past
@@ -112,9 +112,10 @@ private:
     // The number of a name (made when new); false past the names an entry
     // can hold.
     bool number(std::string_view name, unsigned& id);
-    // The keyword lines of a plain file of `split_min` bytes or more found
-    // by several threads, each reading a piece of it with the scanner:
-    // false (nothing built) where that cannot be done.
+    // The keyword lines of a plain file of r.keyword_index_split_min bytes
+    // or more found by several threads, each reading pieces of it with
+    // positioned reads and naming the lines as the scanner does: false
+    // (nothing built) where that cannot be done.
     bool build_split(Run& r);
 
     std::vector<std::uint64_t> entries_; // position << name_bits | name

@@ -115,6 +115,12 @@ TEST(KeywordIndex, InPiecesOnThreadsAsInOneReading) {
         "*KEYWORD\n*Part+\ntitle\n*mat_elastic_title  trailing words\n$ *comment\n *not a keyword\n*PART %\n*" +
             std::string(300, 'X') + "\n*END\r\nafter the end\n*parameter",
     };
+    // First words about as long as the name kept, with and without a layout
+    // suffix, ended by a blank, a tab, a carriage return or the file's end.
+    for (std::size_t n : {126, 127, 128, 129, 130, 131, 200})
+        for (const char* after : {"", "+", "%", "-", " x", "\tx", "+ y", "\r"})
+            for (const char* end : {"\n", "\r\n", ""})
+                decks.push_back("*KEYWORD\n*" + std::string(n, 'n') + after + end + "*a-\n*-\n*+\n*\n*\r\n*b%\r");
     for (std::uint64_t seed = 1; seed <= 150; ++seed) decks.push_back(jumping_deck(seed));
     for (const std::string& deck : decks) {
         SCOPED_TRACE(deck);
