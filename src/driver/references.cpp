@@ -21,7 +21,53 @@
 
 namespace dekcon {
 
-void note_written(Run& r, RefKind kind, long long id) { r.refs.written.insert({static_cast<int>(kind), id}); }
+std::size_t WrittenIds::hash(int kind, long long id) {
+    std::uint64_t h = static_cast<std::uint64_t>(id) ^ (static_cast<std::uint64_t>(kind) << 56);
+    h *= 0x9E3779B97F4A7C15ULL;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+std::size_t WrittenIds::find(int kind, long long id) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t k = hash(kind, id) & mask;
+    while (slots_[k].kind >= 0 && !(slots_[k].kind == kind && slots_[k].id == id)) k = (k + 1) & mask;
+    return k;
+}
+
+void WrittenIds::grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+    for (const Slot& s : old)
+        if (s.kind >= 0) slots_[find(s.kind, s.id)] = s;
+}
+
+void WrittenIds::insert(int kind, long long id) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    Slot& s = slots_[find(kind, id)];
+    if (s.kind >= 0) return;
+    s.kind = kind;
+    s.id = id;
+    ++count_;
+}
+
+bool WrittenIds::contains(int kind, long long id) const {
+    return count_ > 0 && slots_[find(kind, id)].kind >= 0;
+}
+
+void WrittenIds::merge(const WrittenIds& other) {
+    for (const Slot& s : other.slots_)
+        if (s.kind >= 0) insert(s.kind, s.id);
+}
+
+bool WrittenIds::operator==(const WrittenIds& other) const {
+    if (count_ != other.count_) return false;
+    for (const Slot& s : slots_)
+        if (s.kind >= 0 && !other.contains(s.kind, s.id)) return false;
+    return true;
+}
+
+void note_written(Run& r, RefKind kind, long long id) { r.refs.written.insert(static_cast<int>(kind), id); }
 
 void note_reference(Run& r, RefKind kind, long long id) {
     if (id <= 0 || kind == RefKind::none) return;
@@ -206,7 +252,7 @@ std::vector<RefNote> dangling_of(const Run& r, std::vector<RefNote>& named) {
     std::vector<RefNote> out;
     for (const RefNote& n : named) {
         if (!checked(r, n.kind)) continue;
-        if (r.refs.written.count({static_cast<int>(n.kind), n.id})) continue;
+        if (r.refs.written.contains(static_cast<int>(n.kind), n.id)) continue;
         out.push_back(n);
     }
     named.clear();

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -73,20 +72,36 @@ private:
     std::size_t bound_ = 256;
 };
 
-// (kind, id) of a definition written: kinds are small, so the kind goes
-// into the top byte of the id's hash.
-struct WrittenHash {
-    std::size_t operator()(const std::pair<int, long long>& k) const noexcept {
-        std::uint64_t h = static_cast<std::uint64_t>(k.second) ^ (static_cast<std::uint64_t>(k.first) << 56);
-        h *= 0x9E3779B97F4A7C15ULL;
-        return static_cast<std::size_t>(h ^ (h >> 32));
-    }
+// The definitions written, each (kind, id) once, looked up by value only: an
+// open-addressed table of 16-byte slots, at most half full, so that a note
+// or a look-up is about one step into memory (a node-based set took a
+// trip to memory for the node and another for the bucket).
+class WrittenIds {
+public:
+    void insert(int kind, long long id);
+    bool contains(int kind, long long id) const;
+    // Adds every definition of another table.
+    void merge(const WrittenIds& other);
+    std::size_t size() const { return count_; }
+    // The same definitions, whatever the order they were noted in.
+    bool operator==(const WrittenIds& other) const;
+
+private:
+    struct Slot {
+        long long id = 0;
+        int kind = -1; // -1: free
+    };
+    static std::size_t hash(int kind, long long id);
+    // The slot that holds (kind, id), or the free one where it would go.
+    std::size_t find(int kind, long long id) const;
+    void grow();
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
 };
 
 struct References {
     std::vector<RefNote> named;
-    // Looked up by count only, never walked in order.
-    std::unordered_set<std::pair<int, long long>, WrittenHash> written;
+    WrittenIds written;
     // The part ids that the element lines and part-set lines of the block
     // being written name (chunks converted on other threads hand theirs in).
     IdGather parts;

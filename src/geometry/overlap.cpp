@@ -180,7 +180,7 @@ bool join_sets(Run& r) {
     take_over(r, *a);
     // The definitions it wrote and the references of its lines, for the
     // reference check at the end of the run.
-    r.refs.written.insert(g.refs.written.begin(), g.refs.written.end());
+    r.refs.written.merge(g.refs.written);
     r.refs.named.insert(r.refs.named.end(), g.refs.named.begin(), g.refs.named.end());
     // The catalogue of the sets, which the reference check looks set
     // definitions up in, and the _COLLECT blocks found.
