@@ -1,17 +1,24 @@
 // Where the lines that begin with "*" start in one file: the model scan
 // passes over the data lines of node and element blocks without reading them
-// by seeking from one such line to the next. The list is found before the
-// scan by a few threads at once, each reading its own pieces of the file
-// with positioned reads; a line starts at offset 0 and after every newline
-// (so a carriage return before a newline changes nothing). Offsets are kept
-// per piece, relative to the piece, in four bytes each.
+// by seeking from one such line to the next. The list is found by a few
+// threads at once, each reading its own pieces of the file with positioned
+// reads, in the order of the file: the scan may go on while they work, and
+// waits only for a piece not listed yet. A line starts at offset 0 and after
+// every newline (so a carriage return before a newline changes nothing).
+// Offsets are kept per piece, relative to the piece, in four bytes each.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "driver/platform.hpp"
 
 namespace dekcon {
 
@@ -32,30 +39,68 @@ struct LineIndexOptions {
 
 class LineIndex {
 public:
-    // The list for the file at `path`; nullptr when none was made (the file
-    // cannot be read, no thread could be started, the list would be too
-    // long).
+    // What a question about a piece the list was given up before gets.
+    static constexpr long long unknown = -2;
+
+    // The whole list for the file at `path`, made before it returns, the
+    // caller reading pieces too; nullptr when none was made (the file cannot
+    // be read, no thread could be started, the list would be too long).
     static std::unique_ptr<LineIndex> make(const std::string& path, const LineIndexOptions& o);
+    // The list made by threads besides the caller while the caller goes on:
+    // its answers wait for the pieces they need, and are `unknown` where the
+    // list was given up. nullptr when the file cannot be read or no thread
+    // could be started.
+    static std::unique_ptr<LineIndex> start(const std::string& path, const LineIndexOptions& o);
+    // Stops the threads that still read and waits for them.
+    ~LineIndex();
+    LineIndex(const LineIndex&) = delete;
+    LineIndex& operator=(const LineIndex&) = delete;
 
     const std::string& path() const { return path_; }
     // The size of the file when the list was made.
     long long size() const { return size_; }
-    std::size_t count() const { return count_; }
-    // Whether a line that begins with "*" starts at `at`.
-    bool starts_at(long long at) const;
-    // The first offset past `at` where such a line starts; -1 when none does.
+    // Whether a line that begins with "*" starts at `at`: 1 or 0, or -1 when
+    // the list was given up before the piece that holds it.
+    int starts_at(long long at) const;
+    // The first offset past `at` where such a line starts; -1 when none does,
+    // `unknown` when the list was given up before the piece that says.
     long long next_after(long long at) const;
-    // Every offset, in order (tests).
+    // Every offset, in order, and their count, once the list is made; false
+    // and nothing when it was given up (tests).
+    bool all(std::vector<long long>& out) const;
     std::vector<long long> all() const;
+    std::size_t count() const;
 
 private:
     LineIndex() = default;
+    // Lists the pieces not taken yet, one after the other.
+    void work();
+    // Waits until piece k is listed: false when the list was given up
+    // before it.
+    bool piece_listed(std::size_t k) const;
+    // Whether the whole list was made (waits for it).
+    bool finished() const;
+    void give_up();
+    // Stops the threads, waits for them and gives them back to the run.
+    void join();
 
     std::string path_;
     long long size_ = 0;
     std::size_t piece_ = 1;
-    std::size_t count_ = 0;
+    std::size_t max_starts_ = 0;
+    platform::ReadAt in_;
     std::vector<std::vector<std::uint32_t>> pieces_;
+    std::unique_ptr<std::atomic<bool>[]> listed_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<std::size_t> total_{0};
+    std::atomic<std::size_t> pieces_listed_{0};
+    std::atomic<bool> given_up_{false};
+    std::atomic<bool> stop_{false};
+    mutable std::mutex m_;
+    mutable std::condition_variable cv_;
+    std::vector<std::thread> threads_;
+    int* allowance_ = nullptr;
+    int allowance_before_ = -1;
 };
 
 } // namespace dekcon

@@ -233,7 +233,9 @@ private:
             o.threads = std::min(jobs, 16);
             o.allowance = &r_.thread_allowance;
             o.max_starts = r_.line_index_max;
-            f.lines = LineIndex::make(path, o);
+            // Made beside the scan, which waits only for a piece it reaches
+            // before the threads have listed it.
+            f.lines = LineIndex::start(path, o);
         }
         if (f.lines) in_.attach_lines(f.lines.get());
     }

@@ -352,10 +352,17 @@ int Stream::to_listed_line() {
             last_ = pos_;
             return 1;
         }
-    } else if (lines_->starts_at(at)) {
-        return 1;
+    } else if (const int listed = lines_->starts_at(at); listed != 0) {
+        if (listed > 0) return 1;
+        // The list was given up before it came here: read from here on.
+        lines_ = nullptr;
+        return -1;
     }
     const long long next = lines_->next_after(at);
+    if (next == LineIndex::unknown) {
+        lines_ = nullptr;
+        return -1;
+    }
     seek(next >= 0 ? next : lines_->size());
     // What the list says is checked where it is cheap: the line found
     // begins with "*", or the file ends where it ended.

@@ -169,6 +169,75 @@ TEST(LineIndex, StreamStopsWhereReadingStops) {
     }
 }
 
+// Made beside the reading: the stream that seeks by the list while its
+// threads still list the pieces stops where reading stops, waiting for a
+// piece not listed yet; a list given up on the way (the bound passed) only
+// answers for the pieces listed before, the rest `unknown`, and the stream
+// reads on from there.
+TEST(LineIndex, StartedListAnswersWhileItIsMade) {
+    TempDir dir;
+    SplitMix g{7};
+    std::string text;
+    while (text.size() < 300'000) {
+        const int kind = g.below(6);
+        if (kind == 0) text += "*KEYWORD " + std::to_string(g.below(1000)) + "\n";
+        else if (kind == 1) text += "$ *comment\r\n";
+        else text += std::string(static_cast<std::size_t>(g.below(120)), 'x') + (g.below(4) ? "*" : "") + "\n";
+    }
+    dir.write("t.k", text);
+    std::vector<long long> want;
+    for (std::size_t k = 0; k < text.size(); ++k)
+        if (text[k] == '*' && (k == 0 || text[k - 1] == '\n')) want.push_back(static_cast<long long>(k));
+    auto stops = [&](const LineIndex* li) {
+        Stream s;
+        EXPECT_TRUE(s.open(dir.file("t.k")));
+        if (li) {
+            EXPECT_TRUE(s.attach_lines(li));
+        }
+        std::vector<long long> at;
+        while (s.skip_to_line_starting('*')) {
+            at.push_back(s.tell());
+            s.skip_line();
+        }
+        return at;
+    };
+    ASSERT_EQ(stops(nullptr), want);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        LineIndexOptions o;
+        o.threads = 2 + round % 3;
+        o.piece = 97 + 1000 * static_cast<std::size_t>(round);
+        int allowance = 10;
+        o.allowance = &allowance;
+        {
+            auto li = LineIndex::start(dir.file("t.k"), o);
+            ASSERT_NE(li, nullptr);
+            EXPECT_EQ(stops(li.get()), want);
+            EXPECT_EQ(li->all(), want);
+        }
+        EXPECT_EQ(allowance, 10);
+        // Given up past a bound the pieces reach on the way.
+        o.max_starts = want.size() / 3;
+        auto li = LineIndex::start(dir.file("t.k"), o);
+        ASSERT_NE(li, nullptr);
+        EXPECT_EQ(stops(li.get()), want);
+        for (long long at = 0; at < static_cast<long long>(text.size()); at += 997) {
+            auto next = std::upper_bound(want.begin(), want.end(), at);
+            const long long n = li->next_after(at);
+            if (n != LineIndex::unknown) {
+                ASSERT_EQ(n, next == want.end() ? -1 : *next) << at;
+            }
+            const int s = li->starts_at(at);
+            if (s >= 0) {
+                ASSERT_EQ(s == 1, std::binary_search(want.begin(), want.end(), at)) << at;
+            }
+        }
+        std::vector<long long> none;
+        EXPECT_FALSE(li->all(none));
+        EXPECT_EQ(li->next_after(static_cast<long long>(text.size()) - 2), LineIndex::unknown);
+    }
+}
+
 // The list is taken only where the stream's lines are the list's and the
 // file is the one it was made for; a file changed since it was made is read
 // as it now stands, and the list dropped.
