@@ -21,49 +21,57 @@
 
 namespace dekcon {
 
-std::size_t WrittenIds::hash(int kind, long long id) {
-    std::uint64_t h = static_cast<std::uint64_t>(id) ^ (static_cast<std::uint64_t>(kind) << 56);
-    h *= 0x9E3779B97F4A7C15ULL;
-    return static_cast<std::size_t>(h ^ (h >> 29));
+std::uint64_t WrittenIds::key(int kind, long long id) {
+    constexpr long long half = 1LL << 55;
+    if (kind < 0 || kind >= 255 || id < -half || id >= half) return 0;
+    return static_cast<std::uint64_t>(kind + 1) << 56 | (static_cast<std::uint64_t>(id) & ((std::uint64_t{1} << 56) - 1));
 }
 
-std::size_t WrittenIds::find(int kind, long long id) const {
+std::size_t WrittenIds::find(std::uint64_t k) const {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t k = hash(kind, id) & mask;
-    while (slots_[k].kind >= 0 && !(slots_[k].kind == kind && slots_[k].id == id)) k = (k + 1) & mask;
-    return k;
+    std::uint64_t h = k * 0x9E3779B97F4A7C15ULL;
+    std::size_t at = static_cast<std::size_t>(h ^ (h >> 29)) & mask;
+    while (slots_[at] != 0 && slots_[at] != k) at = (at + 1) & mask;
+    return at;
 }
 
 void WrittenIds::grow() {
-    std::vector<Slot> old;
+    std::vector<std::uint64_t> old;
     old.swap(slots_);
-    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
-    for (const Slot& s : old)
-        if (s.kind >= 0) slots_[find(s.kind, s.id)] = s;
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
+    for (std::uint64_t k : old)
+        if (k != 0) slots_[find(k)] = k;
 }
 
-void WrittenIds::insert(int kind, long long id) {
-    if ((count_ + 1) * 2 > slots_.size()) grow();
-    Slot& s = slots_[find(kind, id)];
-    if (s.kind >= 0) return;
-    s.kind = kind;
-    s.id = id;
+void WrittenIds::put(std::uint64_t k) {
+    if ((count_ + 1) * 10 > slots_.size() * 7) grow();
+    std::uint64_t& s = slots_[find(k)];
+    if (s != 0) return;
+    s = k;
     ++count_;
 }
 
+void WrittenIds::insert(int kind, long long id) {
+    if (const std::uint64_t k = key(kind, id)) put(k);
+    else wide_.insert({kind, id});
+}
+
 bool WrittenIds::contains(int kind, long long id) const {
-    return count_ > 0 && slots_[find(kind, id)].kind >= 0;
+    const std::uint64_t k = key(kind, id);
+    if (k == 0) return wide_.count({kind, id}) > 0;
+    return count_ > 0 && slots_[find(k)] != 0;
 }
 
 void WrittenIds::merge(const WrittenIds& other) {
-    for (const Slot& s : other.slots_)
-        if (s.kind >= 0) insert(s.kind, s.id);
+    for (std::uint64_t k : other.slots_)
+        if (k != 0) put(k);
+    wide_.insert(other.wide_.begin(), other.wide_.end());
 }
 
 bool WrittenIds::operator==(const WrittenIds& other) const {
-    if (count_ != other.count_) return false;
-    for (const Slot& s : slots_)
-        if (s.kind >= 0 && !other.contains(s.kind, s.id)) return false;
+    if (count_ != other.count_ || wide_ != other.wide_) return false;
+    for (std::uint64_t k : slots_)
+        if (k != 0 && other.slots_[other.find(k)] == 0) return false;
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -73,30 +74,31 @@ private:
 };
 
 // The definitions written, each (kind, id) once, looked up by value only: an
-// open-addressed table of 16-byte slots, at most half full, so that a note
-// or a look-up is about one step into memory (a node-based set took a
-// trip to memory for the node and another for the bucket).
+// open-addressed table of 8-byte keys (the kind in the top byte, the id in
+// the rest), at most 0.7 full, so that a note or a look-up is about one step
+// into memory (a node-based set took a trip to memory for the node and
+// another for the bucket). The rare id too large for its seven bytes is kept
+// in a set of its own.
 class WrittenIds {
 public:
     void insert(int kind, long long id);
     bool contains(int kind, long long id) const;
     // Adds every definition of another table.
     void merge(const WrittenIds& other);
-    std::size_t size() const { return count_; }
+    std::size_t size() const { return count_ + wide_.size(); }
     // The same definitions, whatever the order they were noted in.
     bool operator==(const WrittenIds& other) const;
 
 private:
-    struct Slot {
-        long long id = 0;
-        int kind = -1; // -1: free
-    };
-    static std::size_t hash(int kind, long long id);
-    // The slot that holds (kind, id), or the free one where it would go.
-    std::size_t find(int kind, long long id) const;
+    // The key of (kind, id), or 0 when it has none (kept in wide_).
+    static std::uint64_t key(int kind, long long id);
+    // The slot that holds `key`, or the free one where it would go.
+    std::size_t find(std::uint64_t key) const;
+    void put(std::uint64_t key);
     void grow();
-    std::vector<Slot> slots_;
+    std::vector<std::uint64_t> slots_; // 0: free
     std::size_t count_ = 0;
+    std::set<std::pair<int, long long>> wide_;
 };
 
 struct References {

@@ -25,6 +25,7 @@ TEST(WrittenIds, HoldsEachDefinitionOnceAsASetDoes) {
         long long id = static_cast<long long>((x >> 20) % 5000);
         if (k % 97 == 0) id = -id;
         if (k % 89 == 0) id = (1LL << 62) + id;
+        if (k % 83 == 0) id = (1LL << 55) - 1 - id % 3;
         notes.emplace_back(kind, id);
     }
     for (const auto& [kind, id] : notes) {
@@ -33,7 +34,8 @@ TEST(WrittenIds, HoldsEachDefinitionOnceAsASetDoes) {
     }
     EXPECT_EQ(t.size(), want.size());
     for (int kind = 0; kind < 14; ++kind)
-        for (long long id : {0LL, 1LL, 4999LL, 5000LL, -1LL, -4999LL, (1LL << 62) + 1})
+        for (long long id : {0LL, 1LL, 4999LL, 5000LL, -1LL, -4999LL, (1LL << 62) + 1, (1LL << 55) - 1, 1LL << 55,
+                             -(1LL << 55), -(1LL << 55) - 1})
             EXPECT_EQ(t.contains(kind, id), want.count({kind, id}) == 1) << kind << " " << id;
     for (auto it = notes.rbegin(); it != notes.rend(); ++it) reversed.insert(it->first, it->second);
     EXPECT_TRUE(t == reversed);
