@@ -77,9 +77,11 @@ bool WrittenIds::operator==(const WrittenIds& other) const {
 
 void note_written(Run& r, RefKind kind, long long id) { r.refs.written.insert(static_cast<int>(kind), id); }
 
-void note_reference(Run& r, RefKind kind, long long id) {
+void note_reference(Run& r, RefKind kind, long long id) { note_reference_at(r, kind, id, r.keyword_at); }
+
+void note_reference_at(Run& r, RefKind kind, long long id, long long at) {
     if (id <= 0 || kind == RefKind::none) return;
-    r.refs.named.push_back(RefNote{r.keyword_at, id, kind});
+    r.refs.named.push_back(RefNote{at, id, kind});
 }
 
 void IdGather::tidy() {

@@ -118,6 +118,8 @@ void note_written_text(Run& r, RefKind kind, std::string_view text);
 // A reference the current keyword's written line makes (ids 0 and below name
 // nothing). The text form takes a field as carried (" 0" blank).
 void note_reference(Run& r, RefKind kind, long long id);
+// The same for a keyword line read before, starting at `at` in keywords.k.
+void note_reference_at(Run& r, RefKind kind, long long id, long long at);
 void note_reference_text(Run& r, RefKind kind, std::string_view text);
 // The set named by a contact side of type `styp` (SSTYP/MSTYP), the id as
 // written: a part for type 3, nothing for type 5, otherwise a segment (0),

@@ -58,6 +58,14 @@ struct HeldText {
     int fault_kind = -1;
 };
 
+// A part the part pass read: where its keyword line starts in keywords.k,
+// its id, and its section field as carried (10 characters).
+struct PartSection {
+    long long at = -1;
+    int pid = 0;
+    std::string secid;
+};
+
 struct Run {
     // The command line.
     Options opts;
@@ -167,6 +175,12 @@ struct Run {
     // The SPH section identifiers of the deck, looked up once for the SPH
     // section's part pass (set while it runs).
     const std::vector<std::string>* sph_section_ids = nullptr;
+    // The parts of the deck as the part pass of the part descriptions read
+    // them, in its order, kept for the SPH control section's smoothing
+    // lengths (which would otherwise read every part card again); noted is
+    // set once that pass is done. Kept only when the SPH section is written.
+    std::vector<PartSection> part_sections;
+    bool part_sections_noted = false;
 
     // Geometry counts.
     int nnode = 0;

@@ -63,6 +63,7 @@ void part(Run& r) {
         int pid = static_cast<int>(idfield(r, flag, IdKind::part));
         std::string secid, mid, eosid, hgid, tmid;
         idstring(r, secid, 10, flag, IdKind::other);
+        if (r.sphflag == 1) r.part_sections.push_back(PartSection{r.keyword_at, pid, secid});
         idstring(r, mid, 10, flag, IdKind::material);
         idstring(r, eosid, 10, flag, IdKind::eos);
         idstring(r, hgid, 10, flag, IdKind::other);
@@ -104,7 +105,11 @@ void part_descriptions(Run& r) {
     o.w("\n");
     o.w("!---------------- %7s%11s%11s%11s%11s%11s%11s%11s%8s -------------\n", "PID", "FORMID", "MID", "EOSID",
         "FAILID", "HGID", "TMID", "GRAV", "Title");
+    r.part_sections.clear();
+    r.part_sections_noted = false;
     run_pass(r, part_pass);
+    // The SPH control section takes the parts from here.
+    r.part_sections_noted = r.sphflag == 1;
     o.w("\n\n");
 
     run_pass(r, section_pass_rules());

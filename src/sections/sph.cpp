@@ -71,6 +71,12 @@ std::vector<std::string> sph_section_ids(Run& r) {
     return ids;
 }
 
+// A part whose section is an SPH section: its smoothing length line.
+void smoothing_line(Run& r, int pid) {
+    r.inpfile.w(" Smoothing length                     : %5i%5.1f%5i", pid, 1.5, r.sphnbr);
+    r.inpfile.w("   !--- pid; factor; neighbors\n");
+}
+
 void partsph(Run& r, const std::vector<std::string>& sph_ids) {
     // The parts of the block are title and data card pairs, each followed by
     // the option cards of an option form. Another "*PART_" variant carries
@@ -81,12 +87,19 @@ void partsph(Run& r, const std::vector<std::string>& sph_ids) {
         std::string secid;
         idstring(r, secid, 10, flag, IdKind::other);
         if (std::binary_search(sph_ids.begin(), sph_ids.end(), secid)) {
-            r.inpfile.w(" Smoothing length                     : %5i%5.1f%5i", pid, 1.5, r.sphnbr);
-            r.inpfile.w("   !--- pid; factor; neighbors\n");
+            smoothing_line(r, pid);
             note_reference(r, RefKind::part, pid);
         }
         return true;
     });
+}
+
+void noted_partsph(Run& r, const std::vector<std::string>& sph_ids) {
+    for (const PartSection& p : r.part_sections)
+        if (std::binary_search(sph_ids.begin(), sph_ids.end(), p.secid)) {
+            smoothing_line(r, p.pid);
+            note_reference_at(r, RefKind::part, p.pid, p.at);
+        }
 }
 
 namespace {
@@ -256,9 +269,15 @@ void sph_section(Run& r) {
     run_pass(r, control_sph_pass);
 
     std::vector<std::string> ids = sph_section_ids(r);
-    r.sph_section_ids = &ids;
-    run_pass(r, part_pass);
-    r.sph_section_ids = nullptr;
+    if (r.part_sections_noted) {
+        // The parts as the part descriptions read them: the same cards,
+        // the same fields, in the same order.
+        noted_partsph(r, ids);
+    } else {
+        r.sph_section_ids = &ids;
+        run_pass(r, part_pass);
+        r.sph_section_ids = nullptr;
+    }
 
     solver_lines(r);
     reserved_lines(r);

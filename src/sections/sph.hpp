@@ -18,5 +18,8 @@ std::vector<std::string> sph_section_ids(Run& r);
 // A part block: a smoothing length line for each part whose section
 // identifier text is one of sph_ids (sorted, as sph_section_ids gives them).
 void partsph(Run& r, const std::vector<std::string>& sph_ids);
+// The same lines for every part the part pass noted (r.part_sections), in
+// its order, with the same references.
+void noted_partsph(Run& r, const std::vector<std::string>& sph_ids);
 
 } // namespace dekcon

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "deck/pass.hpp"
+#include "driver/references.hpp"
+#include "parts/parts.hpp"
 #include "sections/sections.hpp"
 #include "sections/sph.hpp"
 #include "support/fixture.hpp"
@@ -279,6 +282,26 @@ TEST(Partsph, SectionIdentifiersComparedAsTexts) {
         // The pass goes on from the part block: the next keyword is found.
         ASSERT_TRUE(f.scan());
         EXPECT_EQ(f.r.cbuffer, "*MAT_NULL");
+
+        // The parts as the part pass of the part descriptions notes them
+        // give the same lines and the same references.
+        Fixture p(std::string(c.parts) + "*MAT_NULL\n" + sections);
+        p.r.sphnbr = 40;
+        p.r.sphflag = 1;
+        run_pass(p.r, part_pass_rules());
+        const std::string parts = p.inp();
+        const std::size_t before = p.r.refs.named.size();
+        noted_partsph(p.r, ids);
+        EXPECT_TEXT(c.inp, p.inp().substr(parts.size()));
+        // Each smoothing line names its part, from the part's keyword line.
+        ASSERT_EQ(p.r.refs.named.size() - before, f.r.refs.named.size());
+        for (std::size_t k = 0; k < f.r.refs.named.size(); ++k) {
+            const RefNote& a = f.r.refs.named[k];
+            const RefNote& b = p.r.refs.named[before + k];
+            EXPECT_EQ(a.at, b.at);
+            EXPECT_EQ(a.id, b.id);
+            EXPECT_EQ(a.kind, b.kind);
+        }
     }
 }
 
