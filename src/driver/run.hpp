@@ -181,6 +181,10 @@ struct Run {
     // set once that pass is done. Kept only when the SPH section is written.
     std::vector<PartSection> part_sections;
     bool part_sections_noted = false;
+    // In the same way, the identifier texts of the *SECTION_SPH keywords as
+    // the section pass read them.
+    std::vector<std::string> sph_sections;
+    bool sph_sections_noted = false;
 
     // Geometry counts.
     int nnode = 0;

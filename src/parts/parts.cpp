@@ -112,7 +112,10 @@ void part_descriptions(Run& r) {
     r.part_sections_noted = r.sphflag == 1;
     o.w("\n\n");
 
+    r.sph_sections.clear();
+    r.sph_sections_noted = false;
     run_pass(r, section_pass_rules());
+    r.sph_sections_noted = r.sphflag == 1;
     o.w("\n");
 
     eos_pass(r);

@@ -154,6 +154,7 @@ void sectionsph(Run& r) {
     float sphini = rfield(r, flag);
     float death = rfield(r, flag);
     float start = rfield(r, flag);
+    if (r.sphflag == 1) r.sph_sections.push_back(secid);
 
     log_recognized(r);
     if (titled) log_note(r, Note::ignored_title);

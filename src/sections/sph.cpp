@@ -47,6 +47,14 @@ void csph(Run& r) {
 
 std::vector<std::string> sph_section_ids(Run& r) {
     std::vector<std::string> ids;
+    if (r.sph_sections_noted) {
+        // As the section pass of the part descriptions read them: the same
+        // keywords, the same title rule, the same field.
+        ids = r.sph_sections;
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        return ids;
+    }
     static constexpr Rule sections[] = {
         {"*END", Act::end},
         {"*SECTION_SPH", Act::accept},

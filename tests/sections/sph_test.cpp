@@ -283,11 +283,16 @@ TEST(Partsph, SectionIdentifiersComparedAsTexts) {
         ASSERT_TRUE(f.scan());
         EXPECT_EQ(f.r.cbuffer, "*MAT_NULL");
 
-        // The parts as the part pass of the part descriptions notes them
-        // give the same lines and the same references.
+        // The parts and the SPH sections as the part pass and the section
+        // pass of the part descriptions note them give the same sections,
+        // the same lines and the same references.
         Fixture p(std::string(c.parts) + "*MAT_NULL\n" + sections);
         p.r.sphnbr = 40;
         p.r.sphflag = 1;
+        run_pass(p.r, section_pass_rules());
+        p.r.sph_sections_noted = true;
+        EXPECT_EQ(sph_section_ids(p.r), ids);
+        p.r.inpfile.open_memory();
         run_pass(p.r, part_pass_rules());
         const std::string parts = p.inp();
         const std::size_t before = p.r.refs.named.size();
