@@ -73,9 +73,9 @@ void Stream::adopt(std::FILE* fp, int file) {
     name_ = files_[static_cast<std::size_t>(file)];
     cr_ = cr_file(file);
     if (std::fseek(fp, 0, SEEK_SET) != 0) throw IoError("seek in", name_, std::strerror(errno));
-    if (buf_.size() < buffer_size + page) buf_.resize(buffer_size + page);
-    std::size_t misalign = reinterpret_cast<std::uintptr_t>(buf_.data()) % page;
-    data_ = buf_.data() + (misalign ? page - misalign : 0);
+    if (!window_) window_.reset(new char[buffer_size + page]);
+    std::size_t misalign = reinterpret_cast<std::uintptr_t>(window_.get()) % page;
+    data_ = window_.get() + (misalign ? page - misalign : 0);
     cap_ = buffer_size;
     pos_ = end_ = last_ = 0;
     base_ = 0;

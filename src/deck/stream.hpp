@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -283,8 +284,11 @@ private:
     std::FILE* fp_ = nullptr;
     bool memory_ = false;
     std::string name_;
-    std::vector<char> buf_;
-    // The window: data_ points into buf_; for a file it is page-aligned and
+    std::vector<char> buf_; // the bytes of a memory stream
+    // A file's window, not cleared when made: only the pages its reads reach
+    // are touched.
+    std::unique_ptr<char[]> window_;
+    // The window: data_ points into buf_ or window_; for a file it is page-aligned and
     // base_ is kept a multiple of the page size, so that every read lands at
     // the same offset within a page as the file data it copies (copies between
     // differently aligned addresses cost several times as much).
