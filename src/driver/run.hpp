@@ -245,6 +245,10 @@ struct Run {
     // on several threads.
     long long keyword_index_split_min = 4LL << 20;
 
+    // Whether the geometry and set converters read a whole data line at once
+    // where they can (columns.hpp); off, every line goes through the card
+    // field reader (tests compare both).
+    bool fast_columns = true;
     // Threads that convert the data lines of large node, element and set
     // blocks: 0 for the default (see default_threads), 1 for none besides
     // the main one. A block is cut into chunks of about chunk_bytes of data

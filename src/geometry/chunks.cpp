@@ -29,6 +29,7 @@ ReadingState reading_state(const Run& main) {
     // where the parameters are).
     s.format = line_format(main);
     s.place = main.place;
+    s.fast_columns = main.fast_columns;
     s.places = main.places;
     s.origin = main.infile.origin();
     return s;
@@ -43,6 +44,7 @@ void worker_context(const ReadingState& main, Run& w) {
     w.deck_format = main.format;
     w.block_format_set = false;
     w.place = main.place;
+    w.fast_columns = main.fast_columns;
     // Its warnings are given by the main run, in the order of the chunks.
     w.hold_stderr = true;
     w.places = main.places;

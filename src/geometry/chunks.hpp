@@ -80,6 +80,7 @@ struct ReadingState {
     const IncludeAttrs* attrs = nullptr;
     Format format = Format::standard;
     int place = 0;
+    bool fast_columns = true;
     // The model's files and lines, and what the block's positions stand for.
     std::shared_ptr<Places> places;
     Stream::Origin origin;

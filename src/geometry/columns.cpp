@@ -7,7 +7,6 @@
 
 namespace dekcon {
 
-bool fast_columns = true;
 
 namespace {
 // Longest line the fast path looks at; longer ones take the field reader.

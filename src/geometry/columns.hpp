@@ -18,9 +18,6 @@
 namespace dekcon {
 
 
-// Whether the geometry converters take the fast path (tests compare both).
-extern bool fast_columns;
-
 // The fields of one whole data line, read as fblanks reads them with the
 // continuation flag starting at 1.
 class LineFields {
@@ -99,7 +96,7 @@ inline int widen_to(Format f) { return f == Format::large ? 20 : f == Format::wi
 // read or consumed, when the line must go through the card field reader.
 template <class Read>
 bool fast_line(Run& r, Read&& read, std::size_t fixed_max = std::string_view::npos) {
-    if (!fast_columns) return false;
+    if (!r.fast_columns) return false;
     std::string_view line;
     std::size_t used = 0;
     if (!whole_line(r.infile, line, used)) return false;

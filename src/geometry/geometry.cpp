@@ -478,7 +478,7 @@ void SolidLines::lines(Run& r, int c, int flag, State&) {
         ++r.nsolid;
         std::string_view line;
         std::size_t used = 0;
-        const bool whole = fast_columns && whole_line(r.infile, line, used);
+        const bool whole = r.fast_columns && whole_line(r.infile, line, used);
         const bool fixed = whole && fixed_line(r.infile, line);
         const bool comma = whole && !fixed && comma_line(r.infile, line, r.card);
         const bool two_cards = comma   ? ids_only(r.card)

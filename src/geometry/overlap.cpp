@@ -48,6 +48,7 @@ void ahead_context(const Run& r, SectionAhead& a) {
     g.deck_format = r.deck_format;
     g.jobs = r.jobs;
     g.chunk_bytes = r.chunk_bytes;
+    g.fast_columns = r.fast_columns;
     // The worker threads are the main run's: the pool takes tasks from all.
     g.workers = r.workers;
     g.outfile.open_string(a.debug);

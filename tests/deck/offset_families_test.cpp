@@ -46,8 +46,9 @@ using Section = void (*)(Run&);
 
 // Every output of the sections run over the deck, with the given offsets.
 std::string convert(const std::string& deck, const Off* o, std::initializer_list<Section> sections,
-                    int contflag = 1) {
+                    int contflag = 1, bool fast = true) {
     Fixture f(deck);
+    f.r.fast_columns = fast;
     f.r.cardflag = 1;
     f.r.contflag = contflag;
     if (o) {
@@ -70,11 +71,11 @@ std::string convert(const std::string& deck, const Off* o, std::initializer_list
 // The family's deck with the given offsets written into its ids.
 using Deck = std::function<std::string(const Off&)>;
 
-void check_family(const Deck& deck, std::initializer_list<Section> sections, int contflag = 1) {
+void check_family(const Deck& deck, std::initializer_list<Section> sections, int contflag = 1, bool fast = true) {
     const std::string plain = deck(Off{});
-    const std::string offset_by_hand = convert(deck(offsets), nullptr, sections, contflag);
-    EXPECT_TEXT(offset_by_hand, convert(plain, &offsets, sections, contflag));
-    EXPECT_NE(convert(plain, nullptr, sections, contflag), offset_by_hand);
+    const std::string offset_by_hand = convert(deck(offsets), nullptr, sections, contflag, fast);
+    EXPECT_TEXT(offset_by_hand, convert(plain, &offsets, sections, contflag, fast));
+    EXPECT_NE(convert(plain, nullptr, sections, contflag, fast), offset_by_hand);
 }
 
 std::string geometry_deck(const Off& o) {
@@ -106,10 +107,8 @@ std::string geometry_deck(const Off& o) {
 TEST(OffsetFamilies, GeometryAndSetsOnBothReadingPaths) {
     for (bool fast : {true, false}) {
         SCOPED_TRACE(fast ? "fast path" : "field reader");
-        fast_columns = fast;
-        check_family(geometry_deck, {geometry_section, set_section});
+        check_family(geometry_deck, {geometry_section, set_section}, 1, fast);
     }
-    fast_columns = true;
 }
 
 std::string conditions_deck(const Off& o) {

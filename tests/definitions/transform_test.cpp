@@ -175,8 +175,8 @@ TEST(Transformation, MovesTheNodesOfTheFileOnBothReadingPaths) {
                              row("TRANSL", {10, 0, 0}) + row("ROTATE", {0, 0, 1, 0, 0, 0, 90}) + "*END\n";
     for (bool fast : {true, false}) {
         SCOPED_TRACE(fast ? "fast path" : "field reader");
-        fast_columns = fast;
         Positioned f(deck, {1});
+        f.r.fast_columns = fast;
         EXPECT_TRUE(f.r.file_attrs[0].transformed);
         ASSERT_TRUE(f.scan());
         node(f.r);
@@ -186,7 +186,6 @@ TEST(Transformation, MovesTheNodesOfTheFileOnBothReadingPaths) {
                         "       2  0.0000000000000e+00  9.5000000000000e+00  2.5000000000000e-01     1     2\n",
                     f.geom());
     }
-    fast_columns = true;
 }
 
 TEST(Transformation, CoordinatesAreTransformedInDoublePrecision) {

@@ -75,15 +75,14 @@ RunFiles run_here(const std::string& deck, bool fast, int jobs, std::size_t chun
     TempDir dir;
     dir.write("deck.k", deck);
     dir.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
-    fast_columns = fast;
     RunFiles out = run_in_process(
         dir,
         [&](Run& r) {
             r.jobs = jobs;
             r.chunk_bytes = chunk;
+            r.fast_columns = fast;
         },
         {"deck.card", "deck.geom", "deck.sets", "debug.dekcon", "accel_def.zeph"});
-    fast_columns = true;
     for (auto& [name, text] : out.files)
         if (name == "debug.dekcon") text = comparable_debug(text);
     return out;

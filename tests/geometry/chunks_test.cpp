@@ -188,8 +188,9 @@ struct Outputs {
 
 // indexed: the block index is built by the keyword-file scan first (as the
 // driver does); without it the passes scan the whole deck.
-Outputs convert(const std::string& deck, bool indexed, int jobs, std::size_t chunk) {
+Outputs convert(const std::string& deck, bool indexed, int jobs, std::size_t chunk, bool fast = true) {
     Fixture f(deck);
+    f.r.fast_columns = fast;
     f.r.cardflag = 1;
     f.r.jobs = jobs;
     f.r.chunk_bytes = chunk;
@@ -297,9 +298,7 @@ TEST(Chunks, CommaCardsSameBytesAsTheFieldReaderOnOneThread) {
             ASSERT_GT(std::count(deck.begin(), deck.end(), ','), 3000);
             if (windows) deck = crlf(deck);
             SCOPED_TRACE("seed " + std::to_string(seed) + (windows ? " CR LF" : ""));
-            fast_columns = false;
-            Outputs want = convert(deck, false, 1, 0);
-            fast_columns = true;
+            Outputs want = convert(deck, false, 1, 0, false);
             expect_chunks_alike(deck, want);
         }
     }

@@ -136,13 +136,13 @@ struct Output {
 Output convert(const std::string& path, bool fast) {
     Fixture f;
     EXPECT_TRUE(f.r.infile.open(path));
-    fast_columns = fast;
+    f.r.fast_columns = fast;
     geometry_section(f.r);
     Fixture s;
     EXPECT_TRUE(s.r.infile.open(path));
     s.r.cardflag = 1;
+    s.r.fast_columns = fast;
     set_section(s.r);
-    fast_columns = true;
     return {f.geom(), f.debug(), s.sets(), s.inp(), s.debug(), f.r.nnode, f.r.nshell, f.r.nsolid, f.r.nsph};
 }
 

@@ -91,7 +91,7 @@ Converted convert_block(const std::string& deck, bool fast) {
     EXPECT_TRUE(f.scan());
     Run& r = f.r;
     r.nnode = r.nshell = r.nsolid = r.nsph = 1;
-    fast_columns = fast;
+    r.fast_columns = fast;
     const std::string kw = r.cbuffer;
     if (kw == "*NODE") node(r);
     else if (kw == "*ELEMENT_SHELL") eshell(r);
@@ -100,7 +100,6 @@ Converted convert_block(const std::string& deck, bool fast) {
     else if (kw == "*ELEMENT_SPH") esph(r);
     else if (kw == "*SET_NODE_LIST") setcard(r, 1);
     else ADD_FAILURE() << kw;
-    fast_columns = true;
     Converted c;
     c.geom = f.geom();
     c.sets = f.sets();
@@ -311,17 +310,16 @@ FormRun run_here(const std::string& deck, bool fast, int jobs, std::size_t chunk
     dir.write("deck.k", deck);
     dir.write("input.dekcon", settings("deck.k", 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1));
     FormRun out;
-    fast_columns = fast;
     testing::internal::CaptureStderr();
     out.run = run_in_process(
         dir,
         [&](Run& r) {
             r.jobs = jobs;
             r.chunk_bytes = chunk;
+            r.fast_columns = fast;
         },
         {"deck.card", "deck.geom", "deck.sets", "debug.dekcon", "accel_def.zeph"});
     out.err = testing::internal::GetCapturedStderr();
-    fast_columns = true;
     for (auto& [name, text] : out.run.files)
         if (name == "debug.dekcon") text = comparable_debug(text);
     return out;

@@ -17,10 +17,9 @@ Geometry convert(const std::string& path, bool fast) {
     Fixture f;
     EXPECT_TRUE(f.r.infile.open(path));
     collect_parameters(f.r);
-    fast_columns = fast;
+    f.r.fast_columns = fast;
     geometry_section(f.r);
     set_section(f.r);
-    fast_columns = true;
     return {f.geom(), f.sets(), f.debug()};
 }
 

@@ -417,10 +417,8 @@ TEST(SetRules, MeshReadOnTheFastPathAsByTheFieldReader) {
         TempDir dir;
         dir.write("deck.k", deck);
         dir.write("input.dekcon", settings("deck.k", 1, 1, 1, 0, 0, 1, 1, 0, 0, 0, 1, 1, 0));
-        fast_columns = fast;
-        runs.push_back(run_in_process(dir, [](dekcon::Run&) {}, {"deck.sets", "deck.card"}));
+        runs.push_back(run_in_process(dir, [fast](dekcon::Run& r) { r.fast_columns = fast; }, {"deck.sets", "deck.card"}));
     }
-    fast_columns = true;
     EXPECT_EQ(runs[0].status, 0);
     expect_same_run(runs[0], runs[1]);
     ASSERT_EQ(runs[0].files[0].first, "deck.sets");

@@ -291,7 +291,6 @@ TEST(SetSection, BannersDispatchAndTableOfContents) {
 TEST(SetSection, CollectBlocksAreOneSetUpToEnd) {
     for (bool fast : {true, false}) {
         SCOPED_TRACE(fast ? "fast path" : "field reader");
-        fast_columns = fast;
         Fixture f("*SET_NODE_LIST_COLLECT_TITLE\n"
                   "first title\n"
                   "         7\n"
@@ -310,8 +309,8 @@ TEST(SetSection, CollectBlocksAreOneSetUpToEnd) {
                   "         7\n"
                   "         4\n");
         f.r.cardflag = 1;
+        f.r.fast_columns = fast;
         set_section(f.r);
-        fast_columns = true;
         EXPECT_TEXT("!------------------------------------------------\n"
                     "! Set Definitions\n"
                     "!------------------------------------------------\n"
