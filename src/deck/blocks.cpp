@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <new>
 #include <thread>
 #include <utility>
 
 #include "deck/keywords.hpp"
+#include "deck/line_index.hpp"
 #include "deck/pass.hpp"
 #include "driver/log.hpp"
 #include "driver/platform.hpp"
@@ -141,9 +141,6 @@ struct IndexPiece {
     bool read = false;
 };
 
-// How the first bytes of a line given to head_name end.
-enum class HeadEnd { newline, file_end, cut };
-
 // The name the scanner notes a keyword line by (keyword() and note()), from
 // the line's first bytes: up to its newline, the file's end, or at least
 // `max` + 2 bytes of it (cut). The line read by the scanner drops a
@@ -151,13 +148,13 @@ enum class HeadEnd { newline, file_end, cut };
 // that ends its first word (of three characters or more) is its layout
 // suffix, not part of the name; the name is that word, at most `max`
 // characters of it.
-void head_name(std::string_view head, HeadEnd end, std::size_t max, std::string& name) {
-    if (end == HeadEnd::newline && !head.empty() && head.back() == '\r') head.remove_suffix(1);
+void head_name(std::string_view head, LineEnd end, std::size_t max, std::string& name) {
+    if (end == LineEnd::newline && !head.empty() && head.back() == '\r') head.remove_suffix(1);
     std::size_t n = 0;
     while (n < head.size() && head[n] != ' ' && head[n] != '\t') ++n;
     // A word cut before its end is longer than the name kept: its suffix,
     // if any, is past it.
-    const bool whole_word = n < head.size() || end != HeadEnd::cut;
+    const bool whole_word = n < head.size() || end != LineEnd::cut;
     if (whole_word && n >= 3 && (head[n - 1] == '+' || head[n - 1] == '%' || head[n - 1] == '-')) --n;
     if (n > max) n = max;
     name.assign(head.data(), n);
@@ -165,52 +162,21 @@ void head_name(std::string_view head, HeadEnd end, std::size_t max, std::string&
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
 
-// Reads piece p with positioned reads, a step at a time with the byte
-// before it (whether a line starts at its first byte) and the first bytes
-// of a line that begins in it and goes on past it; p.read stays false when
-// the file is shorter than it was.
+// Reads piece p, each line that begins with "*" named from its first bytes;
+// p.read stays false when the file is shorter than it was.
 void index_piece(const platform::ReadAt& in, std::size_t max, IndexPiece& p) {
-    constexpr std::size_t step = std::size_t{64} << 10;
-    const std::size_t reach = max + 2;
-    const long long size = in.size();
-    std::vector<char> buf(1 + step + reach);
+    std::vector<char> buf;
     std::unordered_map<std::string_view, unsigned> ids;
     std::string name;
-    for (long long s = p.begin; s < p.end; s += static_cast<long long>(step)) {
-        const long long e = std::min(p.end, s + static_cast<long long>(step));
-        const long long at = s > 0 ? s - 1 : 0;
-        const long long to = std::min(size, e + static_cast<long long>(reach));
-        const std::size_t want = static_cast<std::size_t>(to - at);
-        if (in.read(buf.data(), want, at) != static_cast<long long>(want)) return;
-        const char* b = buf.data();
-        const char* q = b + (s - at);
-        const char* stop = b + (e - at); // lines that begin before it are the piece's
-        const char* last = b + want;
-        while (q < stop) {
-            const char* hit = static_cast<const char*>(std::memchr(q, '*', static_cast<std::size_t>(stop - q)));
-            if (!hit) break;
-            q = hit + 1;
-            if (!(hit == b && at == 0) && (hit == b || hit[-1] != '\n')) continue;
-            const std::size_t room = static_cast<std::size_t>(last - hit);
-            const char* nl = static_cast<const char*>(std::memchr(hit, '\n', std::min(room, reach)));
-            HeadEnd how = HeadEnd::cut;
-            std::size_t len = std::min(room, reach);
-            if (nl) {
-                how = HeadEnd::newline;
-                len = static_cast<std::size_t>(nl - hit);
-            } else if (to == size && room <= reach) {
-                how = HeadEnd::file_end;
-            }
-            head_name({hit, len}, how, max, name);
-            auto it = ids.find(name);
-            if (it == ids.end()) {
-                p.names.push_back(name);
-                it = ids.emplace(p.names.back(), static_cast<unsigned>(p.names.size() - 1)).first;
-            }
-            p.lines.emplace_back(at + (hit - b), it->second);
+    p.read = star_lines(in, p.begin, p.end, max + 2, buf, [&](long long at, std::string_view head, LineEnd end) {
+        head_name(head, end, max, name);
+        auto it = ids.find(name);
+        if (it == ids.end()) {
+            p.names.push_back(name);
+            it = ids.emplace(p.names.back(), static_cast<unsigned>(p.names.size() - 1)).first;
         }
-    }
-    p.read = true;
+        p.lines.emplace_back(at, it->second);
+    });
 }
 } // namespace
 

@@ -10,7 +10,6 @@ namespace dekcon {
 
 namespace {
 constexpr std::size_t piece_max = std::size_t{1} << 30;
-constexpr std::size_t read_step = std::size_t{64} << 10;
 } // namespace
 
 void LineIndex::give_up() {
@@ -21,17 +20,7 @@ void LineIndex::give_up() {
 }
 
 void LineIndex::work() {
-    // A piece is read a step at a time, each step with the byte before it,
-    // which tells whether a line starts at its first byte: a step small
-    // enough to stay in the core's cache costs the copy and not a trip to
-    // memory as well.
     std::vector<char> buf;
-    try {
-        buf.resize(read_step + 1);
-    } catch (const std::bad_alloc&) {
-        give_up();
-        return;
-    }
     const std::size_t n = pieces_.size();
     for (;;) {
         if (given_up_.load(std::memory_order_relaxed) || stop_.load(std::memory_order_relaxed)) return;
@@ -41,26 +30,13 @@ void LineIndex::work() {
         const long long to = std::min(size_, from + static_cast<long long>(piece_));
         std::vector<std::uint32_t>& found = pieces_[k];
         try {
-            for (long long step = from; step < to; step += static_cast<long long>(read_step)) {
-                const long long step_end = std::min(to, step + static_cast<long long>(read_step));
-                const long long at = step > 0 ? step - 1 : 0;
-                const std::size_t want = static_cast<std::size_t>(step_end - at);
-                // A file that cannot be read, or is shorter than it was a
-                // moment ago, gets no list: the scan reads it as it stands.
-                if (in_.read(buf.data(), want, at) != static_cast<long long>(want)) {
-                    give_up();
-                    return;
-                }
-                const char* b = buf.data();
-                const char* p = b + (step - at);
-                const char* e = b + want;
-                for (const char* q = p; q < e;) {
-                    const char* hit = static_cast<const char*>(std::memchr(q, '*', static_cast<std::size_t>(e - q)));
-                    if (!hit) break;
-                    // Only the file's first byte has no byte before it here.
-                    if (hit == b || hit[-1] == '\n') found.push_back(static_cast<std::uint32_t>(hit - b + (at - from)));
-                    q = hit + 1;
-                }
+            // A file that cannot be read, or is shorter than it was a moment
+            // ago, gets no list: the scan reads it as it stands.
+            if (!star_lines(in_, from, to, 0, buf, [&](long long at, std::string_view, LineEnd) {
+                    found.push_back(static_cast<std::uint32_t>(at - from));
+                })) {
+                give_up();
+                return;
             }
         } catch (const std::bad_alloc&) {
             // Memory that cannot be had for a piece only costs the list.

@@ -8,19 +8,71 @@
 // Offsets are kept per piece, relative to the piece, in four bytes each.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "driver/platform.hpp"
 
 namespace dekcon {
+
+// How the first bytes of a line that star_lines hands over end.
+enum class LineEnd { newline, file_end, cut };
+
+// Reads bytes [from, to) of `in` with positioned reads, a step at a time,
+// each with the byte before it (whether a line starts at its first byte)
+// and `reach` bytes past it, into `buf` (the caller's, reused): a step small
+// enough to stay in the core's cache costs the copy and not a trip to memory
+// as well. Calls line(at, head, end) for every line that begins with "*" in
+// [from, to): its offset, and, with a reach, its first bytes up to its
+// newline (not included) or at most `reach` of them, and how they end.
+// False when a read comes back short (the file is shorter than it was).
+inline constexpr std::size_t star_step = std::size_t{64} << 10;
+template <class Line>
+bool star_lines(const platform::ReadAt& in, long long from, long long to, std::size_t reach, std::vector<char>& buf,
+                Line&& line) {
+    const long long size = in.size();
+    if (buf.size() < 1 + star_step + reach) buf.resize(1 + star_step + reach);
+    for (long long s = from; s < to; s += static_cast<long long>(star_step)) {
+        const long long e = std::min(to, s + static_cast<long long>(star_step));
+        const long long at = s > 0 ? s - 1 : 0;
+        const long long end = std::min(size, e + static_cast<long long>(reach));
+        const std::size_t want = static_cast<std::size_t>(end - at);
+        if (in.read(buf.data(), want, at) != static_cast<long long>(want)) return false;
+        const char* b = buf.data();
+        const char* stop = b + (e - at); // lines that begin before it are this range's
+        const char* last = b + want;
+        for (const char* q = b + (s - at); q < stop;) {
+            const char* hit = static_cast<const char*>(std::memchr(q, '*', static_cast<std::size_t>(stop - q)));
+            if (!hit) break;
+            q = hit + 1;
+            // Only the file's first byte has no byte before it here.
+            if (hit != b && hit[-1] != '\n') continue;
+            const long long offset = at + (hit - b);
+            if (reach == 0) {
+                line(offset, std::string_view(), LineEnd::cut);
+                continue;
+            }
+            const std::size_t room = static_cast<std::size_t>(last - hit);
+            const std::size_t len = std::min(room, reach);
+            if (const void* nl = std::memchr(hit, '\n', len))
+                line(offset, std::string_view(hit, static_cast<std::size_t>(static_cast<const char*>(nl) - hit)),
+                     LineEnd::newline);
+            else
+                line(offset, std::string_view(hit, len), end == size && room <= reach ? LineEnd::file_end : LineEnd::cut);
+        }
+    }
+    return true;
+}
 
 struct LineIndexOptions {
     // The threads that read the file, the calling one among them: with

@@ -57,22 +57,13 @@ void ahead_context(const Run& r, SectionAhead& a) {
     g.places = r.places;
 }
 
-void convert_geometry(SectionAhead& a) {
+// Converts `section` over the model as read in the section's context; what
+// it throws is kept for its place.
+void convert_ahead(SectionAhead& a, void (*section)(Run&)) {
     Run& g = a.g;
     try {
         open_model(g, false);
-        geometry_section(g);
-        g.infile.close();
-    } catch (...) {
-        a.error = std::current_exception();
-    }
-}
-
-void convert_sets(SectionAhead& a) {
-    Run& g = a.g;
-    try {
-        open_model(g, false);
-        set_section(g);
+        section(g);
         g.infile.close();
     } catch (...) {
         a.error = std::current_exception();
@@ -83,18 +74,18 @@ void convert_sets(SectionAhead& a) {
 // buffer is tied to its Out and cannot change hands).
 bool own_file(const Out& o) { return o.is_open() && o.name() != "(memory)"; }
 
-// Starts `convert` on a thread of its own with the file `out` handed to
+// Starts `section` on a thread of its own with the file `out` handed to
 // the section's context (`prepare` finishes the context first); nullptr
 // (the file given back) when no thread could be had.
-template <class Prepare, class Convert>
-std::shared_ptr<SectionAhead> start_ahead(Run& r, Out Run::*out, Prepare prepare, Convert convert) {
+template <class Prepare>
+std::shared_ptr<SectionAhead> start_ahead(Run& r, Out Run::*out, Prepare prepare, void (*section)(Run&)) {
     workers(r);
     auto a = std::make_shared<SectionAhead>();
     ahead_context(r, *a);
     prepare(*a);
     (a->g.*out).swap(r.*out);
     SectionAhead* p = a.get();
-    if (!start_thread(a->thread, [p, convert] { convert(*p); }, &r.thread_allowance)) {
+    if (!start_thread(a->thread, [p, section] { convert_ahead(*p, section); }, &r.thread_allowance)) {
         // No thread for it: the section converts at its place.
         (r.*out).swap(a->g.*out);
         return nullptr;
@@ -131,7 +122,7 @@ SectionAhead::~SectionAhead() {
 
 void start_geometry(Run& r) {
     if (r.geomflag != 1 || thread_count(r) <= 1 || !own_file(r.geomfile)) return;
-    r.ahead = start_ahead(r, &Run::geomfile, [](SectionAhead&) {}, convert_geometry);
+    r.ahead = start_ahead(r, &Run::geomfile, [](SectionAhead&) {}, geometry_section);
 }
 
 bool join_geometry(Run& r) {
@@ -168,7 +159,7 @@ void start_sets(Run& r) {
             // Its table of the sets in the main input deck, put at its place.
             if (card) a.g.inpfile.open_string(a.card);
         },
-        convert_sets);
+        set_section);
 }
 
 bool join_sets(Run& r) {
