@@ -90,13 +90,13 @@ bool spin_until(F ready) {
 }
 } // namespace
 
-void Workers::submit(Task& t) {
+void Workers::submit(Task& t, bool later) {
     bool wake = false;
     {
         std::lock_guard<std::mutex> hold(lock_);
         t.done.store(false, std::memory_order_relaxed);
-        queue_.push_back(&t);
-        queued_tasks_.store(queue_.size(), std::memory_order_release);
+        (later ? later_ : queue_).push_back(&t);
+        queued_tasks_.store(queue_.size() + later_.size(), std::memory_order_release);
         wake = sleeping_ > 0;
     }
     if (wake) queued_.notify_one();
@@ -120,20 +120,21 @@ void Workers::work() {
         Task* t = nullptr;
         {
             std::unique_lock<std::mutex> hold(lock_);
-            if (queue_.empty() && !stopping_) {
+            if (queue_.empty() && later_.empty() && !stopping_) {
                 hold.unlock();
                 spin_until([&] { return queued_tasks_.load(std::memory_order_acquire) > 0; });
                 hold.lock();
             }
-            if (queue_.empty() && !stopping_) {
+            if (queue_.empty() && later_.empty() && !stopping_) {
                 ++sleeping_;
-                queued_.wait(hold, [&] { return stopping_ || !queue_.empty(); });
+                queued_.wait(hold, [&] { return stopping_ || !queue_.empty() || !later_.empty(); });
                 --sleeping_;
             }
-            if (queue_.empty()) return;
-            t = queue_.front();
-            queue_.pop_front();
-            queued_tasks_.store(queue_.size(), std::memory_order_release);
+            std::deque<Task*>& from = queue_.empty() ? later_ : queue_;
+            if (from.empty()) return;
+            t = from.front();
+            from.pop_front();
+            queued_tasks_.store(queue_.size() + later_.size(), std::memory_order_release);
         }
         try {
             t->run();
@@ -273,7 +274,116 @@ BlockCuts::Scan BlockCuts::scan(std::size_t k, std::string& buf) const {
     return out;
 }
 
+bool BlockCuts::start_nearby(std::size_t k, std::string& buf, long long& first) const {
+    // Enough for a few dozen lines on each side of the cut.
+    constexpr long long around = 4096;
+    const long long c = cut(k);
+    const long long lo = std::max(begin_, c - around);
+    const std::string_view v = deck_.read(lo, std::min(end_, c + around), buf);
+    if (v.empty()) return false;
+    const long long hi = lo + static_cast<long long>(v.size()); // the end of what was read
+    const bool to_end = hi >= end_;
+    // The end of the line at p (past its newline); -1 when it is not in v.
+    auto next_line = [&](long long p) -> long long {
+        const void* nl = std::memchr(v.data() + (p - lo), '\n', static_cast<std::size_t>(hi - p));
+        if (nl) return lo + (static_cast<const char*>(nl) - v.data()) + 1;
+        return to_end ? end_ : -1;
+    };
+    // A chunk edge as piece() finds it: the first line start at or after
+    // cut `at` that does not begin a comment line; -1 when not in v.
+    auto edge = [&](long long at) -> long long {
+        if (at >= end_) return end_;
+        long long q = at;
+        if (q > begin_) {
+            if (q - 1 < lo) return -1;
+            q = next_line(q - 1);
+            if (q < 0) return -1;
+        }
+        while (q < end_) {
+            if (q >= hi) return -1;
+            if (v[static_cast<std::size_t>(q - lo)] != '$') break;
+            q = next_line(q);
+            if (q < 0) return -1;
+        }
+        return std::min(q, end_);
+    };
+    const long long s = edge(c);
+    if (s < 0) return false;
+    // The next cut: a data line at or after it is past the piece (the
+    // piece ends at the first data line at or after it).
+    const long long b = cut(k + 1);
+    if (s >= b) {
+        first = -1;
+        return true;
+    }
+    // The cards still to come at s: what the lines before it make of the
+    // count at the block's start (none) when it is in what was read, else
+    // of each count possible at the first line start read.
+    const bool whole = lo == begin_;
+    const long long from = whole ? begin_ : next_line(lo);
+    if (from < 0 || from > s) return false;
+    int counts[4] = {0, 1, 2, 3};
+    if (whole) counts[1] = counts[2] = counts[3] = 0;
+    for (long long p = from; p < s;) {
+        const long long n = next_line(p);
+        if (n < 0) return false;
+        if (v[static_cast<std::size_t>(p - lo)] != '$') {
+            const std::string_view line = v.substr(static_cast<std::size_t>(p - lo), static_cast<std::size_t>(n - p));
+            int cards = 0;
+            for (int h = 0; h < max_cards_; ++h) {
+                if (counts[h] > 0) {
+                    --counts[h];
+                    continue;
+                }
+                if (cards == 0) {
+                    cards = cards_ ? cards_(r_, line) : 1;
+                    cards = cards < 1 ? 1 : cards > max_cards_ ? max_cards_ : cards;
+                }
+                counts[h] = cards - 1;
+            }
+        }
+        p = n;
+    }
+    for (int h = 1; h < max_cards_; ++h)
+        if (counts[h] != counts[0]) return false;
+    int left = counts[0];
+    // The first data line at or after s where no card is still to come.
+    for (long long p = s;;) {
+        if (p >= end_) {
+            first = -1;
+            return true;
+        }
+        if (p >= hi) return false;
+        if (v[static_cast<std::size_t>(p - lo)] != '$') {
+            if (p >= b) {
+                first = -1;
+                return true;
+            }
+            if (left == 0) {
+                first = p;
+                return true;
+            }
+            --left;
+        }
+        p = next_line(p);
+        if (p < 0) return false;
+    }
+}
+
 namespace {
+struct NearbyTask : Workers::Task {
+    const BlockCuts* cuts = nullptr;
+    std::size_t first = 0, count = 0;
+    std::vector<long long>* starts = nullptr;
+    bool settled = true;
+    std::string buf;
+    void run() override {
+        settled = true;
+        for (std::size_t k = first; k < first + count && settled; ++k)
+            settled = cuts->start_nearby(k, buf, (*starts)[k]);
+    }
+};
+
 struct ScanTask : Workers::Task {
     const BlockCuts* cuts = nullptr;
     std::size_t first = 0, count = 0;
@@ -286,9 +396,42 @@ struct ScanTask : Workers::Task {
 };
 } // namespace
 
-void BlockCuts::find_elements(Workers& pool) {
+bool BlockCuts::find_elements(Workers& pool, bool nearby) {
     starts_.assign(n_, -1);
     ends_.assign(n_, -1);
+    auto chain_ends = [this] {
+        long long next = end_;
+        for (std::size_t k = n_; k-- > 0;)
+            if (starts_[k] >= 0) {
+                ends_[k] = next;
+                next = starts_[k];
+            }
+    };
+    if (nearby) {
+        // A few kilobytes a cut: many cuts a task.
+        constexpr std::size_t group = 64;
+        std::vector<NearbyTask> tasks((n_ + group - 1) / group);
+        for (std::size_t t = 0; t < tasks.size(); ++t) {
+            tasks[t].cuts = this;
+            tasks[t].first = t * group;
+            tasks[t].count = std::min(group, n_ - t * group);
+            tasks[t].starts = &starts_;
+        }
+        try {
+            for (NearbyTask& t : tasks) pool.submit(t, r_.tasks_later);
+            for (NearbyTask& t : tasks) pool.wait(t);
+        } catch (...) {
+            for (NearbyTask& t : tasks) pool.settle(t);
+            throw;
+        }
+        bool settled = true;
+        for (const NearbyTask& t : tasks) settled = settled && t.settled;
+        if (settled) {
+            chain_ends();
+            return true;
+        }
+        starts_.assign(n_, -1);
+    }
     // Scanning a piece costs a fraction of converting it: four pieces or
     // more a task, or the thread that takes the answers in order holds up
     // the threads that scan (one piece a task took three times as long).
@@ -309,7 +452,7 @@ void BlockCuts::find_elements(Workers& pool) {
                 ScanTask& t = *tasks[submitted % w];
                 t.first = submitted * group;
                 t.count = std::min(group, n_ - t.first);
-                pool.submit(t);
+                pool.submit(t, r_.tasks_later);
             }
             ScanTask& t = *tasks[j % w];
             pool.wait(t);
@@ -322,12 +465,8 @@ void BlockCuts::find_elements(Workers& pool) {
         for (std::size_t k = j; k < submitted; ++k) pool.settle(*tasks[k % w]);
         throw;
     }
-    long long next = end_;
-    for (std::size_t k = n_; k-- > 0;)
-        if (starts_[k] >= 0) {
-            ends_[k] = next;
-            next = starts_[k];
-        }
+    chain_ends();
+    return false;
 }
 
 std::string_view BlockCuts::chunk(std::size_t k, std::string& buf, long long& start) const {

@@ -3,8 +3,8 @@
 // size; each worker reads its own piece from the deck and finds where its
 // chunk begins and ends itself: at the first line start at or after each
 // offset, and, for elements of several cards, at the first line there that
-// begins an element (found beforehand by scanning every piece on the worker
-// threads, see BlockCuts). A worker converts its chunk with the converter's
+// begins an element (found beforehand on the worker threads, see
+// BlockCuts). A worker converts its chunk with the converter's
 // own data-line loop, run on a memory stream over the chunk with a context
 // of its own that writes into memory; the coordinating thread hands the
 // chunks' outputs to the files in deck order and adds up their counts, so
@@ -110,7 +110,8 @@ public:
     int threads() const { return static_cast<int>(threads_.size()); }
     int wanted() const { return wanted_; }
 
-    void submit(Task& t);
+    // Queues t; a task queued `later` runs only when no other task waits.
+    void submit(Task& t, bool later = false);
     // Waits until t has run; rethrows what it threw.
     void wait(Task& t);
     // Waits without rethrowing.
@@ -123,6 +124,7 @@ private:
     std::condition_variable queued_;
     std::condition_variable finished_;
     std::deque<Task*> queue_;
+    std::deque<Task*> later_;
     std::atomic<std::size_t> queued_tasks_{0}; // the queue's length, read without the lock
     bool stopping_ = false;
     int waiting_ = 0;  // threads asleep until a task is done
@@ -146,17 +148,23 @@ long long chunked_end(Run& r);
 // line start past the piece as its end; a cut inside a comment line, a CR LF
 // pair or any other line falls to the next line start, so the two chunks
 // beside it agree on their edge. Where an element may have several cards,
-// which card a line is depends on every line before it: find_elements first
-// scans every piece on the worker threads for each card a piece may begin
-// in, and the pieces' answers, chained in deck order, give each the first
-// element start in it, as the one-thread reading meets it.
+// which card a line is depends on every line before it. Most forms settle
+// it within a few lines (after a one-card line, whatever came before, the
+// next line begins an element), and find_elements takes each cut's first
+// element start from the few kilobytes around it; where that does not
+// settle every cut (every card alike), it scans every piece on the worker
+// threads for each card a piece may begin in, and the pieces' answers,
+// chained in deck order, give each the first element start in it, as the
+// one-thread reading meets it.
 class BlockCuts {
 public:
     BlockCuts(const Run& r, long long begin, long long end, std::size_t bytes, ElementCards cards, int max_cards);
     std::size_t pieces() const { return n_; }
-    // With several cards per element, finds the element starts, the pieces
-    // scanned on the pool's threads.
-    void find_elements(Workers& pool);
+    // With several cards per element, finds the element starts on the
+    // pool's threads: first from the few kilobytes around each cut (see
+    // start_nearby), and where that does not settle every cut, from a scan of
+    // every piece. True when the bytes around the cuts settled them all.
+    bool find_elements(Workers& pool, bool nearby = true);
     // The bytes of chunk k, read into buf (or viewed in a memory deck), and
     // their position in the deck; empty when no element begins in piece k.
     // From any thread.
@@ -173,6 +181,14 @@ public:
         int at_end[4] = {0, 0, 0, 0};
     };
     Scan scan(std::size_t k, std::string& buf) const;
+
+    // The first element start in piece k (-1: none) found from the bytes
+    // around its cut: the cards still to come of the element the piece's
+    // first line belongs to are what every count possible some lines before
+    // it comes to, where all come to the same (after a one-card line every
+    // count is zero). False where they do not, or where a line runs past the
+    // bytes read: the cut is left to the scan of every piece.
+    bool start_nearby(std::size_t k, std::string& buf, long long& first) const;
 
 private:
     // The cut before piece k.
@@ -393,7 +409,7 @@ void data_lines(Run& r, int c, int flag, typename L::State& st) {
                 t->first = next;
                 t->count = std::min(group, cuts.pieces() - next);
                 next += t->count;
-                pool.submit(*t);
+                pool.submit(*t, r.tasks_later);
                 flight.push_back(std::move(t));
             }
             if (write_front()) return;

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "deck/blocks.hpp"
@@ -425,6 +427,107 @@ TEST(Chunks, CutsBeginEveryChunkAtTheFirstCardOfAnElement) {
             }
         }
     }
+}
+
+// A block of elements of `cards` cards each, every card alike (as the two
+// cards of a thickness shell): which card a line is shows only from the
+// count of the lines before it.
+CardBlock fixed_card_block(int elements, int cards) {
+    CardBlock b;
+    for (int k = 0; k < elements; ++k) {
+        b.starts.push_back(static_cast<long long>(b.text.size()));
+        for (int c = 0; c < cards; ++c) {
+            b.text.append("card of element ").append(std::to_string(k)).append("\n");
+            if (k % 7 == 3) b.text.append("$ comment\n");
+        }
+    }
+    return b;
+}
+
+int two_cards(const dekcon::Run&, std::string_view) { return 2; }
+
+// The element starts found from the bytes around each cut are those of the
+// scan of every piece, chained in deck order, at every piece size (the
+// lines far enough from the block's start to be read from the middle of the
+// block are where a wrong count would show); where the lines around a cut
+// cannot tell (every card alike), the scan of every piece finds them.
+TEST(Chunks, ElementStartsFoundNearTheCutsAreThoseOfTheWholeScan) {
+    Workers pool(3, nullptr);
+    struct Form {
+        CardBlock block;
+        ElementCards cards;
+        int most_cards;
+        bool settled; // found near the cuts
+    };
+    std::vector<Form> forms;
+    for (int most : {2, 3})
+        for (bool windows : {false, true})
+            forms.push_back({card_block(static_cast<std::uint64_t>(most) * 11 + windows, 1500, most, windows),
+                             named_cards, most, true});
+    forms.push_back({fixed_card_block(800, 2), two_cards, 2, false});
+    for (const Form& form : forms) {
+        const CardBlock& b = form.block;
+        ASSERT_GT(b.text.size(), std::size_t{20000});
+        for (std::size_t bytes : {std::size_t{1}, std::size_t{37}, std::size_t{500}, std::size_t{5000}}) {
+            SCOPED_TRACE("cards " + std::to_string(form.most_cards) + (form.settled ? "" : " alike") + " bytes " +
+                         std::to_string(bytes));
+            Fixture f(b.text);
+            const long long size = static_cast<long long>(b.text.size());
+            BlockCuts nearby(f.r, 0, size, bytes, form.cards, form.most_cards);
+            BlockCuts whole(f.r, 0, size, bytes, form.cards, form.most_cards);
+            EXPECT_EQ(nearby.find_elements(pool), form.settled);
+            EXPECT_FALSE(whole.find_elements(pool, false));
+            std::string buf_a, buf_b;
+            std::size_t starts = 0;
+            for (std::size_t k = 0; k < nearby.pieces(); ++k) {
+                long long a = 0, w = 0;
+                const std::string data_a(nearby.chunk(k, buf_a, a));
+                const std::string_view data_b = whole.chunk(k, buf_b, w);
+                ASSERT_EQ(data_a, data_b) << "piece " << k;
+                if (data_a.empty()) continue;
+                ASSERT_EQ(a, w) << "piece " << k;
+                std::size_t first = 0;
+                while (data_a[first] == '$') first = data_a.find('\n', first) + 1;
+                EXPECT_TRUE(std::binary_search(b.starts.begin(), b.starts.end(), a + static_cast<long long>(first)))
+                    << "piece " << k << ": " << data_a.substr(0, 40);
+                ++starts;
+            }
+            EXPECT_GT(starts, std::size_t{3});
+        }
+    }
+}
+
+// A task queued `later` (the set section's, run ahead) waits while any
+// other task is queued: the geometry's chunks go first; among themselves,
+// both kinds keep their order.
+TEST(Chunks, TasksQueuedLaterWaitWhileOthersAreQueued) {
+    Workers pool(1, nullptr);
+    ASSERT_EQ(pool.threads(), 1);
+    struct Gate : Workers::Task {
+        std::atomic<bool> open{false};
+        void run() override {
+            while (!open.load()) std::this_thread::yield();
+        }
+    };
+    struct Note : Workers::Task {
+        std::string* order = nullptr;
+        char name = 0;
+        void run() override { order->push_back(name); }
+    };
+    std::string order;
+    Gate gate;
+    pool.submit(gate); // holds the one thread while the rest is queued
+    Note notes[4];
+    const char names[4] = {'l', 'n', 'L', 'N'};
+    for (int k = 0; k < 4; ++k) {
+        notes[k].order = &order;
+        notes[k].name = names[k];
+        pool.submit(notes[k], names[k] == 'l' || names[k] == 'L');
+    }
+    gate.open = true;
+    pool.wait(gate);
+    for (Note& n : notes) pool.wait(n);
+    EXPECT_EQ(order, "nNlL");
 }
 
 // The fuzz harness runs a switch-line deck on one thread and again with CR
