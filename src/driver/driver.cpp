@@ -391,8 +391,7 @@ int run(Run& r, const std::string& settings_name) {
     log_closing(r);
     r.infile.close();
     if (r.cardflag == 1) r.inpfile.close();
-    if (r.geomflag == 1) r.geomfile.close();
-    if (r.setflag == 1) r.setfile.close();
+    Out::close_all({r.geomflag == 1 ? &r.geomfile : nullptr, r.setflag == 1 ? &r.setfile : nullptr});
     r.outfile.close();
 
     // Printed only once every output is safely closed: a run that lost output

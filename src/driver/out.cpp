@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -213,6 +214,38 @@ void Out::end_behind() noexcept {
     pending_ = std::string();
     behind_->finish();
     behind_.reset();
+}
+
+void Out::let_behind_end() noexcept {
+    if (!behind_) return;
+    Behind& b = *behind_;
+    {
+        std::lock_guard<std::mutex> lock(b.m);
+        if (!pending_.empty()) {
+            b.queued += pending_.size();
+            b.queue.push_back(std::move(pending_));
+        }
+        b.stop = true;
+    }
+    pending_ = std::string();
+    b.cv.notify_all();
+}
+
+void Out::close_all(std::initializer_list<Out*> files) {
+    // Each writer is told first, so that what they still have to write (and
+    // the disk space they give back) goes side by side.
+    for (Out* f : files)
+        if (f) f->let_behind_end();
+    std::exception_ptr failed;
+    for (Out* f : files) {
+        if (!f) continue;
+        try {
+            f->close();
+        } catch (...) {
+            if (!failed) failed = std::current_exception();
+        }
+    }
+    if (failed) std::rethrow_exception(failed);
 }
 
 void Out::open(const std::string& path) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -64,6 +65,10 @@ public:
     void flush();
     // Closes the file; IoError when a write or the close failed.
     void close();
+    // Closes every file given (nullptr: none), the writers of files written
+    // behind finishing side by side; IoError, once all are closed, for the
+    // first that failed.
+    static void close_all(std::initializer_list<Out*> files);
     // What a memory stream holds so far.
     std::string text();
     // Exchanges the streams of two Outs (a file handed to another context
@@ -103,6 +108,9 @@ private:
     // Stops the writer thread once what is handed over and pending is
     // written, whatever it meets.
     void end_behind() noexcept;
+    // Tells the writer thread to end once what is handed over and pending is
+    // written, without waiting for it (close waits).
+    void let_behind_end() noexcept;
 
     std::FILE* fp_ = nullptr;
     std::string* str_ = nullptr;

@@ -138,6 +138,40 @@ TEST(WriteBehind, AFailedWriteIsAnError) {
     }
 }
 
+// Two files written behind, closed together: each gets all its bytes, and a
+// write that failed in one is the error raised once both are closed.
+TEST(WriteBehind, FilesClosedTogetherEachGetTheirBytes) {
+    TempDir dir;
+    const std::string a(std::size_t{3} << 20, 'a'), b(std::size_t{5} << 19, 'b');
+    Out fa, fb;
+    fa.open(dir.file("a"));
+    fb.open(dir.file("b"));
+    fa.write_behind();
+    fb.write_behind();
+    fa.put(a);
+    fa.put("end of a\n");
+    fb.put(b);
+    fb.put("end of b\n");
+    Out::close_all({&fa, nullptr, &fb});
+    EXPECT_TRUE(dir.read("a") == a + "end of a\n");
+    EXPECT_TRUE(dir.read("b") == b + "end of b\n");
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+    Out full, fine;
+    full.open("/dev/full");
+    fine.open(dir.file("fine"));
+    full.write_behind();
+    fine.write_behind();
+    full.put(a);
+    fine.put(b);
+    try {
+        Out::close_all({&full, &fine});
+        ADD_FAILURE() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_NE(std::string(e.what()).find("/dev/full: No space left on device"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(dir.read("fine") == b);
+}
+
 // A file opened here gathers short texts before they reach the C library:
 // whatever the mix, the bytes and positions are those of a stream attached
 // (written call by call), also when the file is handed to another context
