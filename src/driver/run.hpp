@@ -255,10 +255,6 @@ struct Run {
     // lines.
     int jobs = 0;
     std::size_t chunk_bytes = default_chunk_bytes;
-    // The chunks of this context's blocks wait while the pool has other
-    // tasks (the set section run ahead: its file is not the one the run
-    // waits for).
-    bool tasks_later = false;
     // The worker threads, started for the first block that needs them.
     std::shared_ptr<Workers> workers;
     // The model scan seeks from one line that begins with "*" to the next

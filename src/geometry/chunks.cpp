@@ -90,13 +90,13 @@ bool spin_until(F ready) {
 }
 } // namespace
 
-void Workers::submit(Task& t, bool later) {
+void Workers::submit(Task& t) {
     bool wake = false;
     {
         std::lock_guard<std::mutex> hold(lock_);
         t.done.store(false, std::memory_order_relaxed);
-        (later ? later_ : queue_).push_back(&t);
-        queued_tasks_.store(queue_.size() + later_.size(), std::memory_order_release);
+        queue_.push_back(&t);
+        queued_tasks_.store(queue_.size(), std::memory_order_release);
         wake = sleeping_ > 0;
     }
     if (wake) queued_.notify_one();
@@ -120,21 +120,20 @@ void Workers::work() {
         Task* t = nullptr;
         {
             std::unique_lock<std::mutex> hold(lock_);
-            if (queue_.empty() && later_.empty() && !stopping_) {
+            if (queue_.empty() && !stopping_) {
                 hold.unlock();
                 spin_until([&] { return queued_tasks_.load(std::memory_order_acquire) > 0; });
                 hold.lock();
             }
-            if (queue_.empty() && later_.empty() && !stopping_) {
+            if (queue_.empty() && !stopping_) {
                 ++sleeping_;
-                queued_.wait(hold, [&] { return stopping_ || !queue_.empty() || !later_.empty(); });
+                queued_.wait(hold, [&] { return stopping_ || !queue_.empty(); });
                 --sleeping_;
             }
-            std::deque<Task*>& from = queue_.empty() ? later_ : queue_;
-            if (from.empty()) return;
-            t = from.front();
-            from.pop_front();
-            queued_tasks_.store(queue_.size() + later_.size(), std::memory_order_release);
+            if (queue_.empty()) return;
+            t = queue_.front();
+            queue_.pop_front();
+            queued_tasks_.store(queue_.size(), std::memory_order_release);
         }
         try {
             t->run();
@@ -418,7 +417,7 @@ bool BlockCuts::find_elements(Workers& pool, bool nearby) {
             tasks[t].starts = &starts_;
         }
         try {
-            for (NearbyTask& t : tasks) pool.submit(t, r_.tasks_later);
+            for (NearbyTask& t : tasks) pool.submit(t);
             for (NearbyTask& t : tasks) pool.wait(t);
         } catch (...) {
             for (NearbyTask& t : tasks) pool.settle(t);
@@ -452,7 +451,7 @@ bool BlockCuts::find_elements(Workers& pool, bool nearby) {
                 ScanTask& t = *tasks[submitted % w];
                 t.first = submitted * group;
                 t.count = std::min(group, n_ - t.first);
-                pool.submit(t, r_.tasks_later);
+                pool.submit(t);
             }
             ScanTask& t = *tasks[j % w];
             pool.wait(t);

@@ -110,8 +110,7 @@ public:
     int threads() const { return static_cast<int>(threads_.size()); }
     int wanted() const { return wanted_; }
 
-    // Queues t; a task queued `later` runs only when no other task waits.
-    void submit(Task& t, bool later = false);
+    void submit(Task& t);
     // Waits until t has run; rethrows what it threw.
     void wait(Task& t);
     // Waits without rethrowing.
@@ -124,7 +123,6 @@ private:
     std::condition_variable queued_;
     std::condition_variable finished_;
     std::deque<Task*> queue_;
-    std::deque<Task*> later_;
     std::atomic<std::size_t> queued_tasks_{0}; // the queue's length, read without the lock
     bool stopping_ = false;
     int waiting_ = 0;  // threads asleep until a task is done
@@ -409,7 +407,7 @@ void data_lines(Run& r, int c, int flag, typename L::State& st) {
                 t->first = next;
                 t->count = std::min(group, cuts.pieces() - next);
                 next += t->count;
-                pool.submit(*t, r.tasks_later);
+                pool.submit(*t);
                 flight.push_back(std::move(t));
             }
             if (write_front()) return;

@@ -158,7 +158,6 @@ void start_sets(Run& r) {
         [card](SectionAhead& a) {
             // Its table of the sets in the main input deck, put at its place.
             if (card) a.g.inpfile.open_string(a.card);
-            a.g.tasks_later = true;
         },
         set_section);
 }

@@ -7,12 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "deck/blocks.hpp"
@@ -495,39 +493,6 @@ TEST(Chunks, ElementStartsFoundNearTheCutsAreThoseOfTheWholeScan) {
             EXPECT_GT(starts, std::size_t{3});
         }
     }
-}
-
-// A task queued `later` (the set section's, run ahead) waits while any
-// other task is queued: the geometry's chunks go first; among themselves,
-// both kinds keep their order.
-TEST(Chunks, TasksQueuedLaterWaitWhileOthersAreQueued) {
-    Workers pool(1, nullptr);
-    ASSERT_EQ(pool.threads(), 1);
-    struct Gate : Workers::Task {
-        std::atomic<bool> open{false};
-        void run() override {
-            while (!open.load()) std::this_thread::yield();
-        }
-    };
-    struct Note : Workers::Task {
-        std::string* order = nullptr;
-        char name = 0;
-        void run() override { order->push_back(name); }
-    };
-    std::string order;
-    Gate gate;
-    pool.submit(gate); // holds the one thread while the rest is queued
-    Note notes[4];
-    const char names[4] = {'l', 'n', 'L', 'N'};
-    for (int k = 0; k < 4; ++k) {
-        notes[k].order = &order;
-        notes[k].name = names[k];
-        pool.submit(notes[k], names[k] == 'l' || names[k] == 'L');
-    }
-    gate.open = true;
-    pool.wait(gate);
-    for (Note& n : notes) pool.wait(n);
-    EXPECT_EQ(order, "nNlL");
 }
 
 // The fuzz harness runs a switch-line deck on one thread and again with CR
