@@ -243,6 +243,24 @@ std::string_view BlockCuts::piece(std::size_t k, std::string& buf, long long& st
     }
 }
 
+unsigned BlockCuts::data_line(int (&left)[4], std::string_view line) const {
+    unsigned begins = 0;
+    int cards = 0;
+    for (int h = 0; h < max_cards_; ++h) {
+        if (left[h] > 0) {
+            --left[h];
+            continue;
+        }
+        begins |= 1u << h;
+        if (cards == 0) {
+            cards = cards_ ? cards_(r_, line.substr(0, std::size_t{1} << 16)) : 1;
+            cards = cards < 1 ? 1 : cards > max_cards_ ? max_cards_ : cards;
+        }
+        left[h] = cards - 1;
+    }
+    return begins;
+}
+
 BlockCuts::Scan BlockCuts::scan(std::size_t k, std::string& buf) const {
     Scan out;
     long long start = 0;
@@ -253,19 +271,9 @@ BlockCuts::Scan BlockCuts::scan(std::size_t k, std::string& buf) const {
         const std::size_t next = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - v.data()) + 1 : v.size();
         const std::string_view line = v.substr(at, next - at);
         if (line[0] != '$') {
-            int cards = 0;
-            for (int h = 0; h < max_cards_; ++h) {
-                if (left[h] > 0) {
-                    --left[h];
-                    continue;
-                }
-                if (out.first[h] < 0) out.first[h] = start + static_cast<long long>(at);
-                if (cards == 0) {
-                    cards = cards_ ? cards_(r_, line.substr(0, std::size_t{1} << 16)) : 1;
-                    cards = cards < 1 ? 1 : cards > max_cards_ ? max_cards_ : cards;
-                }
-                left[h] = cards - 1;
-            }
+            const unsigned begins = data_line(left, line);
+            for (int h = 0; h < max_cards_; ++h)
+                if ((begins >> h & 1u) && out.first[h] < 0) out.first[h] = start + static_cast<long long>(at);
         }
         at = next;
     }
@@ -326,21 +334,8 @@ bool BlockCuts::start_nearby(std::size_t k, std::string& buf, long long& first) 
     for (long long p = from; p < s;) {
         const long long n = next_line(p);
         if (n < 0) return false;
-        if (v[static_cast<std::size_t>(p - lo)] != '$') {
-            const std::string_view line = v.substr(static_cast<std::size_t>(p - lo), static_cast<std::size_t>(n - p));
-            int cards = 0;
-            for (int h = 0; h < max_cards_; ++h) {
-                if (counts[h] > 0) {
-                    --counts[h];
-                    continue;
-                }
-                if (cards == 0) {
-                    cards = cards_ ? cards_(r_, line) : 1;
-                    cards = cards < 1 ? 1 : cards > max_cards_ ? max_cards_ : cards;
-                }
-                counts[h] = cards - 1;
-            }
-        }
+        if (v[static_cast<std::size_t>(p - lo)] != '$')
+            data_line(counts, v.substr(static_cast<std::size_t>(p - lo), static_cast<std::size_t>(n - p)));
         p = n;
     }
     for (int h = 1; h < max_cards_; ++h)

@@ -189,6 +189,10 @@ public:
     bool start_nearby(std::size_t k, std::string& buf, long long& first) const;
 
 private:
+    // Carries, over one data line, the cards still to come of the current
+    // element for each count a piece may begin with (left[h] for count h);
+    // the bits of the counts at which the line begins an element.
+    unsigned data_line(int (&left)[4], std::string_view line) const;
     // The cut before piece k.
     long long cut(std::size_t k) const;
     // Piece k from the first line start at or after its cut to the first
